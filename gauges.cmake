@@ -1,0 +1,3 @@
+# One line per gauge module.
+add_gauge(engine/brisa_exhaust_temp)
+add_gauge(controls/talvo_starter)

@@ -1,0 +1,65 @@
+// One gauge on the panel: driven through its service codes, refreshed and
+// placed in update passes, and clicked through its mouse areas.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "placement.h"
+
+namespace host {
+
+// Room for the widest text any gauge prints (300 characters) and its end.
+inline constexpr std::size_t TEXT_BUFFER_SIZE = 512;
+
+// What one element shows after an update pass.
+struct ElementState {
+  ELEMENT_HEADER* element = nullptr;
+  double values[3] = {0, 0, 0};  // the callbacks' results: value, or x, y, angle
+  double angle = 0;              // needle: degrees clockwise from three o'clock
+  Shift shift{0, 0};             // slider and sprite
+  double rotation = 0;           // sprite: degrees counterclockwise
+  int image = 0;                 // icon
+  ID resource_drawn = NO_RESOURCE;
+  std::string text;              // string
+  bool visible = true;
+};
+
+class GaugeInstance {
+ public:
+  // Installs the gauge: pre-install, then pre-initialize.
+  explicit GaugeInstance(GaugeModule& module);
+
+  GaugeModule& module() { return module_; }
+  const GaugeModule& module() const { return module_; }
+
+  void service(SINT32 service_id);
+
+  // One host cycle: pre-update, update pass, pre-draw.
+  void cycle();
+  void update_pass();
+  void kill();
+
+  // Mouse events at a gauge pixel.
+  void click(int x, int y);
+  void hold(int x, int y, int repeats);
+  void drag(int x, int y);
+
+  const std::vector<ElementState>& elements() const { return states_; }
+  bool updated() const { return updated_; }
+
+ private:
+  MOUSERECT* area_at(int x, int y) const;
+  void call_area(MOUSERECT* area, int x, int y, FLAGS32 event);
+  void refresh(MODULE_VAR& var) const;
+  void update_element(std::size_t index);
+
+  GaugeModule& module_;
+  std::vector<ElementState> states_;
+  std::vector<std::array<char, TEXT_BUFFER_SIZE>> text_buffers_;
+  bool updated_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,81 @@
+// A gauge module loaded into our panel: its linkage, its one gauge header,
+// its element chain in draw order and the bitmaps it carries.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "gauge_frame.h"
+#include "panel.h"
+
+namespace host {
+
+// A module or step argument we cannot work with; the message names the problem.
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Element chains longer than this are taken as not ending.
+inline constexpr std::size_t MAX_ELEMENTS = 256;
+inline constexpr std::size_t MAX_MOUSE_RECTS = 256;
+
+class GaugeModule {
+ public:
+  // Loads the module at `path`, checks its linkage, header, element chain,
+  // mouse-area list and the bitmaps its elements need, and writes the
+  // panel's service table into its import table.
+  GaugeModule(const std::string& path, Panel& panel);
+  ~GaugeModule();
+  GaugeModule(const GaugeModule&) = delete;
+  GaugeModule& operator=(const GaugeModule&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string name() const { return header_->gauge_name; }
+  GAUGEHDR& header() { return *header_; }
+  const GAUGESLINKAGE& linkage() const { return *linkage_; }
+
+  // Every element, background first, in draw order.
+  const std::vector<ELEMENT_HEADER*>& elements() const { return elements_; }
+
+  // The mouse-area list up to (without) its end entry.
+  const std::vector<MOUSERECT*>& mouse_rects() const { return mouse_rects_; }
+  // The tooltip text, or null when the gauge has none.
+  const char* tooltip() const;
+
+  // The bitmap resource with this identifier, or null when the module has none.
+  const Bitmap* bitmap(ID id) const;
+  // The identifiers and raw bytes of every bitmap the module carries.
+  std::map<ID, std::vector<unsigned char>> bitmap_resources() const;
+
+  // The frame's bookkeeping inside the module, when it exports it.
+  const FRAME_STATE* frame_state() const { return frame_state_; }
+
+  Panel& panel() { return panel_; }
+
+ private:
+  void read_resources();
+  void walk_elements();
+  void walk_mouse_rects();
+  void check_bitmaps() const;
+
+  std::string path_;
+  Panel& panel_;
+  void* library_ = nullptr;
+  GAUGESLINKAGE* linkage_ = nullptr;
+  GAUGEHDR* header_ = nullptr;
+  const FRAME_STATE* frame_state_ = nullptr;
+  std::vector<ELEMENT_HEADER*> elements_;
+  std::vector<MOUSERECT*> mouse_rects_;
+  std::map<ID, const GAUGE_RESOURCE*> resources_;
+  mutable std::map<ID, std::unique_ptr<Bitmap>> bitmaps_;
+};
+
+// Number of images an icon element shows.
+int icon_images(const ELEMENT_ICON& icon);
+
+}  // namespace host

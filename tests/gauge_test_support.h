@@ -1,0 +1,39 @@
+// What the tests share: where the built modules are, running gauge-host as a
+// user would, and a panel with one gauge loaded in the test's own process.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instance.h"
+#include "module.h"
+#include "panel.h"
+
+namespace testing_support {
+
+std::string module_path(const std::string& gauge);
+
+struct HostRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs gauge-host with the arguments, each passed as it is.
+HostRun run_host(const std::vector<std::string>& args);
+
+// A panel with one module loaded and one instance installed.
+struct LoadedGauge {
+  explicit LoadedGauge(const std::string& gauge);
+  host::Panel panel;
+  host::GaugeModule module;
+  host::GaugeInstance instance;
+
+  const host::ElementState& element(std::size_t index) const { return instance.elements().at(index); }
+  // Sets tokens, then runs one host cycle.
+  void cycle_with(std::initializer_list<std::pair<ID, double>> tokens);
+  std::vector<host::KeyEvent> events() const { return panel.key_events(); }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,30 @@
+// Stands in for the outside sound library in tests: exports its three entry
+// points and writes every call, and its own loading and unloading, to the
+// file named by GAUGESOUND_LOG, so that a test sees them after the library
+// is gone.
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void log(const char* what) {
+  const char* path = std::getenv("GAUGESOUND_LOG");
+  if (!path || !*path) return;
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", what);
+    std::fclose(f);
+  }
+}
+
+struct LoadLog {
+  LoadLog() { log("load"); }
+  ~LoadLog() { log("unload"); }
+} load_log;
+
+}  // namespace
+
+extern "C" {
+void GaugePlaySound() { log("GaugePlaySound"); }
+void GaugeStopSound() { log("GaugeStopSound"); }
+void TerminateSounds() { log("TerminateSounds"); }
+}

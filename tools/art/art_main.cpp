@@ -1,0 +1,52 @@
+// Draws every bitmap of one gauge and writes them, as .bmp files for a look
+// and as the source of the module's resource table.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "artwork.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: " << argv[0] << " OUTPUT_DIR\n";
+    return 2;
+  }
+  const std::string out_dir = argv[1];
+  art::Artwork artwork;
+  draw_gauge_art(artwork);
+
+  std::set<unsigned> seen;
+  std::string table;
+  std::string data;
+  for (const art::DrawnBitmap& bitmap : artwork.bitmaps()) {
+    if (!seen.insert(bitmap.id).second) {
+      std::cerr << argv[0] << ": bitmap " << bitmap.id << " is declared twice\n";
+      return 2;
+    }
+    const auto image = art::reduce_to_palette(art::render_argb(bitmap), bitmap.width, bitmap.height, bitmap.options);
+    const auto dib = art::device_independent_bitmap(image);
+    const auto file = art::bitmap_file(dib);
+    char name[32];
+    std::snprintf(name, sizeof name, "%04X.bmp", bitmap.id);
+    std::ofstream(out_dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                                 static_cast<std::streamsize>(file.size()));
+    const std::string symbol = "bitmap_" + std::to_string(bitmap.id);
+    data += "const unsigned char " + symbol + "[] = {";
+    for (std::size_t i = 0; i < dib.size(); ++i) {
+      if (i % 24 == 0) data += "\n";
+      data += std::to_string(dib[i]) + ",";
+    }
+    data += "\n};\n";
+    table += "    {RESOURCE_TYPE_BITMAP, " + std::to_string(bitmap.id) + ", RESOURCE_LANGUAGE_EN_US, sizeof " + symbol +
+             ", " + symbol + "},\n";
+  }
+  std::ofstream source(out_dir + "/resources.cpp");
+  source << "// Generated from the gauge's art description; do not edit.\n"
+            "#include \"host_panel.h\"\n\nnamespace {\n"
+         << data << "}  // namespace\n\nGAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];\n"
+         << "const GAUGE_RESOURCE GaugeResources[] = {\n"
+         << table << "    {0, 0, 0, 0, nullptr},\n};\n";
+  return source ? 0 : 1;
+}
