@@ -66,7 +66,8 @@ void check_output(const std::optional<std::string>& out) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
-    throw HostError("--out " + *out + ": folder " + folder.string() + " does not exist");
+    throw HostError("--out " + *out + ": " + folder.string() +
+                    (std::filesystem::exists(folder, error) ? " is not a folder" : " does not exist"));
   if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
 }
 
