@@ -143,6 +143,11 @@ std::string font_family_for(const std::string& face) {
   return face;
 }
 
+void release_font_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 cairo_font_face_t* Renderer::font_face(const std::string& face, int weight) {
   const auto key = std::make_pair(face, weight);
   if (auto found = faces_.find(key); found != faces_.end()) return found->second;

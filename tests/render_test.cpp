@@ -72,6 +72,13 @@ struct SpriteCase {
   std::vector<std::pair<std::pair<int, int>, std::uint32_t>> pixels;
 };
 
+// Every drawing object is gone once the tests are done.
+class FontCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { host::release_font_caches(); }
+};
+const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
+
 }  // namespace
 
 TEST(SpriteDrawing, TextureIsSeenOnlyThroughTheWindowUnderItsFrame) {
