@@ -55,28 +55,34 @@ void rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, doub
 // A readout window: a dark recess with a bevelled grey rim.
 void window(cairo_t* cr, double x, double y, double w, double h) {
   cairo_set_source_rgb(cr, 0.45, 0.45, 0.47);
-  cairo_rectangle(cr, x - 3, y - 3, w + 6, h + 6);
+  cairo_rectangle(cr, x - 2, y - 2, w + 4, h + 4);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0.04, 0.04, 0.05);
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
 }
 
-// Where the panel's glyphs land: fitted to the text box height, left
-// aligned, in a monospace whose advance is 0.6 of its size.
+// Where the panel's glyphs land: fitted to the text box height (the font's
+// ascent and descent fill it), left aligned, in a monospace whose advance is
+// 0.6 of its size and whose digits stand from 0.16 to 0.84 of it below the
+// box top.
 struct TextBox {
   double x, y, height;
   int characters;
 };
-constexpr double ADVANCE_PER_HEIGHT = 0.6;
+constexpr double SIZE_PER_BOX_HEIGHT = 1 / 1.134;
+constexpr double ADVANCE = 0.6, DIGIT_TOP = 0.164, DIGIT_BOTTOM = 0.843;
 constexpr TextBox ALTITUDE_COUNTER{103, 102, 55, 5};
 constexpr TextBox HECTOPASCALS{90, 204, 27, 4};
 constexpr TextBox INCHES{173, 204, 27, 5};
 
+double text_width(const TextBox& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
+
 void text_window(cairo_t* cr, const TextBox& box) {
-  const double glyph_top = box.y + box.height * 0.17, glyph_bottom = box.y + box.height * 0.86;
-  window(cr, box.x - 3, glyph_top - 4, box.characters * box.height * ADVANCE_PER_HEIGHT + 6,
-         glyph_bottom - glyph_top + 8);
+  const double size = box.height * SIZE_PER_BOX_HEIGHT;
+  const double top = box.y + size * DIGIT_TOP, bottom = box.y + size * DIGIT_BOTTOM;
+  const double margin = 3;
+  window(cr, box.x - margin, top - margin, text_width(box) + 2 * margin, bottom - top + 2 * margin);
 }
 
 void knob(cairo_t* cr, double x, double y, double r) {
@@ -123,7 +129,7 @@ void background(cairo_t* cr) {
   cairo_fill(cr);
   cairo_pattern_destroy(bezel);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-  cairo_arc(cr, CX, CY, 134, 0, 2 * PI);
+  cairo_arc(cr, CX, CY, 135, 0, 2 * PI);
   cairo_fill(cr);
 
   // Scale: a mark every 20 ft, longer at 50, longest with its numeral at
@@ -132,27 +138,26 @@ void background(cairo_t* cr) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   for (int feet = 0; feet < 1000; feet += 20) {
     const double a = degrees_at(feet);
-    if (feet % 100 == 0) radial_line(cr, a, 104, 126, 4.5);
-    else if (feet % 50 == 0) radial_line(cr, a, 112, 126, 3);
-    else radial_line(cr, a, 117, 126, 2);
+    if (feet % 100 == 0) radial_line(cr, a, 113, 131, 4.5);
+    else if (feet % 50 == 0) radial_line(cr, a, 119, 131, 3);
+    else radial_line(cr, a, 123, 131, 2);
   }
   for (int hundreds = 0; hundreds <= 9; ++hundreds) {
     double x, y;
-    polar(degrees_at(hundreds * 100), 86, x, y);
-    centred_text(cr, std::to_string(hundreds), x, y, 27);
+    polar(degrees_at(hundreds * 100), 102, x, y);
+    centred_text(cr, std::to_string(hundreds), x, y, 20);
   }
 
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  centred_text(cr, "100 FEET", CX, 188, 10);
+  centred_text(cr, "100 FEET", CX, 183, 9);
 
   text_window(cr, ALTITUDE_COUNTER);
   text_window(cr, HECTOPASCALS);
   text_window(cr, INCHES);
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  centred_text(cr, "HPa", HECTOPASCALS.x + HECTOPASCALS.characters * HECTOPASCALS.height * ADVANCE_PER_HEIGHT / 2,
-               HECTOPASCALS.y + HECTOPASCALS.height + 8, 9);
-  centred_text(cr, "IN HG", INCHES.x + INCHES.characters * INCHES.height * ADVANCE_PER_HEIGHT / 2,
-               INCHES.y + INCHES.height + 8, 9);
+  // Labels over the setting windows: below them the 4 and 6 stand.
+  centred_text(cr, "HPa", HECTOPASCALS.x + text_width(HECTOPASCALS) / 2, HECTOPASCALS.y - 4, 8);
+  centred_text(cr, "IN HG", INCHES.x + text_width(INCHES) / 2, INCHES.y - 4, 8);
 
   // Hub under the pointer's tail.
   cairo_set_source_rgb(cr, 0.55, 0.55, 0.57);
