@@ -433,6 +433,38 @@ void knurled_knob(cairo_t* cr, Point c, double radius, int ridges, Rgb colour) {
   cairo_restore(cr);
 }
 
+void push_button(cairo_t* cr, Point c, double face_radius, double rim_radius, Rgb face, bool pressed) {
+  cairo_save(cr);
+  // The rim: a chrome ring lit from the top left, with a dark outer edge.
+  circle(cr, c, rim_radius);
+  fill_with(cr, diagonal_light(c, rim_radius, grey(pressed ? 215 : 245), grey(pressed ? 85 : 105)));
+  circle(cr, c, rim_radius - 0.5);
+  set_source(cr, grey(45));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // The rim falls toward the face, so its inner part is lit the other way.
+  const double lip = face_radius + (rim_radius - face_radius) * 0.35;
+  circle(cr, c, lip);
+  fill_with(cr, diagonal_light(c, lip, grey(90), grey(225)));
+  // The face, domed when out, flat and shadowed along its top when in.
+  circle(cr, c, face_radius);
+  cairo_pattern_t* p = cairo_pattern_create_radial(c.x - face_radius * 0.3, c.y - face_radius * 0.35,
+                                                   face_radius * 0.1, c.x, c.y, face_radius * 1.05);
+  add_stop(p, 0, pressed ? shade(face, 0.85) : mix(face, WHITE, 0.35));
+  add_stop(p, 1, pressed ? shade(face, 0.6) : shade(face, 0.8));
+  fill_with(cr, p);
+  if (pressed) {
+    circle(cr, c, face_radius);
+    cairo_clip(cr);
+    circle(cr, {c.x + face_radius * 0.12, c.y + face_radius * 0.16}, face_radius);
+    circle(cr, c, face_radius * 1.5);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    set_source(cr, grey(10), 0.6);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
 void lamp(cairo_t* cr, Point c, double radius, Rgb colour, bool lit) {
   cairo_save(cr);
   circle(cr, c, radius);

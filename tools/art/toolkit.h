@@ -173,6 +173,10 @@ void hub(cairo_t* cr, Point centre, double radius, Rgb colour = grey(70));
 
 // A knurled knob seen from the front: ridged edge, domed top.
 void knurled_knob(cairo_t* cr, Point centre, double radius, int ridges = 24, Rgb colour = grey(40));
+// A round push button seen from the front: a bright turned rim out to
+// `rim_radius` around a face of `face_radius`. Pressed, the face sits in the
+// rim's shadow and its highlight is dimmed.
+void push_button(cairo_t* cr, Point centre, double face_radius, double rim_radius, Rgb face, bool pressed);
 // A round lamp lens, lit (glowing) or dark (the dull lens colour).
 void lamp(cairo_t* cr, Point centre, double radius, Rgb colour, bool lit);
 // A rectangular annunciator lens with its caption.
