@@ -1,70 +1,19 @@
-#include <cmath>
-#include <string>
+#include "toolkit.h"
 
-#include "artwork.h"
+using namespace art;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double CX = 162, CY = 162;  // the pointer's pivot: the dial centre
+// Pixel (162, 162) seen at its centre, as the pointer turns about it.
+constexpr Point kPivot{162.5, 162.5};
 
-// Where the panel points the needle: 0 ft straight up, 500 ft toward
-// (163, 280), and on at the same rate beyond, so every hundred feet of the
-// dial lie where the needle shows them.
-double degrees_at(double feet) {
-  const double at0 = std::atan2(57 - CY, 162 - CX) * 180 / PI + 360;
-  const double at500 = std::atan2(280 - CY, 163 - CX) * 180 / PI;
-  const double per_foot = std::fmod(at500 - at0 + 720, 360) / 500;
-  return at0 + feet * per_foot;
-}
-
-void polar(double degrees, double r, double& x, double& y) {
-  x = CX + r * std::cos(degrees * PI / 180);
-  y = CY + r * std::sin(degrees * PI / 180);
-}
-
-void radial_line(cairo_t* cr, double degrees, double r0, double r1, double width) {
-  double x0, y0, x1, y1;
-  polar(degrees, r0, x0, y0);
-  polar(degrees, r1, x1, y1);
-  cairo_set_line_width(cr, width);
-  cairo_move_to(cr, x0, y0);
-  cairo_line_to(cr, x1, y1);
-  cairo_stroke(cr);
-}
-
-void centred_text(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold = true) {
-  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text.c_str(), &e);
-  cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
-  cairo_show_text(cr, text.c_str());
-}
-
-void rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-  cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-  cairo_close_path(cr);
-}
-
-// A readout window: a dark recess with a bevelled grey rim.
-void window(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_set_source_rgb(cr, 0.45, 0.45, 0.47);
-  cairo_rectangle(cr, x - 2, y - 2, w + 4, h + 4);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.04, 0.04, 0.05);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
-}
+// 0 ft straight up, 500 ft toward (163, 280); the panel carries the pointer
+// on at the same rate beyond, so it goes round once per thousand feet.
+const Calibration kScale(kPivot, {{{162.5, 57.5}, 0}, {{163.5, 280.5}, 500}});
 
 // Where the panel's glyphs land: fitted to the text box height (the font's
 // ascent and descent fill it), left aligned, in a monospace whose advance is
-// 0.6 of its size and whose digits stand from 0.16 to 0.84 of it below the
+// 0.6 of its size and whose digits stand from 0.164 to 0.843 of it below the
 // box top.
 struct TextBox {
   double x, y, height;
@@ -72,129 +21,87 @@ struct TextBox {
 };
 constexpr double SIZE_PER_BOX_HEIGHT = 1 / 1.134;
 constexpr double ADVANCE = 0.6, DIGIT_TOP = 0.164, DIGIT_BOTTOM = 0.843;
-constexpr TextBox ALTITUDE_COUNTER{103, 102, 55, 5};
-constexpr TextBox HECTOPASCALS{90, 204, 27, 4};
-constexpr TextBox INCHES{173, 204, 27, 5};
+constexpr TextBox kAltitudeCounter{103, 102, 55, 5};
+constexpr TextBox kHectopascals{90, 204, 27, 4};
+constexpr TextBox kInches{173, 204, 27, 5};
 
 double text_width(const TextBox& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
 
+// A readout window: a dark recess in a grey rim, just round the digits.
 void text_window(cairo_t* cr, const TextBox& box) {
   const double size = box.height * SIZE_PER_BOX_HEIGHT;
-  const double top = box.y + size * DIGIT_TOP, bottom = box.y + size * DIGIT_BOTTOM;
   const double margin = 3;
-  window(cr, box.x - margin, top - margin, text_width(box) + 2 * margin, bottom - top + 2 * margin);
+  const double x = box.x - margin, y = box.y + size * DIGIT_TOP - margin;
+  const double w = text_width(box) + 2 * margin, h = size * (DIGIT_BOTTOM - DIGIT_TOP) + 2 * margin;
+  rounded_rectangle(cr, x - 2, y - 2, w + 4, h + 4, 2);
+  set_source(cr, grey(120));
+  cairo_fill(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  set_source(cr, NEAR_BLACK);
+  cairo_fill(cr);
 }
 
-void knob(cairo_t* cr, double x, double y, double r) {
-  // Knurled rim.
-  cairo_set_source_rgb(cr, 0.16, 0.16, 0.17);
-  cairo_arc(cr, x, y, r, 0, 2 * PI);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.36, 0.36, 0.38);
-  for (int i = 0; i < 48; ++i) {
-    const double a = i * 2 * PI / 48;
-    cairo_set_line_width(cr, 1.6);
-    cairo_move_to(cr, x + (r - 5) * std::cos(a), y + (r - 5) * std::sin(a));
-    cairo_line_to(cr, x + (r - 0.5) * std::cos(a), y + (r - 0.5) * std::sin(a));
-    cairo_stroke(cr);
-  }
-  cairo_pattern_t* face = cairo_pattern_create_radial(x - r / 3, y - r / 3, 2, x, y, r - 5);
-  cairo_pattern_add_color_stop_rgb(face, 0, 0.42, 0.42, 0.44);
-  cairo_pattern_add_color_stop_rgb(face, 1, 0.15, 0.15, 0.16);
-  cairo_set_source(cr, face);
-  cairo_arc(cr, x, y, r - 6, 0, 2 * PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(face);
-  cairo_set_source_rgb(cr, 0.95, 0.95, 0.92);
-  centred_text(cr, "B", x, y, 22);
+void draw_background(cairo_t* cr) {
+  square_case(cr, 0, 0, 310, 312, 16);
+  // Three screws: the knob takes the lower left corner.
+  for (Point at : {Point{15, 15}, Point{295, 15}, Point{295, 297}}) screw(cr, at, 6);
+  bezel(cr, kPivot, 146, 135);
+  dial_face(cr, kPivot, 135, grey(12));
+
+  // A mark every 20 ft, longer at 50, longest with its numeral every hundred.
+  const TickStyle hundred{.inner = 113, .outer = 131, .width = 4.5};
+  const TickStyle fifty{.inner = 119, .outer = 131, .width = 3};
+  const TickStyle twenty{.inner = 123, .outer = 131, .width = 2};
+  for (int feet = 0; feet < 1000; feet += 20)
+    tick(cr, kPivot, kScale.angle(feet), feet % 100 == 0 ? hundred : feet % 50 == 0 ? fifty : twenty);
+  const TextStyle numerals{.size = 20, .face = "DejaVu Sans"};
+  for (int hundreds = 0; hundreds <= 9; ++hundreds)
+    numeral(cr, kPivot, 102, kScale.angle(hundreds * 100), std::to_string(hundreds), numerals);
+
+  const TextStyle small{.size = 8.5, .colour = grey(200)};
+  text_centred(cr, {kPivot.x, 183}, "100 FEET", small);
+
+  text_window(cr, kAltitudeCounter);
+  text_window(cr, kHectopascals);
+  text_window(cr, kInches);
+  // The labels go over the setting windows: below them stand the 4 and the 6.
+  text_centred(cr, {kHectopascals.x + text_width(kHectopascals) / 2, kHectopascals.y - 4}, "HPa", small);
+  text_centred(cr, {kInches.x + text_width(kInches) / 2, kInches.y - 4}, "IN HG", small);
+
+  hub(cr, kPivot, 9, grey(110));
+  glass_glare(cr, kPivot, 135);
+
+  // The barometric knob in the lower left corner of the case.
+  const Point knob{41, 280};
+  knurled_knob(cr, knob, 29, 30, grey(45));
+  text_centred(cr, knob, "B", {.size = 20, .colour = WHITE});
 }
 
-void background(cairo_t* cr) {
-  // Mounting plate with its four screws.
-  cairo_set_source_rgb(cr, 0.13, 0.13, 0.14);
-  rounded_rectangle(cr, 0.5, 0.5, 309, 311, 18);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.3, 0.3, 0.31);
-  for (auto [sx, sy] : {std::pair{16.0, 16.0}, {294.0, 16.0}, {294.0, 296.0}}) {
-    cairo_arc(cr, sx, sy, 7, 0, 2 * PI);
-    cairo_fill(cr);
-  }
-
-  // Bezel and dial.
-  cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 0, 310, 312);
-  cairo_pattern_add_color_stop_rgb(bezel, 0, 0.42, 0.42, 0.44);
-  cairo_pattern_add_color_stop_rgb(bezel, 1, 0.1, 0.1, 0.11);
-  cairo_set_source(cr, bezel);
-  cairo_arc(cr, CX, CY, 146, 0, 2 * PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(bezel);
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-  cairo_arc(cr, CX, CY, 135, 0, 2 * PI);
-  cairo_fill(cr);
-
-  // Scale: a mark every 20 ft, longer at 50, longest with its numeral at
-  // every hundred feet.
-  cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  for (int feet = 0; feet < 1000; feet += 20) {
-    const double a = degrees_at(feet);
-    if (feet % 100 == 0) radial_line(cr, a, 113, 131, 4.5);
-    else if (feet % 50 == 0) radial_line(cr, a, 119, 131, 3);
-    else radial_line(cr, a, 123, 131, 2);
-  }
-  for (int hundreds = 0; hundreds <= 9; ++hundreds) {
-    double x, y;
-    polar(degrees_at(hundreds * 100), 102, x, y);
-    centred_text(cr, std::to_string(hundreds), x, y, 20);
-  }
-
-  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  centred_text(cr, "100 FEET", CX, 183, 9);
-
-  text_window(cr, ALTITUDE_COUNTER);
-  text_window(cr, HECTOPASCALS);
-  text_window(cr, INCHES);
-  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  // Labels over the setting windows: below them the 4 and 6 stand.
-  centred_text(cr, "HPa", HECTOPASCALS.x + text_width(HECTOPASCALS) / 2, HECTOPASCALS.y - 4, 8);
-  centred_text(cr, "IN HG", INCHES.x + text_width(INCHES) / 2, INCHES.y - 4, 8);
-
-  // Hub under the pointer's tail.
-  cairo_set_source_rgb(cr, 0.55, 0.55, 0.57);
-  cairo_arc(cr, CX, CY, 9, 0, 2 * PI);
-  cairo_fill(cr);
-
-  knob(cr, 41, 280, 29);
-}
-
-// Pointing right from its tail at the pivot (1, 11), with a diamond tip.
-void pointer(cairo_t* cr) {
+// Pointing right from its tail at the pivot (1, 11), with a diamond tip; a
+// dark edge keeps it readable over the numerals and the counter.
+void draw_pointer(cairo_t* cr) {
   const double axis = 11.5;
-  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);  // dark edge, so the pointer reads over the numerals
-  cairo_move_to(cr, 0, axis - 3.5);
-  cairo_line_to(cr, 80, axis - 3.5);
-  cairo_line_to(cr, 95, axis - 9.5);
-  cairo_line_to(cr, 116, axis);
-  cairo_line_to(cr, 95, axis + 9.5);
-  cairo_line_to(cr, 80, axis + 3.5);
-  cairo_line_to(cr, 0, axis + 3.5);
-  cairo_close_path(cr);
+  auto outline = [&](double shaft, double diamond, double tip) {
+    cairo_move_to(cr, 0, axis - shaft);
+    cairo_line_to(cr, 81, axis - shaft);
+    cairo_line_to(cr, 95, axis - diamond);
+    cairo_line_to(cr, tip, axis);
+    cairo_line_to(cr, 95, axis + diamond);
+    cairo_line_to(cr, 81, axis + shaft);
+    cairo_line_to(cr, 0, axis + shaft);
+    cairo_close_path(cr);
+  };
+  outline(3.5, 9.5, 116);
+  set_source(cr, NEAR_BLACK);
   cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.97, 0.97, 0.95);
-  cairo_move_to(cr, 0, axis - 2);
-  cairo_line_to(cr, 81, axis - 2);
-  cairo_line_to(cr, 95, axis - 7.5);
-  cairo_line_to(cr, 113.5, axis);
-  cairo_line_to(cr, 95, axis + 7.5);
-  cairo_line_to(cr, 81, axis + 2);
-  cairo_line_to(cr, 0, axis + 2);
-  cairo_close_path(cr);
+  outline(2, 7.5, 113.5);
+  set_source(cr, grey(245));
   cairo_fill(cr);
 }
 
 }  // namespace
 
-void draw_gauge_art(art::Artwork& art) {
-  art.bitmap(0x100, 310, 312, background);
-  art.bitmap(0x1100, 116, 23, pointer);
+void draw_gauge_art(Artwork& art) {
+  art.bitmap(0x100, 310, 312, draw_background);
+  art.bitmap(0x1100, 116, 23, draw_pointer);
 }
