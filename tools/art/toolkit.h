@@ -98,8 +98,8 @@ void glass_glare(cairo_t* cr, Point centre, double radius, double strength = 0.1
 // ---- Scales --------------------------------------------------------------
 
 struct TickStyle {
-  double inner;          // radius where the mark starts
-  double outer;          // radius where it ends
+  double inner = 0;      // radius where the mark starts
+  double outer = 0;      // radius where it ends
   double width = 1.5;
   Rgb colour = DIAL_WHITE;
   bool round_ends = false;
@@ -152,7 +152,7 @@ void radial_text(cairo_t* cr, Point centre, double radius, double degrees, const
 // A needle drawn pointing right (three o'clock) from `pivot`, as needle and
 // hand bitmaps are stored.
 struct PointerStyle {
-  double length;             // pivot to tip
+  double length = 0;         // pivot to tip
   double width = 3;          // shaft width
   double tip_length = 6;     // the tapered part at the tip
   double tail_length = 0;    // counterweight behind the pivot
