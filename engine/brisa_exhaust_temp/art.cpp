@@ -4,12 +4,11 @@ using namespace art;
 
 namespace {
 
-// Pixel (107, 74) seen at its centre, as the needle turns about it.
-constexpr Point kPivot{107.5, 74.5};
+constexpr Point kPivot = pixel_centre(107, 74);
 constexpr Point kDialCentre{75, 75};
 
 // The needle's calibration, in hundreds of degrees Celsius.
-const Calibration kScale(kPivot, {{{70.5, 124.5}, 0}, {{49.5, 68.5}, 4}, {{69.5, 34.5}, 10}});
+const Calibration kScale(kPivot, {{pixel_centre(70, 124), 0}, {pixel_centre(49, 68), 4}, {pixel_centre(69, 34), 10}});
 
 void draw_dial(cairo_t* cr) {
   square_case(cr, 0, 0, 150, 150, 6);
@@ -25,7 +24,7 @@ void draw_dial(cairo_t* cr) {
   band(cr, kPivot, 57, 61, kScale.angle(2.15), kScale.angle(6.85), GREEN);
   arc_line(cr, kPivot, 61, bottom, top, 1.2, DIAL_WHITE);
   for (double v : {0.0, 2.0, 4.0, 5.0, 6.0, 7.0, 8.0, 10.0}) tick(cr, kPivot, kScale.angle(v), major);
-  for (double v : {1.0, 3.0, 9.0}) tick(cr, kPivot, kScale.angle(v), minor);
+  for (double v : {1.0, 3.0}) tick(cr, kPivot, kScale.angle(v), minor);
   for (double v : {2.15, 7.15, 9.0}) tick(cr, kPivot, kScale.angle(v), red_line);
 
   const TextStyle numerals{.size = 9.5, .face = "DejaVu Sans Condensed"};
@@ -41,5 +40,5 @@ void draw_dial(cairo_t* cr) {
 void draw_gauge_art(Artwork& art) {
   art.bitmap(0x1300, 150, 150, draw_dial);
   // The pivot is pixel (-32, 6): 32 px left of the bitmap, on its middle row.
-  art.bitmap(0x1100, 24, 13, [](cairo_t* cr) { pointer_bar(cr, {-31.5, 6.5}, 32, 55.5, 5, grey(235)); });
+  art.bitmap(0x1100, 24, 13, [](cairo_t* cr) { pointer_bar(cr, pixel_centre(-32, 6), 32, 55.5, 5, grey(235)); });
 }

@@ -414,7 +414,8 @@ void hub(cairo_t* cr, Point c, double radius, Rgb colour) {
 
 void knurled_knob(cairo_t* cr, Point c, double radius, int ridges, Rgb colour) {
   cairo_save(cr);
-  // The ridged skirt: a star of shallow teeth.
+  // The ridged skirt: a star of shallow teeth, lit from the top left, with a
+  // light and a dark flank on each tooth so the knurling shows.
   const double depth = std::max(0.8, radius * 0.08);
   cairo_new_sub_path(cr);
   for (int i = 0; i < 2 * ridges; ++i) {
@@ -422,14 +423,27 @@ void knurled_knob(cairo_t* cr, Point c, double radius, int ridges, Rgb colour) {
     i == 0 ? cairo_move_to(cr, q.x, q.y) : cairo_line_to(cr, q.x, q.y);
   }
   cairo_close_path(cr);
-  fill_with(cr, diagonal_light(c, radius, shade(colour, 2.2), shade(colour, 0.5)));
+  fill_with(cr, diagonal_light(c, radius, shade(colour, 2.6), shade(colour, 0.6)));
+  const double skirt = radius - depth * 2.5;
+  cairo_set_line_width(cr, std::max(0.6, radius * 0.03));
+  for (int i = 0; i < ridges; ++i) {
+    const double a = 360.0 * i / ridges;
+    const Point inner = polar(c, skirt, a), outer = polar(c, radius - depth, a);
+    cairo_move_to(cr, inner.x, inner.y);
+    cairo_line_to(cr, outer.x, outer.y);
+  }
+  set_source(cr, shade(colour, 0.4));
+  cairo_stroke(cr);
   // The domed top.
-  const double top = radius - depth * 2;
-  circle(cr, c, top);
-  cairo_pattern_t* p = cairo_pattern_create_radial(c.x - top * 0.4, c.y - top * 0.4, top * 0.1, c.x, c.y, top);
-  add_stop(p, 0, shade(colour, 2.0));
-  add_stop(p, 1, shade(colour, 0.8));
+  circle(cr, c, skirt);
+  cairo_pattern_t* p = cairo_pattern_create_radial(c.x - skirt * 0.4, c.y - skirt * 0.4, skirt * 0.1, c.x, c.y, skirt);
+  add_stop(p, 0, shade(colour, 2.4));
+  add_stop(p, 1, shade(colour, 0.9));
   fill_with(cr, p);
+  circle(cr, c, skirt);
+  set_source(cr, shade(colour, 0.5));
+  cairo_set_line_width(cr, 0.8);
+  cairo_stroke(cr);
   cairo_restore(cr);
 }
 

@@ -3,6 +3,15 @@
 //
 // Angles are degrees clockwise from three o'clock on the screen (y down),
 // as needles are placed. Lengths are pixels. Colours are 8-bit RGB.
+//
+// A dial, in short:
+//   const Point pivot = pixel_centre(75, 75);
+//   const Calibration scale(pivot, {{pixel_centre(20, 120), 0}, {pixel_centre(130, 120), 100}});
+//   dial_face(cr, pivot, 66);
+//   for (int v = 0; v <= 100; v += 10) tick(cr, pivot, scale.angle(v), {.inner = 52, .outer = 62});
+//   for (int v = 0; v <= 100; v += 20) numeral(cr, pivot, 44, scale.angle(v), std::to_string(v), {.size = 10});
+// and its needle bitmap, pivot at pixel (6, 4) of a 60 x 9 bitmap:
+//   pointer(cr, pixel_centre(6, 4), {.length = 52, .tail_length = 6, .hub_radius = 3});
 #pragma once
 
 #include <cairo.h>
@@ -18,6 +27,10 @@ namespace art {
 struct Point {
   double x, y;
 };
+
+// Where a pixel named in a gauge's tables (a pivot, a calibration point) is
+// drawn around: its centre. Marks and needles drawn about it line up.
+constexpr Point pixel_centre(int x, int y) { return {x + 0.5, y + 0.5}; }
 
 // ---- Colours -------------------------------------------------------------
 
@@ -98,8 +111,8 @@ void glass_glare(cairo_t* cr, Point centre, double radius, double strength = 0.1
 // ---- Scales --------------------------------------------------------------
 
 struct TickStyle {
-  double inner;          // radius where the mark starts
-  double outer;          // radius where it ends
+  double inner = 0;      // radius where the mark starts
+  double outer = 0;      // radius where it ends
   double width = 1.5;
   Rgb colour = DIAL_WHITE;
   bool round_ends = false;
@@ -152,7 +165,7 @@ void radial_text(cairo_t* cr, Point centre, double radius, double degrees, const
 // A needle drawn pointing right (three o'clock) from `pivot`, as needle and
 // hand bitmaps are stored.
 struct PointerStyle {
-  double length;             // pivot to tip
+  double length = 0;         // pivot to tip
   double width = 3;          // shaft width
   double tip_length = 6;     // the tapered part at the tip
   double tail_length = 0;    // counterweight behind the pivot
