@@ -85,7 +85,7 @@ void draw_background(cairo_t* cr) {
 // Red pointer, pointing right, a disc-shaped tail behind the pivot (41, 16).
 void draw_red_pointer(cairo_t* cr) {
   const Point pivot{41.5, 16.5};
-  pointer(cr, pivot, {.length = 111.5, .width = 4, .tip_length = 24, .tail_length = 28, .tail_width = 5, .colour = RED});
+  pointer(cr, pivot, {.length = 111.5, .width = 4.5, .tip_length = 10, .tail_length = 28, .tail_width = 5, .colour = RED});
   circle(cr, {pivot.x - 28, pivot.y}, 10);
   set_source(cr, RED);
   cairo_fill(cr);
@@ -96,7 +96,7 @@ void draw_red_pointer(cairo_t* cr) {
 void draw_main_pointer(cairo_t* cr) {
   const Point pivot{84.5, 16.5};
   const Point ring{pivot.x - 71, pivot.y};
-  pointer(cr, pivot, {.length = 115.5, .width = 5, .tip_length = 28, .tail_length = 61, .tail_width = 5,
+  pointer(cr, pivot, {.length = 115.5, .width = 5, .tip_length = 12, .tail_length = 61, .tail_width = 5,
                       .colour = grey(242)});
   circle(cr, ring, 12);
   set_source(cr, grey(242));
