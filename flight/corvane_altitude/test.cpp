@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cmath>
 #include <optional>
 
 #include "gauge_test_support.h"
 #include "placement.h"
+#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -17,6 +18,8 @@ constexpr ID KEY_BAROMETRIC_SETTING_UP = 65883;
 constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
 
 constexpr std::size_t POINTER = 1, COUNTER = 2, HECTOPASCAL_WINDOW = 3, INCHES_WINDOW = 4;
+
+int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
 
 template <class Record>
 const Record& record(const LoadedGauge& g, std::size_t index) {
@@ -223,4 +226,88 @@ TEST(Altimeter, ProbeShowsCountersAndKnob) {
            "{\"event\": 65883, \"value\": 0}]",
        })
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+TEST(AltimeterArt, BitmapsAtTheirSizes) {
+  LoadedGauge g("corvane_altitude");
+  struct Size {
+    ID id;
+    int width, height;
+  };
+  for (const Size& s : {Size{0x100, 310, 312}, {0x1100, 116, 23}}) {
+    const host::Bitmap* bitmap = g.module.bitmap(s.id);
+    ASSERT_NE(bitmap, nullptr) << s.id;
+    EXPECT_EQ(bitmap->width, s.width) << s.id;
+    EXPECT_EQ(bitmap->height, s.height) << s.id;
+  }
+  // The pointer lies along its pivot row, light out to its tip, with nothing
+  // drawn in its top and bottom rows.
+  const host::Bitmap& pointer = *g.module.bitmap(0x1100);
+  for (int x = 0; x < 113; ++x) EXPECT_GT(luminance(pointer.at(x, 11)), 180) << x;
+  for (int x = 0; x < 116; ++x) {
+    EXPECT_EQ(pointer.at(x, 0), 0u) << x;
+    EXPECT_EQ(pointer.at(x, 22), 0u) << x;
+  }
+}
+
+// Each hundred feet carries a light mark where the pointer shows it, and the
+// dial is dark halfway between the twenty-foot marks.
+TEST(AltimeterArt, ScaleMarksWhereThePointerPoints) {
+  LoadedGauge g("corvane_altitude");
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  auto dial_at = [&](double feet, double radius) {
+    g.cycle_with({{ALTITUDE, feet}});
+    const double a = g.element(POINTER).angle * M_PI / 180;
+    return dial.at(static_cast<int>(std::floor(162.5 + radius * std::cos(a))),
+                   static_cast<int>(std::floor(162.5 + radius * std::sin(a))));
+  };
+  for (int feet = 0; feet < 1000; feet += 100) {
+    EXPECT_GT(luminance(dial_at(feet, 116)), 150) << feet;
+    EXPECT_GT(luminance(dial_at(feet + 20, 127)), 150) << feet + 20;
+    EXPECT_LT(luminance(dial_at(feet + 10, 127)), 60) << feet + 10;
+    EXPECT_LT(luminance(dial_at(feet + 30, 117)), 60) << feet + 30;
+  }
+}
+
+// The digits the panel draws fall on the dark windows painted for them, each
+// window closing round its digits.
+TEST(AltimeterArt, ReadoutsStandInsideTheirWindows) {
+  LoadedGauge g("corvane_altitude");
+  // The pointer straight down, between the two setting windows.
+  g.cycle_with({{ALTITUDE, 500}, {SETTING_HECTOPASCALS, 1088}, {SETTING_INCHES, 28.88}});
+  host::Renderer renderer(g.module);
+  const host::Image image = renderer.render(g.instance);
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  ASSERT_EQ(image.width(), dial.width);
+  ASSERT_EQ(image.height(), dial.height);
+
+  for (std::size_t index : {COUNTER, HECTOPASCAL_WINDOW, INCHES_WINDOW}) {
+    const auto& text = record<ELEMENT_STRING>(g, index);
+    // The hectopascal box reaches across the inches box: its own digits end where that one starts.
+    const int end_x = index == HECTOPASCAL_WINDOW ? record<ELEMENT_STRING>(g, INCHES_WINDOW).header.position.x
+                                                  : std::min(dial.width, text.header.position.x + text.box_size.x);
+    int left = dial.width, right = -1, top = dial.height, bottom = -1;
+    for (int y = text.header.position.y; y < std::min(dial.height, text.header.position.y + text.box_size.y); ++y)
+      for (int x = text.header.position.x; x < end_x; ++x) {
+        if (x >= 156 && x <= 169) continue;  // the pointer's shaft
+        const host::Rgba p = image.pixel(x, y);
+        const std::uint32_t drawn = static_cast<std::uint32_t>(p.r) << 16 | p.g << 8 | p.b;
+        if (drawn == dial.at(x, y)) continue;
+        EXPECT_LT(luminance(dial.at(x, y)), 20) << "digit of " << g.element(index).text << " off its window at " << x
+                                               << "," << y;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, left) << "nothing drawn for " << g.element(index).text;
+    // From the digits outward, the window's rim comes within a few pixels on every side.
+    auto rim_within = [&](int x, int y, int dx, int dy) {
+      for (int step = 1; step <= 8; ++step)
+        if (luminance(dial.at(x + step * dx, y + step * dy)) > 60) return true;
+      return false;
+    };
+    const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+    EXPECT_TRUE(rim_within(left, mid_y, -1, 0)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(right, mid_y, 1, 0)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(mid_x, top, 0, -1)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(mid_x, bottom, 0, 1)) << g.element(index).text;
+  }
 }
