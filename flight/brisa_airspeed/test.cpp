@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,8 @@ const Pointer pointers[] = {
       {600, {93, 111}},
       {650, {126, 73}}}},
 };
+
+int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
 
 const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) {
   return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements().at(index));
@@ -255,4 +258,57 @@ TEST(Airspeed, ProbeShowsThePointers) {
            "\"key_events\": [{\"event\": 65897, \"value\": 0}, {\"event\": 65897, \"value\": 0}]",
        })
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+TEST(AirspeedArt, BitmapsAtTheirSizesPointingRight) {
+  LoadedGauge g("brisa_airspeed");
+  struct Expected {
+    ID id;
+    int width, height;
+    PIXPOINT pivot;
+    int drawn_from;  // first column drawn along the pivot row
+  };
+  for (const Expected& e : {Expected{0x1100, 153, 27, {41, 16}, 4}, {0x1200, 200, 29, {84, 16}, 21},
+                            {0x1300, 130, 12, {2, 5}, 113}}) {
+    const host::Bitmap* bitmap = g.module.bitmap(e.id);
+    ASSERT_NE(bitmap, nullptr) << e.id;
+    EXPECT_EQ(bitmap->width, e.width) << e.id;
+    EXPECT_EQ(bitmap->height, e.height) << e.id;
+    // Solid out to the tip along the pivot row (past the main pointer's ring).
+    for (int x = e.drawn_from; x < e.width - 2; ++x) EXPECT_NE(bitmap->at(x, e.pivot.y), 0u) << e.id << " at " << x;
+    EXPECT_EQ(bitmap->at(0, 0), 0u);
+    EXPECT_EQ(bitmap->at(e.width - 1, 0), 0u);
+  }
+  // The marker is only its bar at the rim: the strip up to it is transparent.
+  const host::Bitmap& marker = *g.module.bitmap(0x1300);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 110; ++x) EXPECT_EQ(marker.at(x, y), 0u) << x << "," << y;
+  const host::Bitmap* dial = g.module.bitmap(0x100);
+  ASSERT_NE(dial, nullptr);
+  EXPECT_EQ(dial->width, 332);
+  EXPECT_EQ(dial->height, 334);
+}
+
+// Light marks where the main pointer shows every 50 knots and every 10
+// between 50 and 300, dark dial between them, and the red band from 600 to 650.
+TEST(AirspeedArt, GraduationWhereTheMainPointerPoints) {
+  LoadedGauge g("brisa_airspeed");
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  auto dial_at = [&](double knots, double radius) {
+    g.cycle_with({{INDICATED_AIRSPEED, knots}});
+    const double a = g.element(MAIN_POINTER).angle * M_PI / 180;
+    return dial.at(static_cast<int>(std::floor(173.5 + radius * std::cos(a))),
+                   static_cast<int>(std::floor(173.5 + radius * std::sin(a))));
+  };
+  for (int knots = 0; knots <= 600; knots += 50) EXPECT_GT(luminance(dial_at(knots, 110)), 150) << knots;
+  for (int knots = 60; knots < 300; knots += 10) {
+    EXPECT_GT(luminance(dial_at(knots, 126)), 150) << knots;
+    EXPECT_LT(luminance(dial_at(knots + 5, 126)), 60) << knots + 5;
+  }
+  for (double knots : {75.0, 125.0, 250.0 + 25, 312.5, 437.5}) EXPECT_LT(luminance(dial_at(knots, 110)), 60) << knots;
+  for (double knots : {610.0, 640.0}) {
+    const std::uint32_t red = dial_at(knots, 127);
+    EXPECT_GT((red >> 16) & 0xFF, 150u) << knots;
+    EXPECT_LT((red >> 8) & 0xFF, 90u) << knots;
+  }
 }
