@@ -12,8 +12,9 @@ constexpr UINT32 WHITE = 0xFFFFFF;
 constexpr SINT32 SEMIBOLD = 600;
 
 // 0 feet at the top, 500 at the bottom, seen from the dial centre. The
-// pointer keeps turning at the same rate beyond 500 feet, so it goes round
-// once per thousand feet.
+// panel keeps the pointer turning at the same rate beyond both ends, so it
+// goes round once per thousand feet (359 degrees: the bottom point stands a
+// pixel right of the centre line).
 const NONLINEARITY altitude_scale[] = {
     {{162, 57}, 0, 0},
     {{163, 280}, 500, 0},
