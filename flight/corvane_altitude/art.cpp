@@ -7,9 +7,9 @@ namespace {
 // Pixel (162, 162) seen at its centre, as the pointer turns about it.
 constexpr Point kPivot{162.5, 162.5};
 
-// 0 ft straight up, 500 ft toward (163, 280); the panel carries the pointer
+// 0 ft straight up, 500 ft straight down; the panel carries the pointer
 // on at the same rate beyond, so it goes round once per thousand feet.
-const Calibration kScale(kPivot, {{{162.5, 57.5}, 0}, {{163.5, 280.5}, 500}});
+const Calibration kScale(kPivot, {{{162.5, 57.5}, 0}, {{162.5, 280.5}, 500}});
 
 // Where the panel's glyphs land: fitted to the text box height (the font's
 // ascent and descent fill it), left aligned, in a monospace whose advance is

@@ -13,11 +13,12 @@ constexpr SINT32 SEMIBOLD = 600;
 
 // 0 feet at the top, 500 at the bottom, seen from the dial centre. The
 // panel keeps the pointer turning at the same rate beyond both ends, so it
-// goes round once per thousand feet (359 degrees: the bottom point stands a
-// pixel right of the centre line).
+// goes round once per thousand feet. The bottom point stands on the centre
+// line: a pixel to its right would make a thousand feet 359 degrees, and the
+// pointer would fall 100 ft behind its counter by 37,000 ft.
 const NONLINEARITY altitude_scale[] = {
     {{162, 57}, 0, 0},
-    {{163, 280}, 500, 0},
+    {{162, 280}, 500, 0},
 };
 
 extern ELEMENT_NEEDLE pointer;

@@ -63,7 +63,7 @@ TEST(Altimeter, ElementChainAsDeclared) {
   EXPECT_EQ(pointer.nonlinearity[0].point.x, 162);
   EXPECT_EQ(pointer.nonlinearity[0].point.y, 57);
   EXPECT_EQ(pointer.nonlinearity[0].value, 0.0);
-  EXPECT_EQ(pointer.nonlinearity[1].point.x, 163);
+  EXPECT_EQ(pointer.nonlinearity[1].point.x, 162);
   EXPECT_EQ(pointer.nonlinearity[1].point.y, 280);
   EXPECT_EQ(pointer.nonlinearity[1].value, 500.0);
 
@@ -117,20 +117,21 @@ TEST(Altimeter, CountersPrintTheSettingAndAltitude) {
 }
 
 TEST(Altimeter, PointerGoesRoundBeyondItsTable) {
-  // 0 ft straight up, 500 ft at (163, 280): 179.51 degrees clockwise, so a
-  // thousand feet turn the pointer 359.03 degrees.
+  // 0 ft straight up, 500 ft straight down: a thousand feet turn the pointer
+  // once round, so it stays on its numbers at any height.
   struct Case {
     double feet, angle;
   };
   const Case cases[] = {
       {0, 270},
-      {500, host::screen_direction({162, 162}, {163, 280})},
-      {250, 359.7572},
-      {750, 179.2717},
-      {1000, 269.0289},
-      {10350, 25.9492},  // no reduction to the last thousand feet
-      {-50, 252.0486},
-      {-1000, 270.9711},
+      {500, 90},
+      {250, 0},
+      {750, 180},
+      {1000, 270},
+      {10350, 36},  // no reduction to the last thousand feet
+      {37850, 216},
+      {-50, 252},
+      {-1000, 270},
   };
   for (const Case& c : cases) {
     LoadedGauge g("corvane_altitude");
@@ -219,7 +220,7 @@ TEST(Altimeter, ProbeShowsCountersAndKnob) {
            "\"position\": [103, 102], \"offset\": [0, 0], \"flags\": 135, \"visible\": true, \"text\": \"-0050\"",
            "\"text\": \"1013\"",
            "\"text\": \"29.92\"",
-           "\"value\": -50, \"angle\": 252.04",
+           "\"value\": -50, \"angle\": 252}",
            "{\"box\": [45, 251, 29, 57], \"cursor\": 1, \"flags\": 538968064}, "
            "{\"box\": [5, 250, 35, 60], \"cursor\": 2, \"flags\": 538968064}",
            "\"key_events\": [{\"event\": 65883, \"value\": 0}, {\"event\": 65883, \"value\": 0}, "
