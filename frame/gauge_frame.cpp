@@ -81,11 +81,6 @@ void serve(const GaugeHooks& hooks, SINT32 service_id) {
   }
 }
 
-void print_to_element(ELEMENT_STRING* e, const char* format, FLOAT64 value) {
-  if (!e->string || e->string_capacity == 0) return;
-  std::snprintf(e->string, e->string_capacity, format, value);
-}
-
 }  // namespace frame
 
 #if defined(_WIN32)

@@ -288,7 +288,10 @@ constexpr FLOAT64 through_single_precision(FLOAT64 value) {
 
 // Writes the value with a format into the panel's text buffer, cut to the
 // buffer's capacity.
-void print_to_element(ELEMENT_STRING* e, const char* format, FLOAT64 value);
+inline void print_to_element(ELEMENT_STRING* e, const char* format, FLOAT64 value) {
+  if (!e->string || e->string_capacity == 0) return;
+  std::snprintf(e->string, e->string_capacity, format, value);
+}
 
 // Formatted text: lights the element, prints its first bound value through
 // single precision with the format, returns 0.

@@ -1,0 +1,276 @@
+// The frame's behaviour, seen in real modules: service codes, the outside
+// sound library, shared module state and the standard callback shapes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gauge_frame.h"
+#include "gauge_test_support.h"
+#include "platform_library.h"
+
+using testing_support::LoadedGauge;
+using testing_support::module_path;
+
+// The standard shapes are built here on records of the test's own.
+GAUGEHDR frame_gauge_header{};
+
+namespace {
+
+const char* const BOTH_GAUGES[] = {"brisa_exhaust_temp", "talvo_starter"};
+
+// Points "GaugeSound" at the test double, or at nothing, and reads its log.
+class SoundLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_path_ = std::string(TEST_BINARY_DIR) + "/sound_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+    std::filesystem::remove(log_path_);
+    setenv("GAUGESOUND_LOG", log_path_.c_str(), 1);
+    use_double();
+  }
+  void TearDown() override {
+    unsetenv("GAUGESOUND_LOG");
+    unsetenv("GAUGESOUND_LIBRARY");
+  }
+  void use_double() { setenv("GAUGESOUND_LIBRARY", SOUND_DOUBLE, 1); }
+  void use_missing_library() { setenv("GAUGESOUND_LIBRARY", "/nonexistent/libGaugeSound.so", 1); }
+  static bool sound_loaded() { return platform::find_library("GaugeSound") != nullptr; }
+  std::string log() const {
+    std::ifstream in(log_path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string log_path_;
+};
+
+}  // namespace
+
+TEST_F(SoundLibrary, LoadedAtInstallTerminatedAndReleasedAtKill) {
+  for (const char* gauge : BOTH_GAUGES) {
+    SCOPED_TRACE(gauge);
+    std::filesystem::remove(log_path_);
+    {
+      LoadedGauge g(gauge);
+      EXPECT_TRUE(sound_loaded());
+      g.instance.cycle();
+      g.instance.cycle();
+      g.instance.kill();
+      EXPECT_FALSE(sound_loaded());
+      EXPECT_EQ(g.module.frame_state()->sound_references, 0);
+    }
+    EXPECT_EQ(log(), "load\nTerminateSounds\nunload\n");
+  }
+}
+
+TEST_F(SoundLibrary, AbsentLibraryLeavesEverythingWorking) {
+  use_missing_library();
+  for (const char* gauge : BOTH_GAUGES) {
+    LoadedGauge g(gauge);
+    g.panel.set_token(567, 1440);
+    g.instance.cycle();
+    g.instance.click(40, 40);
+    g.instance.kill();
+    EXPECT_EQ(g.module.frame_state()->sound_library, nullptr);
+    EXPECT_EQ(g.module.frame_state()->sound_references, 0);
+  }
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(SoundLibrary, ReloadedAtPreUpdateAfterAnEarlierRelease) {
+  LoadedGauge g("brisa_exhaust_temp");
+  g.instance.kill();
+  EXPECT_FALSE(sound_loaded());
+  g.instance.cycle();
+  EXPECT_TRUE(sound_loaded());
+  g.instance.kill();
+  EXPECT_EQ(log(), "load\nTerminateSounds\nunload\nload\nTerminateSounds\nunload\n");
+}
+
+// Two instances of one gauge, and the host holding the library as another
+// module would: each kill terminates the sounds, but the module gives back
+// only the one reference it took, so the holder's library stays loaded.
+TEST_F(SoundLibrary, TwoInstancesReleaseOnlyWhatTheModuleTook) {
+  platform::Library holder = platform::load_library("GaugeSound");
+  ASSERT_NE(holder, nullptr);
+  {
+    host::Panel panel;
+    host::GaugeModule module(module_path("talvo_starter"), panel);
+    host::GaugeInstance first(module);
+    host::GaugeInstance second(module);
+    EXPECT_EQ(module.frame_state()->sound_references, 1);
+    first.cycle();
+    second.cycle();
+    first.kill();
+    second.kill();
+    EXPECT_TRUE(sound_loaded());
+    EXPECT_EQ(module.frame_state()->sound_references, 0);
+  }
+  EXPECT_TRUE(sound_loaded());
+  // Still usable: the holder's reference is intact.
+  EXPECT_NE(platform::library_symbol(holder, "TerminateSounds"), nullptr);
+  platform::release_library(holder);
+  EXPECT_FALSE(sound_loaded());
+  EXPECT_EQ(log(), "load\nTerminateSounds\nTerminateSounds\nunload\n");
+}
+
+TEST_F(SoundLibrary, TwoInstancesWithoutAHolderUnloadAtTheLastKill) {
+  host::Panel panel;
+  host::GaugeModule module(module_path("brisa_exhaust_temp"), panel);
+  host::GaugeInstance first(module);
+  host::GaugeInstance second(module);
+  first.kill();
+  second.kill();
+  EXPECT_FALSE(sound_loaded());
+  EXPECT_EQ(module.frame_state()->sound_references, 0);
+}
+
+TEST_F(SoundLibrary, ProbeReportsTheLibraryState) {
+  const std::string gauge = module_path("talvo_starter");
+  auto loaded = [](const testing_support::HostRun& run) {
+    return run.out.find("\"sound\": {\"loaded\": true}") != std::string::npos;
+  };
+  auto run = testing_support::run_host({"probe", gauge, "--sound-library", SOUND_DOUBLE});
+  EXPECT_TRUE(loaded(run)) << run.out;
+  run = testing_support::run_host({"probe", gauge, "--sound-library", SOUND_DOUBLE, "--update", "--kill"});
+  EXPECT_FALSE(loaded(run)) << run.out;
+  run = testing_support::run_host(
+      {"probe", gauge, "--instances", "2", "--sound-library", SOUND_DOUBLE, "--sound-holder", "--update", "--kill"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(loaded(run)) << run.out;
+  // The first run never killed its gauge: the library went with the process.
+  EXPECT_EQ(log(), "load\nunload\nload\nTerminateSounds\nunload\nload\nTerminateSounds\nTerminateSounds\nunload\n");
+}
+
+TEST_F(SoundLibrary, IgnoredServiceCodesDoNothing) {
+  use_missing_library();
+  for (const char* gauge : BOTH_GAUGES) {
+    SCOPED_TRACE(gauge);
+    host::Panel panel;
+    host::GaugeModule module(module_path(gauge), panel);
+    use_double();
+    host::GaugeInstance instance(module);  // the library is found now
+    const FRAME_STATE before = *module.frame_state();
+    const FLAGS32 flags = module.elements()[1]->image_flags;
+    for (SINT32 code : {0, 1, 2, 3, 5, 7, 8, 9, 11, 13, 14, 15, 100, -1}) instance.service(code);
+    EXPECT_EQ(module.frame_state()->first_draw_flag, before.first_draw_flag);
+    EXPECT_EQ(module.frame_state()->sound_references, before.sound_references);
+    EXPECT_EQ(module.elements()[1]->image_flags, flags);
+    EXPECT_TRUE(panel.key_events().empty());
+    EXPECT_TRUE(panel.named_variables().empty());
+    instance.kill();
+  }
+}
+
+TEST(ModuleState, SharedByInstancesAndResetOnlyByUnloading) {
+  {
+    host::Panel panel;
+    host::GaugeModule module(module_path("talvo_starter"), panel);
+    host::GaugeInstance first(module);
+    host::GaugeInstance second(module);
+    EXPECT_EQ(module.frame_state()->first_draw_flag, 0u);
+    first.cycle();
+    EXPECT_EQ(module.frame_state()->first_draw_flag, 1u);  // seen by the second too: one module state
+    first.kill();
+    host::GaugeInstance third(module);  // created anew without an unload
+    third.cycle();
+    EXPECT_EQ(module.frame_state()->first_draw_flag, 1u);
+    // The starter's icon is one record: both instances light the same flags.
+    second.cycle();
+    EXPECT_EQ(module.elements()[1]->image_flags, 0x87u);
+  }
+  host::Panel panel;
+  host::GaugeModule reloaded(module_path("talvo_starter"), panel);
+  EXPECT_EQ(reloaded.frame_state()->first_draw_flag, 0u);
+  EXPECT_EQ(reloaded.elements()[1]->image_flags, 0x83u);
+}
+
+// ------------------------------------------------------------------ callback shapes
+
+namespace {
+
+const double NaN = std::nan("");
+
+ELEMENT_NEEDLE needle_with(double value) {
+  ELEMENT_NEEDLE needle = frame::needle({.bitmap = 1, .position = {0, 0}, .pivot = {0, 0}, .callback = nullptr, .scale = {}});
+  needle.source_var.value = value;
+  return needle;
+}
+
+}  // namespace
+
+TEST(CallbackShapes, PassThroughLightsAndReturnsTheBoundValue) {
+  for (double v : {0.0, -3.5, 1e300, NaN}) {
+    ELEMENT_NEEDLE needle = needle_with(v);
+    const double result = frame::pass_through(&needle);
+    EXPECT_TRUE(std::isnan(v) ? std::isnan(result) : result == v);
+    EXPECT_EQ(needle.header.image_flags, 0x87u);
+  }
+  ELEMENT_ICON icon = frame::icon({.bitmap = 1, .position = {0, 0}, .callback = nullptr});
+  EXPECT_EQ(frame::unlit_pass_through(&icon), 0.0);
+  EXPECT_EQ(icon.header.image_flags, 0x83u);
+}
+
+TEST(CallbackShapes, LimitHoldsInclusiveBoundsAndPassesNaN) {
+  struct Case {
+    double in, out;
+  };
+  for (const Case& c : {Case{2376, 2376}, {5000, 2376}, {-1, 0}, {0, 0}, {1000, 1000}}) {
+    ELEMENT_NEEDLE needle = needle_with(c.in);
+    EXPECT_EQ((frame::limit<0.0, 2376.0>(&needle)), c.out) << c.in;
+    EXPECT_EQ(needle.header.image_flags, 0x87u);
+  }
+  ELEMENT_NEEDLE nan_needle = needle_with(NaN);
+  EXPECT_TRUE(std::isnan(frame::limit<0.0, 2376.0>(&nan_needle)));
+  // With a factor: 128 × 700 in 1/128 knots is held at 650.
+  ELEMENT_NEEDLE scaled = needle_with(128 * 700);
+  EXPECT_EQ((frame::limit<0.0, 650.0, 0.0078125>(&scaled)), 650.0);
+  scaled.source_var.value = 12800;
+  EXPECT_EQ((frame::limit<0.0, 650.0, 0.0078125>(&scaled)), 100.0);
+}
+
+TEST(CallbackShapes, FormattedTextPrintsThroughSinglePrecision) {
+  struct Case {
+    double value;
+    std::string text;
+  };
+  char buffer[64];
+  auto print = [&buffer](auto callback, double value) {
+    ELEMENT_STRING text = frame::string({.position = {0, 0}, .box = {10, 10}, .callback = nullptr, .color = 0,
+                                         .font = "Courier New", .weight = 600});
+    text.string = buffer;
+    text.string_capacity = sizeof buffer;
+    text.source_var[0].value = value;
+    EXPECT_EQ(callback(&text), 0.0);
+    EXPECT_EQ(text.header.image_flags, 0x87u);
+    return std::string(buffer);
+  };
+  for (const Case& c : {Case{7, "007"}, {359.6, "360"}, {-12.3, "-12"}}) EXPECT_EQ(print(frame::formatted_text<"%03.0f">, c.value), c.text);
+  for (const Case& c : {Case{123.4, "00123"}, {-12.3, "-0012"}, {-50, "-0050"}}) EXPECT_EQ(print(frame::formatted_text<"%05.0f">, c.value), c.text);
+  EXPECT_EQ(print(frame::formatted_text<"%.2f">, 29.92), "29.92");
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, NaN), "nan");
+  // Beyond single precision's range the value becomes an infinity of its sign.
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, 1e300), "inf");
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, -1e300), "-inf");
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, 3.4e38), "339999995214436424907732413799364296704");
+}
+
+TEST(CallbackShapes, FormattedTextIsCutAtTheBufferCapacity) {
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  ELEMENT_STRING text = frame::string({.position = {0, 0}, .box = {10, 10}, .callback = nullptr, .color = 0,
+                                       .font = "Courier New", .weight = 100});
+  text.string = buffer;
+  volatile UINT32 capacity = 5;  // as the panel sets it, unknown to the compiler
+  text.string_capacity = capacity;
+  text.source_var[0].value = 1234567;
+  frame::formatted_text<"%.0f">(&text);
+  EXPECT_STREQ(buffer, "1234");
+  EXPECT_EQ(buffer[5], 'x');
+}

@@ -1,0 +1,78 @@
+// gauge-host refuses what it cannot work with: one line naming the file and
+// the problem, exit status 2, nothing on standard output.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "gauge_test_support.h"
+
+using testing_support::module_path;
+using testing_support::run_host;
+
+namespace {
+
+std::string bad_module(const std::string& variant) { return std::string(BAD_MODULE_DIR) + "/bad_" + variant + ".gau"; }
+
+std::string text_file() {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/not_a_module.gau";
+  std::ofstream(path) << "this is a panel configuration, not a module\n";
+  return path;
+}
+
+void expect_refused(const std::vector<std::string>& args, const std::string& file, const std::string& problem) {
+  const auto run = run_host(args);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+
+TEST(HostBadInput, ModulesItCannotWorkWith) {
+  struct Case {
+    std::string file, problem;
+  };
+  const Case cases[] = {
+      {text_file(), "not a gauge module"},
+      {std::string(TEST_BINARY_DIR) + "/no_such.gau", "no such module file"},
+      {SOUND_DOUBLE, "exports no Linkage"},
+      {bad_module("no_linkage"), "exports no Linkage"},
+      {bad_module("no_import_table"), "exports no ImportTable"},
+      {bad_module("link_version"), "linkage of another version"},
+      {bad_module("header_version"), "gauge header of another version"},
+      {bad_module("endless_chain"), "element chain does not end"},
+      {bad_module("missing_bitmap"), "needs bitmap resource 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    expect_refused({"probe", c.file}, c.file, c.problem);
+  }
+}
+
+TEST(HostBadInput, TheFixtureItselfIsAGoodModule) {
+  const auto run = run_host({"probe", bad_module("good")});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(HostBadInput, MalformedSteps) {
+  const std::string gauge = module_path("talvo_starter");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--set", "563"},        {"--set", "x=1"},        {"--set", "563=one"},  {"--set"},
+      {"--click", "3"},        {"--click", "3,a"},      {"--hold", "3,1"},     {"--hold", "3,1,-2"},
+      {"--drag", "1,2,3"},     {"--update", "many"},    {"--instances", "0"},  {"--wiggle"},
+      {"--update", "--instances", "2"},                 {"--instance", "2"},   {"--sound-holder"},
+  };
+  for (const auto& steps : cases) {
+    std::vector<std::string> args{"probe", gauge};
+    args.insert(args.end(), steps.begin(), steps.end());
+    SCOPED_TRACE(steps.front());
+    expect_refused(args, gauge, "");
+  }
+}
+
+TEST(HostBadInput, UnknownCommand) {
+  const auto run = run_host({"fly", module_path("talvo_starter")});
+  EXPECT_EQ(run.status, 2);
+}
