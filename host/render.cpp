@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <strings.h>
@@ -275,6 +276,7 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 }
 
 Renderer::~Renderer() {
+  if (scratch_) cairo_surface_destroy(scratch_);
   for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
   for (auto& [key, font] : scaled_fonts_) cairo_scaled_font_destroy(font);
   for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
@@ -314,17 +316,148 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, 
 
 // The bitmap points right; it turns about its pivot, which sits at the
 // element's position and may lie outside the bitmap.
+namespace {
+
+// Cairo's image backend samples turned bitmaps bilinearly on a slow general
+// path (tens of nanoseconds a pixel); these samplers do the same work on
+// premultiplied pixels several times faster.
+struct Pixels {
+  const unsigned char* data;
+  int width, height, stride;
+
+  std::uint32_t at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    std::uint32_t p;
+    std::memcpy(&p, data + y * stride + 4 * x, sizeof p);
+    return p;
+  }
+};
+
+// Weight t of 256 on b: two channels at a time, 16 bits apart, never carry.
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+  const std::uint32_t rb = (((a & 0x00FF00FFu) * (256 - t) + (b & 0x00FF00FFu) * t) >> 8) & 0x00FF00FFu;
+  const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - t) + ((b >> 8) & 0x00FF00FFu) * t) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Positions in 16.16 fixed point, in pixel units of the source; the stepping
+// along a row stays within a thousandth of a pixel of the exact position.
+using Fixed = std::int64_t;
+constexpr double FIXED_ONE = 65536.0;
+
+// (u, v) with pixel centres at whole numbers.
+std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
+  const int x = static_cast<int>(u >> 16), y = static_cast<int>(v >> 16);
+  const auto tx = static_cast<std::uint32_t>((u >> 8) & 0xFF), ty = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(src.width - 1) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(src.height - 1)) {
+    const unsigned char* row = src.data + y * src.stride + 4 * x;
+    std::uint32_t p[4];
+    std::memcpy(p, row, 8);
+    std::memcpy(p + 2, row + src.stride, 8);
+    if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0;
+    return blend(blend(p[0], p[1], tx), blend(p[2], p[3], tx), ty);
+  }
+  if (x < -1 || y < -1 || x >= src.width || y >= src.height) return 0;
+  return blend(blend(src.at(x, y), src.at(x + 1, y), tx), blend(src.at(x, y + 1), src.at(x + 1, y + 1), tx), ty);
+}
+
+// (u, v) with pixel edges at whole numbers.
+std::uint32_t sample_nearest(const Pixels& src, Fixed u, Fixed v) {
+  return src.at(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+}
+
+struct Bounds {
+  double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+
+  void add(const cairo_matrix_t& m, double x, double y) {
+    cairo_matrix_transform_point(&m, &x, &y);
+    x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+  }
+  void add_box(const cairo_matrix_t& m, double x, double y, double w, double h) {
+    add(m, x, y), add(m, x + w, y), add(m, x, y + h), add(m, x + w, y + h);
+  }
+  void intersect(const Bounds& o) {
+    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1), x2 = std::min(x2, o.x2), y2 = std::min(y2, o.y2);
+  }
+};
+
+}  // namespace
+
+bool Renderer::set_turned_source(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& to_gauge, bool bilinear,
+                                 const double* within) {
+  cairo_matrix_t ctm, to_device;
+  cairo_get_matrix(cr, &ctm);
+  cairo_matrix_multiply(&to_device, &to_gauge, &ctm);
+  cairo_matrix_t from_device = to_device;
+  if (cairo_matrix_invert(&from_device) != CAIRO_STATUS_SUCCESS) return false;
+
+  const Pixels src{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+                   cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
+  Bounds lands;
+  lands.add_box(to_device, 0, 0, src.width, src.height);
+  if (within) {
+    Bounds box;
+    box.add_box(ctm, within[0], within[1], within[2], within[3]);
+    lands.intersect(box);
+  }
+  Bounds clip;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
+  cairo_restore(cr);
+  lands.intersect(clip);
+  const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
+  const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
+  if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1) || width <= 0 || height <= 0) return false;
+
+  if (!scratch_ || cairo_image_surface_get_width(scratch_) < width || cairo_image_surface_get_height(scratch_) < height) {
+    const int w = scratch_ ? std::max(width, cairo_image_surface_get_width(scratch_)) : width;
+    const int h = scratch_ ? std::max(height, cairo_image_surface_get_height(scratch_)) : height;
+    if (scratch_) cairo_surface_destroy(scratch_);
+    scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  cairo_surface_flush(scratch_);
+  unsigned char* out = cairo_image_surface_get_data(scratch_);
+  const int out_stride = cairo_image_surface_get_stride(scratch_);
+  auto fixed = [](double value) { return static_cast<Fixed>(std::llround(value * FIXED_ONE)); };
+  const Fixed step_u = fixed(from_device.xx), step_v = fixed(from_device.yx);
+  const double centre_shift = bilinear ? 0.5 : 0.0;
+  for (int j = 0; j < height; ++j) {
+    // Each device pixel samples the source under its centre.
+    const double dx = x0 + 0.5, dy = y0 + j + 0.5;
+    Fixed u = fixed(from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift);
+    Fixed v = fixed(from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift);
+    auto* row = reinterpret_cast<std::uint32_t*>(out + j * out_stride);
+    if (bilinear)
+      for (int i = 0; i < width; ++i, u += step_u, v += step_v) row[i] = sample_bilinear(src, u, v);
+    else
+      for (int i = 0; i < width; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
+  }
+  cairo_surface_mark_dirty_rectangle(scratch_, 0, 0, width, height);
+
+  // Scratch pixels sit one to one on device pixels, from (x0, y0).
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, x0, y0, width, height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, scratch_, x0, y0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_set_matrix(cr, &ctm);
+  return true;
+}
+
+// The bitmap points right; it turns about its pivot, which sits at the
+// element's position and may lie outside the bitmap.
 void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
   cairo_surface_t* image = surface(e.resource_id, Use::plain, light);
   if (!image) return;
-  cairo_save(cr);
-  cairo_translate(cr, e.position.x, e.position.y);
-  cairo_rotate(cr, state.angle * std::numbers::pi / 180.0);
-  // A needle stands on transparency: its edge may fade into it, which keeps
-  // the turned drawing on cairo's quick path.
-  cairo_set_source_surface(cr, image, -e.offset.x, -e.offset.y);
-  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
+  cairo_matrix_t to_gauge;
+  cairo_matrix_init_translate(&to_gauge, e.position.x, e.position.y);
+  cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
+  cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
+  if (!set_turned_source(cr, image, to_gauge, bilinear)) return;
   cairo_paint(cr);
   cairo_restore(cr);
 }
@@ -337,29 +470,26 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_surface_t* frame = surface(e.resource_id + 1, Use::sprite_frame, light);
   cairo_surface_t* window = surface(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
-  const double centre_x = e.position.x + cairo_image_surface_get_width(frame) / 2.0;
-  const double centre_y = e.position.y + cairo_image_surface_get_height(frame) / 2.0;
+  const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
+                              static_cast<double>(cairo_image_surface_get_width(frame)),
+                              static_cast<double>(cairo_image_surface_get_height(frame))};
 
   // Texture pixels to gauge pixels: to the texture centre, along the texture's
   // own axes by the shift, turned counterclockwise about the frame's centre.
-  cairo_matrix_t placement;
-  cairo_matrix_init_translate(&placement, centre_x, centre_y);
-  cairo_matrix_rotate(&placement, -state.rotation * std::numbers::pi / 180.0);
-  cairo_matrix_translate(&placement, state.shift.dx, state.shift.dy);
-  cairo_matrix_translate(&placement, -e.offset.x, -e.offset.y);
-  if (cairo_matrix_invert(&placement) == CAIRO_STATUS_SUCCESS) {
-    cairo_pattern_t* moving = cairo_pattern_create_for_surface(texture);
-    cairo_pattern_set_matrix(moving, &placement);
-    cairo_pattern_set_filter(moving, filter_for(bilinear));
+  cairo_matrix_t to_gauge;
+  cairo_matrix_init_translate(&to_gauge, frame_box[0] + frame_box[2] / 2, frame_box[1] + frame_box[3] / 2);
+  cairo_matrix_rotate(&to_gauge, -state.rotation * std::numbers::pi / 180.0);
+  cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
+  cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
+  if (set_turned_source(cr, texture, to_gauge, bilinear, frame_box)) {
     cairo_pattern_t* through = cairo_pattern_create_for_surface(window);
     cairo_matrix_t at_frame;
     cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
     cairo_pattern_set_matrix(through, &at_frame);
     cairo_pattern_set_filter(through, filter_for(bilinear));
-    cairo_set_source(cr, moving);
     cairo_mask(cr, through);
     cairo_pattern_destroy(through);
-    cairo_pattern_destroy(moving);
+    cairo_restore(cr);
   }
   paint_bitmap(cr, frame, e.position.x, e.position.y, bilinear);
 }

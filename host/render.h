@@ -84,6 +84,13 @@ class Renderer {
   cairo_font_face_t* font_face(const std::string& face, int weight);
   cairo_scaled_font_t* scaled_font(const ELEMENT_STRING& text);
 
+  // Sets, as cr's source, `image` carried onto the gauge by `to_gauge` and
+  // resampled in device pixels, clipped to where it lands (and to `within`,
+  // a box in gauge pixels, when given). False when nothing of it shows; else
+  // the caller draws with the source and then restores cr.
+  bool set_turned_source(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& to_gauge, bool bilinear,
+                         const double* within = nullptr);
+
   void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
   void draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
@@ -92,6 +99,7 @@ class Renderer {
   const GaugeModule& module_;
   Size native_;
   std::map<std::tuple<ID, Use, Light>, cairo_surface_t*> surfaces_;
+  cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
   std::map<std::tuple<std::string, int, int>, cairo_scaled_font_t*> scaled_fonts_;
 };
