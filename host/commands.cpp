@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-constexpr int LARGEST_SIDE = 16384;
+constexpr int LARGEST_SIDE = 8192;
 
 int parse_side(const std::string& text, const std::string& whole) {
   int value = 0;

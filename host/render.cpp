@@ -9,11 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <strings.h>
-#include <vector>
 
 namespace host {
 
