@@ -2,3 +2,4 @@
 add_gauge(engine/brisa_exhaust_temp)
 add_gauge(controls/talvo_starter)
 add_gauge(flight/corvane_horizon)
+add_gauge(flight/corvane_nav_situation)
