@@ -1,0 +1,119 @@
+#include "toolkit.h"
+
+using namespace art;
+
+namespace {
+
+// Pixel (173, 173) seen at its centre: the dial centre, about which the red
+// and the main pointer turn.
+constexpr Point kPivot{173.5, 173.5};
+
+// The dial is graduated where the main pointer shows each speed.
+const Calibration kScale(kPivot, {{{175.5, 60.5}, 0},
+                                  {{195.5, 65.5}, 50},
+                                  {{239.5, 91.5}, 100},
+                                  {{280.5, 176.5}, 200},
+                                  {{231.5, 257.5}, 300},
+                                  {{134.5, 281.5}, 400},
+                                  {{73.5, 200.5}, 500},
+                                  {{92.5, 110.5}, 600},
+                                  {{126.5, 73.5}, 650}});
+
+// The Mach window at the right: a printed strip behind a fixed index.
+void mach_window(cairo_t* cr) {
+  const double x = 194, y = 160, w = 44, h = 26;
+  rounded_rectangle(cr, x - 2, y - 2, w + 4, h + 4, 2);
+  set_source(cr, grey(120));
+  cairo_fill(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  set_source(cr, DIAL_WHITE);
+  cairo_fill(cr);
+  set_source(cr, grey(20));
+  cairo_set_line_width(cr, 1);
+  for (int i = 0; i < 5; ++i) {
+    cairo_move_to(cr, x + 4.5 + i * 9, y + h);
+    cairo_line_to(cr, x + 4.5 + i * 9, y + h - (i % 2 ? 5 : 8));
+    cairo_stroke(cr);
+  }
+  const TextStyle strip{.size = 9.5, .colour = grey(20)};
+  text_centred(cr, {x + 13.5, y + 8}, ".6", strip);
+  text_centred(cr, {x + 31.5, y + 8}, ".7", strip);
+  cairo_move_to(cr, x + w / 2 - 4, y + h + 2);
+  cairo_line_to(cr, x + w / 2 + 4, y + h + 2);
+  cairo_line_to(cr, x + w / 2, y + h - 6);
+  cairo_close_path(cr);
+  set_source(cr, RED);
+  cairo_fill(cr);
+  text_centred(cr, {x + w / 2, y + h + 11}, "MACH", {.size = 8.5, .colour = grey(210)});
+}
+
+void draw_background(cairo_t* cr) {
+  square_case(cr, 0, 0, 332, 334, 16);
+  // Three screws: the knob takes the lower left corner.
+  for (Point at : {Point{15, 15}, Point{317, 15}, Point{317, 319}}) screw(cr, at, 6);
+  bezel(cr, kPivot, 156, 143);
+  dial_face(cr, kPivot, 143, grey(12));
+
+  band(cr, kPivot, 123, 132, kScale.angle(600), kScale.angle(650), RED);
+
+  // Every 10 knots from 50 to 300 and every 25 beyond, longer every 50;
+  // below 50 the scale is too close for marks of its own.
+  const TickStyle fifty{.inner = 106, .outer = 132, .width = 3.5};
+  const TickStyle minor{.inner = 120, .outer = 132, .width = 2};
+  tick(cr, kPivot, kScale.angle(0), fifty);
+  for (int knots = 50; knots <= 650; knots += 5) {
+    if (knots % 50 == 0) tick(cr, kPivot, kScale.angle(knots), fifty);
+    else if ((knots < 300 && knots % 10 == 0) || (knots > 300 && knots % 25 == 0))
+      tick(cr, kPivot, kScale.angle(knots), minor);
+  }
+  const TextStyle numerals{.size = 19, .face = "DejaVu Sans"};
+  for (int knots = 100; knots <= 600; knots += 100)
+    numeral(cr, kPivot, 88, kScale.angle(knots), std::to_string(knots), numerals);
+  text_centred(cr, {kPivot.x, kPivot.y - 46}, "KNOTS", {.size = 11, .colour = grey(210)});
+
+  mach_window(cr);
+  glass_glare(cr, kPivot, 143);
+
+  const Point knob{32, 297};
+  knurled_knob(cr, knob, 31, 30, grey(45));
+  // The marker's colour on the knob that sets it.
+  rounded_rectangle(cr, knob.x - 2.5, knob.y - 22, 5, 11, 1.5);
+  set_source(cr, YELLOW);
+  cairo_fill(cr);
+}
+
+// Red pointer, pointing right, a disc-shaped tail behind the pivot (41, 16).
+void draw_red_pointer(cairo_t* cr) {
+  const Point pivot{41.5, 16.5};
+  pointer(cr, pivot, {.length = 111.5, .width = 4.5, .tip_length = 10, .tail_length = 28, .tail_width = 5, .colour = RED});
+  circle(cr, {pivot.x - 28, pivot.y}, 10);
+  set_source(cr, RED);
+  cairo_fill(cr);
+  hub(cr, pivot, 5, shade(RED, 0.8));
+}
+
+// Main pointer, white, pointing right, a ring-shaped tail behind the pivot (84, 16).
+void draw_main_pointer(cairo_t* cr) {
+  const Point pivot{84.5, 16.5};
+  const Point ring{pivot.x - 71, pivot.y};
+  pointer(cr, pivot, {.length = 115.5, .width = 5, .tip_length = 12, .tail_length = 61, .tail_width = 5,
+                      .colour = grey(242)});
+  circle(cr, ring, 12);
+  set_source(cr, grey(242));
+  cairo_fill(cr);
+  clear_circle(cr, ring, 7);
+  hub(cr, pivot, 7, grey(90));
+}
+
+// Speed marker: a yellow bar at the rim end of a transparent strip; the
+// pivot is (2, 5).
+void draw_speed_marker(cairo_t* cr) { pointer_bar(cr, {2.5, 5.5}, 111, 127.5, 9, YELLOW, false); }
+
+}  // namespace
+
+void draw_gauge_art(Artwork& art) {
+  art.bitmap(0x100, 332, 334, draw_background);
+  art.bitmap(0x1100, 153, 27, draw_red_pointer);
+  art.bitmap(0x1200, 200, 29, draw_main_pointer);
+  art.bitmap(0x1300, 130, 12, draw_speed_marker);
+}

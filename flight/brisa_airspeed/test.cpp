@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gauge_test_support.h"
+#include "placement.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID RED_POINTER_SPEED = 63;  // 1/128 knot
+constexpr ID INDICATED_AIRSPEED = 61;
+constexpr ID MARKER_SPEED = 116;
+constexpr ID KEY_MARKER_SPEED_UP = 65896;
+constexpr ID KEY_MARKER_SPEED_DOWN = 65897;
+
+constexpr std::size_t RED_POINTER = 1, MAIN_POINTER = 2, SPEED_MARKER = 3;
+
+struct Mark {
+  double knots;
+  PIXPOINT pixel;
+};
+
+struct Pointer {
+  std::size_t element;
+  ID token;
+  double units_per_knot;
+  std::vector<Mark> table;
+};
+
+const Pointer pointers[] = {
+    {RED_POINTER,
+     RED_POINTER_SPEED,
+     128,
+     {{0, {175, 58}},
+      {100, {239, 91}},
+      {200, {276, 176}},
+      {300, {231, 257}},
+      {400, {135, 278}},
+      {500, {70, 201}},
+      {600, {89, 108}},
+      {650, {124, 69}}}},
+    {MAIN_POINTER,
+     INDICATED_AIRSPEED,
+     1,
+     {{0, {175, 60}},
+      {50, {195, 65}},
+      {100, {239, 91}},
+      {200, {280, 176}},
+      {300, {231, 257}},
+      {400, {134, 281}},
+      {500, {73, 200}},
+      {600, {92, 110}},
+      {650, {126, 73}}}},
+    {SPEED_MARKER,
+     MARKER_SPEED,
+     1,
+     {{0, {175, 58}},
+      {100, {240, 91}},
+      {200, {287, 175}},
+      {250, {270, 225}},
+      {300, {232, 259}},
+      {600, {93, 111}},
+      {650, {126, 73}}}},
+};
+
+int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
+
+const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) {
+  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements().at(index));
+}
+
+}  // namespace
+
+TEST(Airspeed, ElementChainAsDeclared) {
+  LoadedGauge g("brisa_airspeed");
+  struct Expected {
+    ElementType kind;
+    ID resource;
+    PIXPOINT position, pivot;
+  };
+  const Expected chain[] = {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}},
+      {ELEMENT_TYPE_NEEDLE, 0x1100, {173, 173}, {41, 16}},
+      {ELEMENT_TYPE_NEEDLE, 0x1200, {173, 173}, {84, 16}},
+      {ELEMENT_TYPE_NEEDLE, 0x1300, {170, 170}, {2, 5}},
+  };
+  ASSERT_EQ(g.module.elements().size(), std::size(chain));
+  for (std::size_t i = 0; i < std::size(chain); ++i) {
+    const ELEMENT_HEADER& e = *g.module.elements()[i];
+    EXPECT_EQ(e.element_type, chain[i].kind) << i;
+    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
+    EXPECT_EQ(e.position.x, chain[i].position.x) << i;
+    EXPECT_EQ(e.position.y, chain[i].position.y) << i;
+    EXPECT_EQ(e.offset.x, chain[i].pivot.x) << i;
+    EXPECT_EQ(e.offset.y, chain[i].pivot.y) << i;
+    EXPECT_EQ(e.image_flags, IMAGE_LUMINOUS_DIAL) << i;
+    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
+  }
+  g.cycle_with({});
+  EXPECT_EQ(g.element(0).element->image_flags, 0x4083u);
+  for (const Pointer& p : pointers) {
+    EXPECT_EQ(needle_record(g, p.element).source_var.id, p.token);
+    EXPECT_EQ(needle_record(g, p.element).max_degrees_per_tick, 0.0);
+    EXPECT_EQ(g.element(p.element).element->image_flags, 0x4087u) << p.element;
+  }
+}
+
+// Every calibration point, in its stored order, and the pointer on it when
+// its token reads that speed.
+TEST(Airspeed, EachPointerOnEveryMarkOfItsTable) {
+  for (const Pointer& p : pointers) {
+    LoadedGauge g("brisa_airspeed");
+    const ELEMENT_NEEDLE& record = needle_record(g, p.element);
+    ASSERT_EQ(record.nonlinearity_count, static_cast<SINT32>(p.table.size())) << p.element;
+    for (std::size_t i = 0; i < p.table.size(); ++i) {
+      const Mark& mark = p.table[i];
+      EXPECT_EQ(record.nonlinearity[i].point.x, mark.pixel.x) << p.element << " #" << i;
+      EXPECT_EQ(record.nonlinearity[i].point.y, mark.pixel.y) << p.element << " #" << i;
+      EXPECT_EQ(record.nonlinearity[i].value, mark.knots) << p.element << " #" << i;
+      EXPECT_EQ(record.nonlinearity[i].degrees, 0.0);
+      g.cycle_with({{p.token, mark.knots * p.units_per_knot}});
+      EXPECT_EQ(g.element(p.element).values[0], mark.knots);
+      EXPECT_NEAR(g.element(p.element).angle, host::screen_direction(record.header.position, mark.pixel), 1e-9)
+          << p.element << " at " << mark.knots;
+    }
+  }
+}
+
+TEST(Airspeed, RedAndMainPointersHeldToTheDialMarkerNot) {
+  const double nan = std::nan("");
+  struct Case {
+    double red_units, main_knots, marker_knots;
+    double red, main, marker;
+  };
+  const Case cases[] = {
+      {12800, 250, 250, 100, 250, 250},
+      {128 * 700, 700, 700, 650, 650, 700},
+      {128 * 650, 650, 650, 650, 650, 650},
+      {0, 0, 0, 0, 0, 0},
+      {-1, -5, -20, 0, 0, -20},
+      {64, 0.5, 1e6, 0.5, 0.5, 1e6},
+      {1e12, 1e12, -1e12, 650, 650, -1e12},
+  };
+  for (const Case& c : cases) {
+    LoadedGauge g("brisa_airspeed");
+    g.cycle_with({{RED_POINTER_SPEED, c.red_units}, {INDICATED_AIRSPEED, c.main_knots}, {MARKER_SPEED, c.marker_knots}});
+    EXPECT_EQ(g.element(RED_POINTER).values[0], c.red) << c.red_units;
+    EXPECT_EQ(g.element(MAIN_POINTER).values[0], c.main) << c.main_knots;
+    EXPECT_EQ(g.element(SPEED_MARKER).values[0], c.marker) << c.marker_knots;
+  }
+  // Not a number fails both limits and passes; the panel then shows the
+  // pointer on the first mark.
+  LoadedGauge g("brisa_airspeed");
+  g.cycle_with({{RED_POINTER_SPEED, nan}, {INDICATED_AIRSPEED, nan}, {MARKER_SPEED, nan}});
+  for (std::size_t i : {RED_POINTER, MAIN_POINTER, SPEED_MARKER}) EXPECT_TRUE(std::isnan(g.element(i).values[0])) << i;
+}
+
+TEST(Airspeed, PointersStopAtTheEndsOfTheDialWhileTheMarkerSweepsOn) {
+  LoadedGauge g("brisa_airspeed");
+  g.cycle_with({{RED_POINTER_SPEED, 128 * 900}, {INDICATED_AIRSPEED, 900}, {MARKER_SPEED, 900}});
+  EXPECT_NEAR(g.element(RED_POINTER).angle, host::screen_direction({173, 173}, {124, 69}), 1e-9);
+  EXPECT_NEAR(g.element(MAIN_POINTER).angle, host::screen_direction({173, 173}, {126, 73}), 1e-9);
+  const double at600 = host::screen_direction({170, 170}, {93, 111});
+  const double at650 = host::screen_direction({170, 170}, {126, 73});
+  EXPECT_NEAR(g.element(SPEED_MARKER).angle, host::normalized_degrees(at650 + 5 * (at650 - at600)), 1e-9);
+
+  // Between 300 and 600 the marker has no points of its own: halfway in speed
+  // is halfway in angle.
+  g.cycle_with({{MARKER_SPEED, 450}});
+  const double at300 = host::screen_direction({170, 170}, {232, 259});
+  EXPECT_NEAR(g.element(SPEED_MARKER).angle, (at300 + at600) / 2, 1e-9);
+}
+
+TEST(Airspeed, MouseAreasAsStored) {
+  LoadedGauge g("brisa_airspeed");
+  const auto& rects = g.module.mouse_rects();
+  struct Expected {
+    MouseRectType type;
+    PIXBOX box;
+    CursorType cursor;
+    FLAGS32 flags;
+  };
+  const Expected list[] = {
+      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_CHILD, {30, 264, 35, 65}, CURSOR_UPARROW, 0x20200000},
+      {MOUSE_RECT_CHILD, {0, 263, 26, 65}, CURSOR_DOWNARROW, 0x20200000},
+      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+  };
+  ASSERT_EQ(rects.size(), std::size(list));
+  for (std::size_t i = 0; i < std::size(list); ++i) {
+    EXPECT_EQ(rects[i]->rect_type, list[i].type) << i;
+    EXPECT_EQ(rects[i]->relative_box.x, list[i].box.x) << i;
+    EXPECT_EQ(rects[i]->relative_box.y, list[i].box.y) << i;
+    EXPECT_EQ(rects[i]->relative_box.width, list[i].box.width) << i;
+    EXPECT_EQ(rects[i]->relative_box.height, list[i].box.height) << i;
+    EXPECT_EQ(rects[i]->cursor, list[i].cursor) << i;
+    EXPECT_EQ(rects[i]->help_id, 0u) << i;
+    EXPECT_EQ(rects[i]->mouse_flags, list[i].flags) << i;
+    EXPECT_EQ(rects[i]->event_id, 0u) << i;
+  }
+  EXPECT_STREQ(rects[1]->tooltip_text, "Airspeed");
+}
+
+TEST(Airspeed, KnobHalvesStepTheMarker) {
+  struct Case {
+    int x, y;
+    std::optional<ID> event;
+  };
+  const Case cases[] = {
+      {30, 264, KEY_MARKER_SPEED_UP},   {64, 328, KEY_MARKER_SPEED_UP},   {45, 300, KEY_MARKER_SPEED_UP},
+      {0, 263, KEY_MARKER_SPEED_DOWN},  {25, 327, KEY_MARKER_SPEED_DOWN}, {12, 300, KEY_MARKER_SPEED_DOWN},
+      {26, 300, std::nullopt},  // the gap between the halves
+      {29, 300, std::nullopt},          {65, 300, std::nullopt},          {45, 263, std::nullopt},
+      {45, 329, std::nullopt},          {12, 262, std::nullopt},          {12, 328, std::nullopt},
+      {173, 173, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LoadedGauge g("brisa_airspeed");
+    g.instance.click(c.x, c.y);
+    ASSERT_EQ(g.events().size(), c.event ? 1u : 0u) << c.x << "," << c.y;
+    if (c.event) {
+      EXPECT_EQ(g.events()[0].event, *c.event) << c.x << "," << c.y;
+      EXPECT_EQ(g.events()[0].value, 0u);
+    }
+  }
+}
+
+TEST(Airspeed, HoldingTheKnobRepeats) {
+  for (int repeats : {0, 1, 12}) {
+    for (auto [x, event] : {std::pair{45, KEY_MARKER_SPEED_UP}, std::pair{12, KEY_MARKER_SPEED_DOWN}}) {
+      LoadedGauge g("brisa_airspeed");
+      g.instance.hold(x, 300, repeats);
+      ASSERT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
+      for (const auto& e : g.events()) EXPECT_EQ(e.event, event);
+    }
+  }
+}
+
+TEST(Airspeed, ProbeShowsThePointers) {
+  const auto run =
+      testing_support::run_host({"probe", testing_support::module_path("brisa_airspeed"), "--set", "63=89600", "--set",
+                                 "61=-5", "--set", "116=720", "--hold", "12,300,1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* expected : {
+           "\"gauge\": \"brisa_airspeed\", \"size\": [332, 334], \"tooltip\": \"Airspeed\"",
+           "\"resource\": 4352, \"position\": [173, 173], \"offset\": [41, 16], \"flags\": 16519, \"visible\": true, "
+           "\"value\": 650,",
+           "\"resource\": 4608, \"position\": [173, 173], \"offset\": [84, 16], \"flags\": 16519, \"visible\": true, "
+           "\"value\": 0,",
+           "\"resource\": 4864, \"position\": [170, 170], \"offset\": [2, 5], \"flags\": 16519, \"visible\": true, "
+           "\"value\": 720,",
+           "\"key_events\": [{\"event\": 65897, \"value\": 0}, {\"event\": 65897, \"value\": 0}]",
+       })
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+TEST(AirspeedArt, BitmapsAtTheirSizesPointingRight) {
+  LoadedGauge g("brisa_airspeed");
+  struct Expected {
+    ID id;
+    int width, height;
+    PIXPOINT pivot;
+    int drawn_from;  // first column drawn along the pivot row
+  };
+  for (const Expected& e : {Expected{0x1100, 153, 27, {41, 16}, 4}, {0x1200, 200, 29, {84, 16}, 21},
+                            {0x1300, 130, 12, {2, 5}, 113}}) {
+    const host::Bitmap* bitmap = g.module.bitmap(e.id);
+    ASSERT_NE(bitmap, nullptr) << e.id;
+    EXPECT_EQ(bitmap->width, e.width) << e.id;
+    EXPECT_EQ(bitmap->height, e.height) << e.id;
+    // Solid out to the tip along the pivot row (past the main pointer's ring).
+    for (int x = e.drawn_from; x < e.width - 2; ++x) EXPECT_NE(bitmap->at(x, e.pivot.y), 0u) << e.id << " at " << x;
+    EXPECT_EQ(bitmap->at(0, 0), 0u);
+    EXPECT_EQ(bitmap->at(e.width - 1, 0), 0u);
+  }
+  // The marker is only its bar at the rim: the strip up to it is transparent.
+  const host::Bitmap& marker = *g.module.bitmap(0x1300);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 110; ++x) EXPECT_EQ(marker.at(x, y), 0u) << x << "," << y;
+  const host::Bitmap* dial = g.module.bitmap(0x100);
+  ASSERT_NE(dial, nullptr);
+  EXPECT_EQ(dial->width, 332);
+  EXPECT_EQ(dial->height, 334);
+}
+
+// Light marks where the main pointer shows every 50 knots and every 10
+// between 50 and 300, dark dial between them, and the red band from 600 to 650.
+TEST(AirspeedArt, GraduationWhereTheMainPointerPoints) {
+  LoadedGauge g("brisa_airspeed");
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  auto dial_at = [&](double knots, double radius) {
+    g.cycle_with({{INDICATED_AIRSPEED, knots}});
+    const double a = g.element(MAIN_POINTER).angle * M_PI / 180;
+    return dial.at(static_cast<int>(std::floor(173.5 + radius * std::cos(a))),
+                   static_cast<int>(std::floor(173.5 + radius * std::sin(a))));
+  };
+  for (int knots = 0; knots <= 600; knots += 50) EXPECT_GT(luminance(dial_at(knots, 110)), 150) << knots;
+  for (int knots = 60; knots < 300; knots += 10) {
+    EXPECT_GT(luminance(dial_at(knots, 126)), 150) << knots;
+    EXPECT_LT(luminance(dial_at(knots + 5, 126)), 60) << knots + 5;
+  }
+  for (double knots : {75.0, 125.0, 250.0 + 25, 312.5, 437.5}) EXPECT_LT(luminance(dial_at(knots, 110)), 60) << knots;
+  for (double knots : {610.0, 640.0}) {
+    const std::uint32_t red = dial_at(knots, 127);
+    EXPECT_GT((red >> 16) & 0xFF, 150u) << knots;
+    EXPECT_LT((red >> 8) & 0xFF, 90u) << knots;
+  }
+}

@@ -1,0 +1,107 @@
+#include "toolkit.h"
+
+using namespace art;
+
+namespace {
+
+// Pixel (162, 162) seen at its centre, as the pointer turns about it.
+constexpr Point kPivot{162.5, 162.5};
+
+// 0 ft straight up, 500 ft straight down; the panel carries the pointer
+// on at the same rate beyond, so it goes round once per thousand feet.
+const Calibration kScale(kPivot, {{{162.5, 57.5}, 0}, {{162.5, 280.5}, 500}});
+
+// Where the panel's glyphs land: fitted to the text box height (the font's
+// ascent and descent fill it), left aligned, in a monospace whose advance is
+// 0.6 of its size and whose digits stand from 0.164 to 0.843 of it below the
+// box top.
+struct TextBox {
+  double x, y, height;
+  int characters;
+};
+constexpr double SIZE_PER_BOX_HEIGHT = 1 / 1.134;
+constexpr double ADVANCE = 0.6, DIGIT_TOP = 0.164, DIGIT_BOTTOM = 0.843;
+constexpr TextBox kAltitudeCounter{103, 102, 55, 5};
+constexpr TextBox kHectopascals{90, 204, 27, 4};
+constexpr TextBox kInches{173, 204, 27, 5};
+
+double text_width(const TextBox& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
+
+// A readout window: a dark recess in a grey rim, just round the digits.
+void text_window(cairo_t* cr, const TextBox& box) {
+  const double size = box.height * SIZE_PER_BOX_HEIGHT;
+  const double margin = 3;
+  const double x = box.x - margin, y = box.y + size * DIGIT_TOP - margin;
+  const double w = text_width(box) + 2 * margin, h = size * (DIGIT_BOTTOM - DIGIT_TOP) + 2 * margin;
+  rounded_rectangle(cr, x - 2, y - 2, w + 4, h + 4, 2);
+  set_source(cr, grey(120));
+  cairo_fill(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  set_source(cr, NEAR_BLACK);
+  cairo_fill(cr);
+}
+
+void draw_background(cairo_t* cr) {
+  square_case(cr, 0, 0, 310, 312, 16);
+  // Three screws: the knob takes the lower left corner.
+  for (Point at : {Point{15, 15}, Point{295, 15}, Point{295, 297}}) screw(cr, at, 6);
+  bezel(cr, kPivot, 146, 135);
+  dial_face(cr, kPivot, 135, grey(12));
+
+  // A mark every 20 ft, longer at 50, longest with its numeral every hundred.
+  const TickStyle hundred{.inner = 113, .outer = 131, .width = 4.5};
+  const TickStyle fifty{.inner = 119, .outer = 131, .width = 3};
+  const TickStyle twenty{.inner = 123, .outer = 131, .width = 2};
+  for (int feet = 0; feet < 1000; feet += 20)
+    tick(cr, kPivot, kScale.angle(feet), feet % 100 == 0 ? hundred : feet % 50 == 0 ? fifty : twenty);
+  const TextStyle numerals{.size = 20, .face = "DejaVu Sans"};
+  for (int hundreds = 0; hundreds <= 9; ++hundreds)
+    numeral(cr, kPivot, 102, kScale.angle(hundreds * 100), std::to_string(hundreds), numerals);
+
+  const TextStyle small{.size = 8.5, .colour = grey(200)};
+  text_centred(cr, {kPivot.x, 183}, "100 FEET", small);
+
+  text_window(cr, kAltitudeCounter);
+  text_window(cr, kHectopascals);
+  text_window(cr, kInches);
+  // The labels go over the setting windows: below them stand the 4 and the 6.
+  text_centred(cr, {kHectopascals.x + text_width(kHectopascals) / 2, kHectopascals.y - 4}, "HPa", small);
+  text_centred(cr, {kInches.x + text_width(kInches) / 2, kInches.y - 4}, "IN HG", small);
+
+  hub(cr, kPivot, 9, grey(110));
+  glass_glare(cr, kPivot, 135);
+
+  // The barometric knob in the lower left corner of the case.
+  const Point knob{41, 280};
+  knurled_knob(cr, knob, 29, 30, grey(45));
+  text_centred(cr, knob, "B", {.size = 20, .colour = WHITE});
+}
+
+// Pointing right from its tail at the pivot (1, 11), with a diamond tip; a
+// dark edge keeps it readable over the numerals and the counter.
+void draw_pointer(cairo_t* cr) {
+  const double axis = 11.5;
+  auto outline = [&](double shaft, double diamond, double tip) {
+    cairo_move_to(cr, 0, axis - shaft);
+    cairo_line_to(cr, 81, axis - shaft);
+    cairo_line_to(cr, 95, axis - diamond);
+    cairo_line_to(cr, tip, axis);
+    cairo_line_to(cr, 95, axis + diamond);
+    cairo_line_to(cr, 81, axis + shaft);
+    cairo_line_to(cr, 0, axis + shaft);
+    cairo_close_path(cr);
+  };
+  outline(3.5, 9.5, 116);
+  set_source(cr, NEAR_BLACK);
+  cairo_fill(cr);
+  outline(2, 7.5, 113.5);
+  set_source(cr, grey(245));
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void draw_gauge_art(Artwork& art) {
+  art.bitmap(0x100, 310, 312, draw_background);
+  art.bitmap(0x1100, 116, 23, draw_pointer);
+}

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "gauge_test_support.h"
+#include "placement.h"
+#include "render.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID ALTITUDE = 74;
+constexpr ID SETTING_HECTOPASCALS = 75;
+constexpr ID SETTING_INCHES = 76;
+constexpr ID KEY_BAROMETRIC_SETTING_UP = 65883;
+constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
+
+constexpr std::size_t POINTER = 1, COUNTER = 2, HECTOPASCAL_WINDOW = 3, INCHES_WINDOW = 4;
+
+int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
+
+template <class Record>
+const Record& record(const LoadedGauge& g, std::size_t index) {
+  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
+}
+
+}  // namespace
+
+TEST(Altimeter, ElementChainAsDeclared) {
+  LoadedGauge g("corvane_altitude");
+  struct Expected {
+    ElementType kind;
+    ID resource;
+    PIXPOINT position, offset;
+    ID token;
+  };
+  const Expected chain[] = {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0},
+      {ELEMENT_TYPE_NEEDLE, 0x1100, {162, 162}, {1, 11}, ALTITUDE},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {103, 102}, {0, 0}, ALTITUDE},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {90, 204}, {0, 0}, SETTING_HECTOPASCALS},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {173, 204}, {0, 0}, SETTING_INCHES},
+  };
+  ASSERT_EQ(g.module.elements().size(), std::size(chain));
+  for (std::size_t i = 0; i < std::size(chain); ++i) {
+    const ELEMENT_HEADER& e = *g.module.elements()[i];
+    EXPECT_EQ(e.element_type, chain[i].kind) << i;
+    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
+    EXPECT_EQ(e.position.x, chain[i].position.x) << i;
+    EXPECT_EQ(e.position.y, chain[i].position.y) << i;
+    EXPECT_EQ(e.offset.x, chain[i].offset.x) << i;
+    EXPECT_EQ(e.offset.y, chain[i].offset.y) << i;
+    EXPECT_EQ(e.image_flags, IMAGE_DIAL) << i;
+    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
+  }
+
+  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  EXPECT_EQ(pointer.source_var.id, ALTITUDE);
+  EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
+  ASSERT_EQ(pointer.nonlinearity_count, 2);
+  EXPECT_EQ(pointer.nonlinearity[0].point.x, 162);
+  EXPECT_EQ(pointer.nonlinearity[0].point.y, 57);
+  EXPECT_EQ(pointer.nonlinearity[0].value, 0.0);
+  EXPECT_EQ(pointer.nonlinearity[1].point.x, 162);
+  EXPECT_EQ(pointer.nonlinearity[1].point.y, 280);
+  EXPECT_EQ(pointer.nonlinearity[1].value, 500.0);
+
+  struct Box {
+    std::size_t element;
+    SINT32 width, height;
+  };
+  for (const Box& b : {Box{COUNTER, 209, 55}, {HECTOPASCAL_WINDOW, 222, 27}, {INCHES_WINDOW, 139, 27}}) {
+    const auto& text = record<ELEMENT_STRING>(g, b.element);
+    EXPECT_EQ(text.source_var[0].id, chain[b.element].token) << b.element;
+    EXPECT_EQ(text.source_var[1].id, 0u) << b.element;
+    EXPECT_EQ(text.source_var[2].id, 0u) << b.element;
+    EXPECT_EQ(text.box_size.x, b.width) << b.element;
+    EXPECT_EQ(text.box_size.y, b.height) << b.element;
+    EXPECT_EQ(text.fg_color, 0xFFFFFFu) << b.element;
+    EXPECT_EQ(text.bg_color, 0u) << b.element;
+    EXPECT_EQ(text.hilite_color, 0u) << b.element;
+    EXPECT_STREQ(text.font_name, "Courier New") << b.element;
+    EXPECT_EQ(text.font_weight, 600) << b.element;
+    EXPECT_EQ(text.char_set, 1) << b.element;
+    EXPECT_EQ(text.font_size, 0) << b.element;
+    EXPECT_EQ(text.draw_text_flags, 0x4240u) << b.element;
+  }
+}
+
+TEST(Altimeter, CountersPrintTheSettingAndAltitude) {
+  struct Case {
+    double feet, hectopascals, inches;
+    const char *counter, *hectopascal_text, *inches_text;
+  };
+  const Case cases[] = {
+      {350, 1013, 29.92, "00350", "1013", "29.92"},
+      {12500, 1013.25, 30.12, "12500", "1013", "30.12"},
+      {123.4, 1012.6, 29.9, "00123", "1013", "29.90"},
+      {-50, 950, 28.055, "-0050", "950", "28.06"},  // 28.055 is 28.05499... in double, 28.05500... in single
+      {-12.3, 0, 0, "-0012", "0", "0.00"},
+      {100000, 1050, 31, "100000", "1050", "31.00"},
+      {99999.6, 1013, 29.92, "100000", "1013", "29.92"},
+  };
+  for (const Case& c : cases) {
+    LoadedGauge g("corvane_altitude");
+    g.cycle_with({{ALTITUDE, c.feet}, {SETTING_HECTOPASCALS, c.hectopascals}, {SETTING_INCHES, c.inches}});
+    EXPECT_EQ(g.element(COUNTER).text, c.counter) << c.feet;
+    EXPECT_EQ(g.element(HECTOPASCAL_WINDOW).text, c.hectopascal_text) << c.hectopascals;
+    EXPECT_EQ(g.element(INCHES_WINDOW).text, c.inches_text) << c.inches;
+    for (std::size_t i : {COUNTER, HECTOPASCAL_WINDOW, INCHES_WINDOW}) {
+      EXPECT_EQ(g.element(i).values[0], 0.0);
+      EXPECT_EQ(g.element(i).element->image_flags, 0x87u);
+    }
+  }
+}
+
+TEST(Altimeter, PointerGoesRoundBeyondItsTable) {
+  // 0 ft straight up, 500 ft straight down: a thousand feet turn the pointer
+  // once round, so it stays on its numbers at any height.
+  struct Case {
+    double feet, angle;
+  };
+  const Case cases[] = {
+      {0, 270},
+      {500, 90},
+      {250, 0},
+      {750, 180},
+      {1000, 270},
+      {10350, 36},  // no reduction to the last thousand feet
+      {37850, 216},
+      {-50, 252},
+      {-1000, 270},
+  };
+  for (const Case& c : cases) {
+    LoadedGauge g("corvane_altitude");
+    g.cycle_with({{ALTITUDE, c.feet}});
+    EXPECT_EQ(g.element(POINTER).values[0], c.feet);
+    EXPECT_NEAR(g.element(POINTER).angle, c.angle, 1e-3) << c.feet;
+    EXPECT_EQ(g.element(POINTER).element->image_flags, 0x87u);
+  }
+}
+
+TEST(Altimeter, MouseAreasAsStored) {
+  LoadedGauge g("corvane_altitude");
+  const auto& rects = g.module.mouse_rects();
+  struct Expected {
+    MouseRectType type;
+    PIXBOX box;
+    CursorType cursor;
+    FLAGS32 flags;
+  };
+  const Expected list[] = {
+      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_CHILD, {45, 251, 29, 57}, CURSOR_UPARROW, 0x20200000},
+      {MOUSE_RECT_CHILD, {5, 250, 35, 60}, CURSOR_DOWNARROW, 0x20200000},
+      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+  };
+  ASSERT_EQ(rects.size(), std::size(list));
+  for (std::size_t i = 0; i < std::size(list); ++i) {
+    EXPECT_EQ(rects[i]->rect_type, list[i].type) << i;
+    EXPECT_EQ(rects[i]->relative_box.x, list[i].box.x) << i;
+    EXPECT_EQ(rects[i]->relative_box.y, list[i].box.y) << i;
+    EXPECT_EQ(rects[i]->relative_box.width, list[i].box.width) << i;
+    EXPECT_EQ(rects[i]->relative_box.height, list[i].box.height) << i;
+    EXPECT_EQ(rects[i]->cursor, list[i].cursor) << i;
+    EXPECT_EQ(rects[i]->help_id, 0u) << i;
+    EXPECT_EQ(rects[i]->mouse_flags, list[i].flags) << i;
+    EXPECT_EQ(rects[i]->event_id, 0u) << i;
+  }
+  EXPECT_STREQ(rects[1]->tooltip_text, "Altimeter");
+  EXPECT_STREQ(g.module.tooltip(), "Altimeter");
+}
+
+TEST(Altimeter, KnobHalvesRaiseAndLowerTheSetting) {
+  struct Case {
+    int x, y;
+    std::optional<ID> event;
+  };
+  const Case cases[] = {
+      {45, 251, KEY_BAROMETRIC_SETTING_UP},   {73, 307, KEY_BAROMETRIC_SETTING_UP},
+      {60, 280, KEY_BAROMETRIC_SETTING_UP},   {5, 250, KEY_BAROMETRIC_SETTING_DOWN},
+      {39, 309, KEY_BAROMETRIC_SETTING_DOWN}, {20, 280, KEY_BAROMETRIC_SETTING_DOWN},
+      {4, 280, std::nullopt},                 {40, 280, std::nullopt},  // the gap between the halves
+      {44, 280, std::nullopt},                {74, 280, std::nullopt},
+      {60, 250, std::nullopt},                {60, 308, std::nullopt},
+      {20, 249, std::nullopt},                {20, 310, std::nullopt},
+      {162, 162, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LoadedGauge g("corvane_altitude");
+    g.instance.click(c.x, c.y);
+    ASSERT_EQ(g.events().size(), c.event ? 1u : 0u) << c.x << "," << c.y;
+    if (c.event) {
+      EXPECT_EQ(g.events()[0].event, *c.event) << c.x << "," << c.y;
+      EXPECT_EQ(g.events()[0].value, 0u);
+    }
+  }
+}
+
+TEST(Altimeter, HoldingTheKnobRepeats) {
+  for (int repeats : {0, 1, 12}) {
+    for (auto [x, event] : {std::pair{60, KEY_BAROMETRIC_SETTING_UP}, std::pair{20, KEY_BAROMETRIC_SETTING_DOWN}}) {
+      LoadedGauge g("corvane_altitude");
+      g.instance.hold(x, 280, repeats);
+      ASSERT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
+      for (const auto& e : g.events()) EXPECT_EQ(e.event, event);
+    }
+  }
+}
+
+TEST(Altimeter, ProbeShowsCountersAndKnob) {
+  const auto run = testing_support::run_host({"probe", testing_support::module_path("corvane_altitude"), "--set",
+                                              "74=-50", "--set", "75=1013", "--set", "76=29.92", "--hold", "60,280,2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* expected : {
+           "\"gauge\": \"corvane_altitude\", \"size\": [310, 312], \"tooltip\": \"Altimeter\"",
+           "\"position\": [103, 102], \"offset\": [0, 0], \"flags\": 135, \"visible\": true, \"text\": \"-0050\"",
+           "\"text\": \"1013\"",
+           "\"text\": \"29.92\"",
+           "\"value\": -50, \"angle\": 252}",
+           "{\"box\": [45, 251, 29, 57], \"cursor\": 1, \"flags\": 538968064}, "
+           "{\"box\": [5, 250, 35, 60], \"cursor\": 2, \"flags\": 538968064}",
+           "\"key_events\": [{\"event\": 65883, \"value\": 0}, {\"event\": 65883, \"value\": 0}, "
+           "{\"event\": 65883, \"value\": 0}]",
+       })
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+TEST(AltimeterArt, BitmapsAtTheirSizes) {
+  LoadedGauge g("corvane_altitude");
+  struct Size {
+    ID id;
+    int width, height;
+  };
+  for (const Size& s : {Size{0x100, 310, 312}, {0x1100, 116, 23}}) {
+    const host::Bitmap* bitmap = g.module.bitmap(s.id);
+    ASSERT_NE(bitmap, nullptr) << s.id;
+    EXPECT_EQ(bitmap->width, s.width) << s.id;
+    EXPECT_EQ(bitmap->height, s.height) << s.id;
+  }
+  // The pointer lies along its pivot row, light out to its tip, with nothing
+  // drawn in its top and bottom rows.
+  const host::Bitmap& pointer = *g.module.bitmap(0x1100);
+  for (int x = 0; x < 113; ++x) EXPECT_GT(luminance(pointer.at(x, 11)), 180) << x;
+  for (int x = 0; x < 116; ++x) {
+    EXPECT_EQ(pointer.at(x, 0), 0u) << x;
+    EXPECT_EQ(pointer.at(x, 22), 0u) << x;
+  }
+}
+
+// Each hundred feet carries a light mark where the pointer shows it, and the
+// dial is dark halfway between the twenty-foot marks.
+TEST(AltimeterArt, ScaleMarksWhereThePointerPoints) {
+  LoadedGauge g("corvane_altitude");
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  auto dial_at = [&](double feet, double radius) {
+    g.cycle_with({{ALTITUDE, feet}});
+    const double a = g.element(POINTER).angle * M_PI / 180;
+    return dial.at(static_cast<int>(std::floor(162.5 + radius * std::cos(a))),
+                   static_cast<int>(std::floor(162.5 + radius * std::sin(a))));
+  };
+  for (int feet = 0; feet < 1000; feet += 100) {
+    EXPECT_GT(luminance(dial_at(feet, 116)), 150) << feet;
+    EXPECT_GT(luminance(dial_at(feet + 20, 127)), 150) << feet + 20;
+    EXPECT_LT(luminance(dial_at(feet + 10, 127)), 60) << feet + 10;
+    EXPECT_LT(luminance(dial_at(feet + 30, 117)), 60) << feet + 30;
+  }
+}
+
+// The digits the panel draws fall on the dark windows painted for them, each
+// window closing round its digits.
+TEST(AltimeterArt, ReadoutsStandInsideTheirWindows) {
+  LoadedGauge g("corvane_altitude");
+  // The pointer straight down, between the two setting windows.
+  g.cycle_with({{ALTITUDE, 500}, {SETTING_HECTOPASCALS, 1088}, {SETTING_INCHES, 28.88}});
+  host::Renderer renderer(g.module);
+  const host::Image image = renderer.render(g.instance);
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  ASSERT_EQ(image.width(), dial.width);
+  ASSERT_EQ(image.height(), dial.height);
+
+  for (std::size_t index : {COUNTER, HECTOPASCAL_WINDOW, INCHES_WINDOW}) {
+    const auto& text = record<ELEMENT_STRING>(g, index);
+    // The hectopascal box reaches across the inches box: its own digits end where that one starts.
+    const int end_x = index == HECTOPASCAL_WINDOW ? record<ELEMENT_STRING>(g, INCHES_WINDOW).header.position.x
+                                                  : std::min(dial.width, text.header.position.x + text.box_size.x);
+    int left = dial.width, right = -1, top = dial.height, bottom = -1;
+    for (int y = text.header.position.y; y < std::min(dial.height, text.header.position.y + text.box_size.y); ++y)
+      for (int x = text.header.position.x; x < end_x; ++x) {
+        if (x >= 156 && x <= 169) continue;  // the pointer's shaft
+        const host::Rgba p = image.pixel(x, y);
+        const std::uint32_t drawn = static_cast<std::uint32_t>(p.r) << 16 | p.g << 8 | p.b;
+        if (drawn == dial.at(x, y)) continue;
+        EXPECT_LT(luminance(dial.at(x, y)), 20) << "digit of " << g.element(index).text << " off its window at " << x
+                                               << "," << y;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, left) << "nothing drawn for " << g.element(index).text;
+    // From the digits outward, the window's rim comes within a few pixels on every side.
+    auto rim_within = [&](int x, int y, int dx, int dy) {
+      for (int step = 1; step <= 8; ++step)
+        if (luminance(dial.at(x + step * dx, y + step * dy)) > 60) return true;
+      return false;
+    };
+    const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+    EXPECT_TRUE(rim_within(left, mid_y, -1, 0)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(right, mid_y, 1, 0)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(mid_x, top, 0, -1)) << g.element(index).text;
+    EXPECT_TRUE(rim_within(mid_x, bottom, 0, 1)) << g.element(index).text;
+  }
+}
