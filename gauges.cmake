@@ -1,3 +1,5 @@
 # One line per gauge module.
 add_gauge(engine/brisa_exhaust_temp)
 add_gauge(controls/talvo_starter)
+add_gauge(flight/brisa_machmeter)
+add_gauge(flight/brisa_climb_rate)
