@@ -88,7 +88,12 @@ TEST(BrisaMachmeter, TooltipAndNoClickableArea) {
   EXPECT_STREQ(rects[1]->tooltip_text, "Machmeter");
   EXPECT_EQ(rects[2]->rect_type, MOUSE_RECT_END_PARENT);
   for (const MOUSERECT* rect : rects) {
+    EXPECT_EQ(rect->relative_box.x, 0);
+    EXPECT_EQ(rect->relative_box.y, 0);
+    EXPECT_EQ(rect->relative_box.width, 0);
+    EXPECT_EQ(rect->relative_box.height, 0);
     EXPECT_EQ(rect->cursor, CURSOR_NONE);
+    EXPECT_EQ(rect->help_id, 0u);
     EXPECT_EQ(rect->mouse_flags, 0u);
     EXPECT_EQ(rect->event_id, 0u);
     EXPECT_EQ(rect->mouse_function, nullptr);
