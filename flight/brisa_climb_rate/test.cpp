@@ -224,3 +224,13 @@ TEST(BrisaClimbRate, ProbeShowsPointerAndFlag) {
     EXPECT_NE(run.out.substr(flag).find(c.flag), std::string::npos) << run.out;
   }
 }
+
+// The supply bindings belong to the module: a second instance shows what the
+// first one's refresh brought in.
+TEST(BrisaClimbRate, InstancesShareTheSupply) {
+  LoadedGauge g("brisa_climb_rate");
+  host::GaugeInstance second(g.module);
+  g.cycle_with({{SUPPLY_SWITCH, 1}});
+  second.update_pass();
+  EXPECT_FALSE(second.elements().at(2).visible);
+}
