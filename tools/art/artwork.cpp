@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace art {
@@ -30,76 +32,141 @@ std::vector<std::uint32_t> render_argb(const DrawnBitmap& bitmap) {
 
 namespace {
 
-// A drawn pixel as an opaque colour, or nothing where it is mostly transparent.
-bool opaque_colour(std::uint32_t pixel, Rgb& colour) {
-  const unsigned a = pixel >> 24;
-  if (a < 128) return false;
-  auto unpremultiply = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
-  colour = {unpremultiply((pixel >> 16) & 0xff), unpremultiply((pixel >> 8) & 0xff), unpremultiply(pixel & 0xff)};
-  return true;
+// Below half coverage a pixel is left transparent: the host draws bitmaps
+// with a colour key, so a pixel is either drawn whole or not at all.
+constexpr unsigned kOpaqueFrom = 128;
+
+// A drawn colour that would read as transparent or as a window is lifted to
+// the darkest colour that reads as neither.
+constexpr Rgb kDarkestDrawn{2, 2, 2};
+
+std::uint32_t key(const Rgb& c) { return (static_cast<std::uint32_t>(c.r) << 16) | (c.g << 8) | c.b; }
+Rgb colour_of_key(std::uint32_t k) {
+  return {static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
 }
 
+// The colour a pixel is drawn in, or nothing where it stays transparent.
+std::optional<Rgb> drawn_colour(std::uint32_t pixel, bool has_window) {
+  const unsigned a = pixel >> 24;
+  if (a < kOpaqueFrom) return std::nullopt;
+  auto unpremultiply = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+  const Rgb c{unpremultiply((pixel >> 16) & 0xff), unpremultiply((pixel >> 8) & 0xff), unpremultiply(pixel & 0xff)};
+  if (c == TRANSPARENT) return kDarkestDrawn;
+  // A window is only what was painted as one, fully covered.
+  if (c == WINDOW && !(has_window && a == 255)) return kDarkestDrawn;
+  return c;
+}
+
+// Perceptual weights: the eye tells greens apart best and blues worst.
 int distance(const Rgb& a, const Rgb& b) {
   const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-std::uint32_t key(const Rgb& c) { return (static_cast<std::uint32_t>(c.r) << 16) | (c.g << 8) | c.b; }
+struct WeightedColour {
+  Rgb colour;
+  std::size_t count;
+};
 
-// Median cut over the weighted colours, into at most `count` boxes.
-std::vector<Rgb> median_cut(std::vector<std::pair<Rgb, std::size_t>> colours, std::size_t count) {
+int channel(const Rgb& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : c.b; }
+
+// Median cut over the weighted colours into at most `count` boxes. The box
+// split next is the one whose widest channel, weighted by how many pixels it
+// holds, is largest: big smooth gradients get many entries, and a small spot
+// of a distinct colour still gets its own.
+std::vector<Rgb> median_cut(std::vector<WeightedColour> colours, std::size_t count) {
   struct Box {
     std::size_t begin, end;
+    double priority;
+    int channel;
   };
-  std::vector<Box> boxes{{0, colours.size()}};
-  auto channel = [](const Rgb& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : c.b; };
-  auto spread = [&](const Box& b, int& widest) {
-    int best = -1;
+  auto make_box = [&](std::size_t begin, std::size_t end) {
+    Box b{begin, end, 0, 0};
+    if (end - begin < 2) return b;
+    std::size_t pixels = 0;
+    int best = 0;
     for (int k = 0; k < 3; ++k) {
       int lo = 255, hi = 0;
-      for (std::size_t i = b.begin; i < b.end; ++i) {
-        lo = std::min<int>(lo, channel(colours[i].first, k));
-        hi = std::max<int>(hi, channel(colours[i].first, k));
+      for (std::size_t i = begin; i < end; ++i) {
+        lo = std::min(lo, channel(colours[i].colour, k));
+        hi = std::max(hi, channel(colours[i].colour, k));
       }
-      if (hi - lo > best) best = hi - lo, widest = k;
+      if (hi - lo > best) best = hi - lo, b.channel = k;
     }
-    return best;
+    for (std::size_t i = begin; i < end; ++i) pixels += colours[i].count;
+    b.priority = best * std::sqrt(static_cast<double>(pixels));
+    return b;
   };
+  std::vector<Box> boxes{make_box(0, colours.size())};
   while (boxes.size() < count) {
     std::size_t chosen = boxes.size();
-    int chosen_spread = 0, chosen_channel = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      if (boxes[i].end - boxes[i].begin < 2) continue;
-      int k = 0;
-      const int s = spread(boxes[i], k);
-      if (s > chosen_spread) chosen = i, chosen_spread = s, chosen_channel = k;
-    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i].priority > 0 && (chosen == boxes.size() || boxes[i].priority > boxes[chosen].priority)) chosen = i;
     if (chosen == boxes.size()) break;
-    Box b = boxes[chosen];
+    const Box b = boxes[chosen];
     std::sort(colours.begin() + static_cast<std::ptrdiff_t>(b.begin), colours.begin() + static_cast<std::ptrdiff_t>(b.end),
-              [&](const auto& x, const auto& y) {
-                const int cx = channel(x.first, chosen_channel), cy = channel(y.first, chosen_channel);
-                return cx != cy ? cx < cy : key(x.first) < key(y.first);
+              [&](const WeightedColour& x, const WeightedColour& y) {
+                const int cx = channel(x.colour, b.channel), cy = channel(y.colour, b.channel);
+                return cx != cy ? cx < cy : key(x.colour) < key(y.colour);
               });
     std::size_t total = 0;
-    for (std::size_t i = b.begin; i < b.end; ++i) total += colours[i].second;
+    for (std::size_t i = b.begin; i < b.end; ++i) total += colours[i].count;
     std::size_t half = 0, split = b.begin;
-    while (split < b.end - 1 && half + colours[split].second <= total / 2) half += colours[split++].second;
+    while (split < b.end - 1 && half + colours[split].count <= total / 2) half += colours[split++].count;
     if (split == b.begin) split = b.begin + 1;
-    boxes[chosen] = {b.begin, split};
-    boxes.push_back({split, b.end});
+    boxes[chosen] = make_box(b.begin, split);
+    boxes.push_back(make_box(split, b.end));
   }
   std::vector<Rgb> palette;
   for (const Box& b : boxes) {
     double r = 0, g = 0, bl = 0, w = 0;
     for (std::size_t i = b.begin; i < b.end; ++i) {
-      const double weight = static_cast<double>(colours[i].second);
-      r += colours[i].first.r * weight, g += colours[i].first.g * weight, bl += colours[i].first.b * weight, w += weight;
+      const double weight = static_cast<double>(colours[i].count);
+      r += colours[i].colour.r * weight, g += colours[i].colour.g * weight, bl += colours[i].colour.b * weight;
+      w += weight;
     }
     palette.push_back({static_cast<std::uint8_t>(r / w + 0.5), static_cast<std::uint8_t>(g / w + 0.5),
                        static_cast<std::uint8_t>(bl / w + 0.5)});
   }
   return palette;
+}
+
+// The palette entry nearest to `c` among those from `first` on, or its exact entry anywhere.
+std::size_t nearest(const std::vector<Rgb>& palette, std::size_t first, const Rgb& c) {
+  std::size_t best = first;
+  int best_distance = -1;
+  for (std::size_t p = 0; p < palette.size(); ++p) {
+    if (palette[p] == c) return p;
+    if (p < first) continue;
+    const int d = distance(palette[p], c);
+    if (best_distance < 0 || d < best_distance) best = p, best_distance = d;
+  }
+  return best;
+}
+
+// A few rounds of moving each free entry to the mean of the colours nearest
+// to it: median cut's boxes are coarse, this settles the entries where the
+// colours really are. Reserved entries stay, but still take their neighbours.
+void refine(std::vector<Rgb>& palette, std::size_t first_free, std::size_t first_movable,
+            const std::vector<WeightedColour>& colours) {
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::array<double, 4>> sums(palette.size(), {0, 0, 0, 0});
+    for (const WeightedColour& wc : colours) {
+      auto& s = sums[nearest(palette, first_free, wc.colour)];
+      const double w = static_cast<double>(wc.count);
+      s[0] += wc.colour.r * w, s[1] += wc.colour.g * w, s[2] += wc.colour.b * w, s[3] += w;
+    }
+    bool moved = false;
+    for (std::size_t p = first_movable; p < palette.size(); ++p) {
+      if (sums[p][3] == 0) continue;
+      Rgb mean{static_cast<std::uint8_t>(sums[p][0] / sums[p][3] + 0.5),
+               static_cast<std::uint8_t>(sums[p][1] / sums[p][3] + 0.5),
+               static_cast<std::uint8_t>(sums[p][2] / sums[p][3] + 0.5)};
+      if (mean == TRANSPARENT || mean == WINDOW) mean = kDarkestDrawn;
+      if (!(mean == palette[p])) palette[p] = mean, moved = true;
+    }
+    if (!moved) break;
+  }
 }
 
 }  // namespace
@@ -111,63 +178,47 @@ IndexedImage reduce_to_palette(const std::vector<std::uint32_t>& argb, int width
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
 
-  // A drawn colour that would read as transparent or as a window is lifted
-  // to the darkest colour that reads as neither.
-  constexpr Rgb darkest_drawn{2, 2, 2};
-  std::vector<int> colour_of(argb.size(), -1);
+  std::vector<std::optional<Rgb>> drawn(argb.size());
   std::map<std::uint32_t, std::size_t> counts;
   for (std::size_t i = 0; i < argb.size(); ++i) {
-    Rgb c;
-    if (!opaque_colour(argb[i], c)) continue;
-    if (c == TRANSPARENT || (c == WINDOW && !options.has_window)) c = darkest_drawn;
-    colour_of[i] = static_cast<int>(key(c));
-    ++counts[key(c)];
+    drawn[i] = drawn_colour(argb[i], options.has_window);
+    if (drawn[i]) ++counts[key(*drawn[i])];
   }
 
+  // Entry 0 is transparency, then the window, then the exact colours: these
+  // entries are fixed, and only a pixel of exactly their colour uses the
+  // transparent and window entries.
   std::vector<Rgb> palette{TRANSPARENT};
-  auto add_reserved = [&](const Rgb& c) {
+  if (options.has_window) palette.push_back(WINDOW);
+  const std::size_t first_free = palette.size();
+  for (const Rgb& c : options.exact_colours) {
+    if (c == TRANSPARENT || c == WINDOW) continue;  // never a drawn colour of its own
     if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
-  };
-  if (options.has_window) add_reserved(WINDOW);
-  for (const Rgb& c : options.exact_colours) add_reserved(c);
+  }
+  if (palette.size() > 256) throw std::invalid_argument("more exact colours than a palette holds");
+  const std::size_t first_movable = palette.size();
 
-  std::vector<std::pair<Rgb, std::size_t>> free_colours;
+  std::vector<WeightedColour> free_colours;
   for (const auto& [k, n] : counts) {
-    const Rgb c{static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
+    const Rgb c = colour_of_key(k);
     if (std::find(palette.begin(), palette.end(), c) == palette.end()) free_colours.push_back({c, n});
   }
   const std::size_t room = 256 - palette.size();
   if (free_colours.size() <= room) {
-    for (const auto& fc : free_colours) palette.push_back(fc.first);
+    for (const WeightedColour& fc : free_colours) palette.push_back(fc.colour);
   } else {
     for (Rgb c : median_cut(free_colours, room)) {
-      if (c == TRANSPARENT || c == WINDOW) c = darkest_drawn;
+      if (c == TRANSPARENT || c == WINDOW) c = kDarkestDrawn;
       palette.push_back(c);
     }
+    refine(palette, first_free, first_movable, free_colours);
   }
 
-  // Reserved entries are taken only by their exact colour; everything else
-  // goes to the nearest free entry.
-  const std::size_t first_free = 1 + (options.has_window ? 1 : 0);
   std::map<std::uint32_t, std::uint8_t> index_of;
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    if (colour_of[i] < 0) continue;
-    const std::uint32_t k = static_cast<std::uint32_t>(colour_of[i]);
-    auto found = index_of.find(k);
-    if (found == index_of.end()) {
-      const Rgb c{static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
-      std::size_t best = 0;
-      int best_distance = -1;
-      for (std::size_t p = 0; p < palette.size(); ++p) {
-        if (palette[p] == c) { best = p; best_distance = 0; break; }
-        if (p < first_free) continue;
-        const int d = distance(palette[p], c);
-        if (best_distance < 0 || d < best_distance) best = p, best_distance = d;
-      }
-      found = index_of.emplace(k, static_cast<std::uint8_t>(best)).first;
-    }
-    image.pixels[i] = found->second;
-  }
+  for (const auto& [k, n] : counts)
+    index_of[k] = static_cast<std::uint8_t>(nearest(palette, first_free, colour_of_key(k)));
+  for (std::size_t i = 0; i < argb.size(); ++i)
+    if (drawn[i]) image.pixels[i] = index_of.at(key(*drawn[i]));
   palette.resize(256, TRANSPARENT);
   image.palette = std::move(palette);
   return image;

@@ -23,7 +23,7 @@ inline constexpr Rgb WINDOW{1, 1, 1};
 
 struct BitmapOptions {
   bool has_window = false;       // (1, 1, 1) pixels are meant: keep them
-  std::vector<Rgb> exact_colours; // colours that must survive the palette exactly
+  std::vector<Rgb> exact_colours = {};  // colours that must survive the palette exactly
 };
 
 using DrawFunction = std::function<void(cairo_t*)>;

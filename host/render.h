@@ -1,0 +1,103 @@
+// Draws a gauge as the panel shows it: its element chain after an update
+// pass, in draw order, with the panel's transparency, lighting and text.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "instance.h"
+#include "module.h"
+
+namespace host {
+
+// Day: the instruments as they are. Night: a dim cabin, with the luminous
+// elements lit by the panel lights.
+enum class Lighting { day, night };
+
+struct RenderOptions {
+  int width = 0;  // 0 (with height 0): the gauge's own size
+  int height = 0;
+  Lighting lighting = Lighting::day;
+};
+
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
+
+// A drawn image, cairo's premultiplied ARGB underneath.
+class Image {
+ public:
+  Image(int width, int height);
+  explicit Image(cairo_surface_t* adopted);
+  Image(Image&&) noexcept;
+  Image& operator=(Image&&) noexcept;
+  ~Image();
+
+  int width() const;
+  int height() const;
+  // The pixel with its colour undone from the alpha.
+  Rgba pixel(int x, int y) const;
+  cairo_surface_t* surface() const { return surface_; }
+
+  // Reads a PNG file; throws HostError naming the file.
+  static Image read_png(const std::string& path);
+  // Writes a PNG through a temporary file beside `path`, renamed into place
+  // when complete; throws HostError naming the file.
+  void write_png(const std::string& path) const;
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+};
+
+// The gauge's own size in pixels: its background bitmap.
+struct Size {
+  int width;
+  int height;
+};
+
+class Renderer {
+ public:
+  // Bitmaps and faces are converted at first use and kept for the module's life.
+  explicit Renderer(const GaugeModule& module);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  Size native_size() const { return native_; }
+
+  // Draws the instance's elements in gauge pixels through cr's transformation.
+  void draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting);
+
+  // The instance on a transparent image of the requested size.
+  Image render(const GaugeInstance& instance, const RenderOptions& options = {});
+
+ private:
+  enum class Use { plain, sprite_frame, sprite_window };
+  enum class Light { day, dim, lit };
+
+  cairo_surface_t* surface(ID id, Use use, Light light);
+  cairo_font_face_t* font_face(const std::string& face, int weight);
+  cairo_scaled_font_t* scaled_font(const ELEMENT_STRING& text);
+
+  void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
+  void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
+  void draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
+  void draw_string(cairo_t* cr, const ElementState& state, Light light);
+
+  const GaugeModule& module_;
+  Size native_;
+  std::map<std::tuple<ID, Use, Light>, cairo_surface_t*> surfaces_;
+  std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
+  std::map<std::tuple<std::string, int, int>, cairo_scaled_font_t*> scaled_fonts_;
+};
+
+// The face fontconfig is asked for when a gauge names `face`: the gauge's own
+// face where installed, else a substitute drawn alike.
+std::string font_family_for(const std::string& face);
+
+}  // namespace host
