@@ -234,3 +234,55 @@ TEST(BrisaClimbRate, InstancesShareTheSupply) {
   second.update_pass();
   EXPECT_FALSE(second.elements().at(2).visible);
 }
+
+namespace {
+
+struct Colour {
+  int r, g, b;
+  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+};
+
+Colour pixel(const host::Bitmap& bitmap, int x, int y) {
+  const std::uint32_t c = bitmap.at(x, y);
+  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+// The dial pixel `radius` from the pivot in the direction the panel gives the
+// pointer for a rate in feet per minute.
+Colour on_dial(const LoadedGauge& g, double rate, double radius) {
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  const double degrees = host::needle_angle(
+      {pointer.nonlinearity, static_cast<std::size_t>(pointer.nonlinearity_count)}, pointer.header.position, rate);
+  const double a = degrees * 3.14159265358979323846 / 180;
+  return pixel(*g.module.bitmap(0x1300), static_cast<int>(std::floor(174.5 + radius * std::cos(a))),
+               static_cast<int>(std::floor(174.5 + radius * std::sin(a))));
+}
+
+}  // namespace
+
+TEST(BrisaClimbRate, MarksWhereThePointerStands) {
+  LoadedGauge g("brisa_climb_rate");
+  for (const Point& p : scale) EXPECT_GT(on_dial(g, p.value, 114).luminance(), 150) << "no mark at " << p.value;
+  for (double rate : {100.0, 1500.0, 6000.0, -100.0, -1250.0, -6000.0})
+    EXPECT_GT(on_dial(g, rate, 114).luminance(), 150) << "no mark at " << rate;
+  for (double rate : {50.0, 2250.0, 3750.0, -50.0, -2250.0, -3750.0})
+    EXPECT_LT(on_dial(g, rate, 114).luminance(), 60) << "no gap at " << rate;
+
+  const host::Bitmap& blade = *g.module.bitmap(0x1400);
+  for (int x = 54; x <= 140; ++x) EXPECT_GT(pixel(blade, x, 14).luminance(), 180) << x;
+
+  // A red flag with white letters, drawn to its edges.
+  const host::Bitmap& flag = *g.module.bitmap(0x1200);
+  const Colour field = pixel(flag, 5, 15);
+  EXPECT_GT(field.r, 180);
+  EXPECT_LT(field.g, 80);
+  int white = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 68; ++x) {
+      const Colour c = pixel(flag, x, y);
+      white += c.r > 220 && c.g > 220 && c.b > 220;
+    }
+  EXPECT_GT(white, 80) << "no letters";
+  for (const auto& [x, y] : {std::pair{34, 0}, std::pair{34, 29}, std::pair{0, 15}, std::pair{67, 15}})
+    EXPECT_NE(flag.at(x, y), 0u) << x << "," << y;
+}

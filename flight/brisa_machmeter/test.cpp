@@ -185,3 +185,45 @@ TEST(BrisaMachmeter, ProbeShowsTheMachNumber) {
     EXPECT_NE(run.out.find(c.value), std::string::npos) << run.out;
   }
 }
+
+namespace {
+
+struct Colour {
+  int r, g, b;
+  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+};
+
+Colour pixel(const host::Bitmap& bitmap, int x, int y) {
+  const std::uint32_t c = bitmap.at(x, y);
+  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+// The dial pixel `radius` from the pivot in the direction the panel gives the
+// pointer for a Mach number, the last step carried on beyond 1.2.
+Colour on_dial(const LoadedGauge& g, double mach, double radius) {
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  const double degrees = host::needle_angle(
+      {pointer.nonlinearity, static_cast<std::size_t>(pointer.nonlinearity_count)}, pointer.header.position, mach);
+  const double a = degrees * 3.14159265358979323846 / 180;
+  return pixel(*g.module.bitmap(0x1300), static_cast<int>(std::floor(123.5 + radius * std::cos(a))),
+               static_cast<int>(std::floor(120.5 + radius * std::sin(a))));
+}
+
+}  // namespace
+
+TEST(BrisaMachmeter, MarksWhereThePointerStands) {
+  LoadedGauge g("brisa_machmeter");
+  for (double mach : {0.0, 0.7, 0.75, 0.8, 0.9, 0.93, 1.0, 1.1, 1.19, 1.25, 1.3})
+    EXPECT_GT(on_dial(g, mach, 95).luminance(), 150) << "no mark at " << mach;
+  for (double mach : {0.705, 0.855, 0.995, 1.125, 1.285})
+    EXPECT_LT(on_dial(g, mach, 95).luminance(), 60) << "no gap at " << mach;
+  const Colour red_line = on_dial(g, 1.2, 93);
+  EXPECT_GT(red_line.r, 150);
+  EXPECT_LT(red_line.g, 90);
+
+  // The blade is light along the pivot's row out to its tip; the row above
+  // the hub stays transparent, so it turns cleanly.
+  const host::Bitmap& blade = *g.module.bitmap(0x1100);
+  for (int x = 40; x <= 110; ++x) EXPECT_GT(pixel(blade, x, 4).luminance(), 180) << x;
+  for (int x = 0; x < 118; ++x) EXPECT_EQ(blade.at(x, 0), 0u) << x;
+}
