@@ -173,6 +173,8 @@ cairo_scaled_font_t* Renderer::scaled_font(const ELEMENT_STRING& text) {
   cairo_font_face_t* font = font_face(face, text.font_weight);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  // Unhinted, glyphs stay where their outlines are, inside the cell fitted to the box.
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   auto make = [&](double size) {
     cairo_matrix_t font_matrix, ctm;
@@ -218,6 +220,17 @@ constexpr std::uint32_t SPRITE_WINDOW = 0x010101;
 // The drawing of every element and text passes through a bilinear or a
 // nearest filter as its flags ask.
 cairo_filter_t filter_for(bool bilinear) { return bilinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST; }
+
+// Fills the bitmap's own rectangle, its edge pixels padded outward, so that
+// a scaled or shifted bitmap keeps a clean edge instead of fading into the
+// transparency around it.
+void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool bilinear) {
+  cairo_set_source_surface(cr, image, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_rectangle(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
+  cairo_fill(cr);
+}
 
 }  // namespace
 
@@ -278,11 +291,7 @@ cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
 }
 
 void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
-  cairo_surface_t* image = surface(id, Use::plain, light);
-  if (!image) return;
-  cairo_set_source_surface(cr, image, x, y);
-  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
-  cairo_paint(cr);
+  if (cairo_surface_t* image = surface(id, Use::plain, light)) paint_bitmap(cr, image, x, y, bilinear);
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
@@ -294,9 +303,7 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_save(cr);
   cairo_translate(cr, e.position.x, e.position.y);
   cairo_rotate(cr, state.angle * std::numbers::pi / 180.0);
-  cairo_set_source_surface(cr, image, -e.offset.x, -e.offset.y);
-  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
-  cairo_paint(cr);
+  paint_bitmap(cr, image, -e.offset.x, -e.offset.y, bilinear);
   cairo_restore(cr);
 }
 
@@ -332,9 +339,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
     cairo_pattern_destroy(through);
     cairo_pattern_destroy(moving);
   }
-  cairo_set_source_surface(cr, frame, e.position.x, e.position.y);
-  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
-  cairo_paint(cr);
+  paint_bitmap(cr, frame, e.position.x, e.position.y, bilinear);
 }
 
 namespace {
@@ -371,13 +376,19 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   thread_local std::string utf8;
   append_as_utf8(utf8, state.text);
 
+  // Cairo trusts a glyph's reported extents when deciding to clip, and a
+  // hinted glyph can reach a row beyond them: the text goes through a group
+  // no larger than the box.
   cairo_save(cr);
   cairo_rectangle(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
   cairo_clip(cr);
+  cairo_push_group(cr);
   cairo_set_scaled_font(cr, font);
   cairo_set_source_rgb(cr, ((lit >> 16) & 0xFF) / 255.0, ((lit >> 8) & 0xFF) / 255.0, (lit & 0xFF) / 255.0);
   cairo_move_to(cr, state.element->position.x, state.element->position.y + extents.ascent);
   cairo_show_text(cr, utf8.c_str());
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
 

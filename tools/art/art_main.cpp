@@ -1,5 +1,8 @@
 // Draws every bitmap of one gauge and writes them, as .bmp files for a look
 // and as the source of the module's resource table.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
     table += "    {RESOURCE_TYPE_BITMAP, " + std::to_string(bitmap.id) + ", RESOURCE_LANGUAGE_EN_US, sizeof " + symbol +
              ", " + symbol + "},\n";
   }
+  // The font caches are let go, so a leak checker sees only leaks of ours.
+  cairo_debug_reset_static_data();
+  FcFini();
+
   std::ofstream source(out_dir + "/resources.cpp");
   source << "// Generated from the gauge's art description; do not edit.\n"
             "#include \"host_panel.h\"\n\nnamespace {\n"

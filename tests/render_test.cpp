@@ -1,0 +1,363 @@
+// The panel's drawing of each element kind, shown on small fixture modules,
+// and the render and sheet commands of gauge-host.
+//
+// Golden images live in tests/golden/. After a deliberate change to the
+// drawing, regenerate them with
+//   UPDATE_GOLDEN=1 build/tests/gauge_tests --gtest_filter='Golden*'
+// and look at every rewritten PNG before committing it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gauge_test_support.h"
+#include "render.h"
+
+namespace fs = std::filesystem;
+using host::Rgba;
+using testing_support::run_host;
+
+namespace {
+
+std::string fixture_path(const std::string& name) { return std::string(TEST_GAUGE_DIR) + "/" + name + ".gau"; }
+
+// One fixture on a panel of its own, drawn after each host cycle.
+struct DrawnFixture {
+  explicit DrawnFixture(const std::string& name) : module(fixture_path(name), panel), instance(module), renderer(module) {}
+
+  host::Image draw_with(std::initializer_list<std::pair<ID, double>> tokens, const host::RenderOptions& options = {}) {
+    for (const auto& [token, value] : tokens) panel.set_token(token, value);
+    instance.cycle();
+    return renderer.render(instance, options);
+  }
+
+  host::Panel panel;
+  host::GaugeModule module;
+  host::GaugeInstance instance;
+  host::Renderer renderer;
+};
+
+std::uint32_t rgb(const Rgba& p) { return std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b; }
+
+constexpr std::uint32_t RED = 0xFF0000, BLUE = 0x0000FF, WHITE = 0xFFFFFF, GREY = 0x808080, GREEN = 0x00FF00,
+                        YELLOW = 0xFFFF00, DARK_GREY = 0x404040;
+
+// Reads as `colour` within what bilinear sampling on a pixel centre leaves.
+::testing::AssertionResult looks(const host::Image& image, int x, int y, std::uint32_t colour, int tolerance = 0) {
+  const Rgba p = image.pixel(x, y);
+  const int want[] = {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+  const int got[] = {p.r, p.g, p.b};
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(want[c] - got[c]) > tolerance || p.a != 255)
+      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << rgb(p) << " alpha "
+                                           << std::dec << int(p.a) << ", expected " << std::hex << colour;
+  return ::testing::AssertionSuccess();
+}
+
+// Sprite tokens: 10 shifts the texture along its x, 12 turns it (degrees
+// counterclockwise). The frame sits at (5, 5), 30 pixels square, centre
+// (20, 20): a white rim 3 pixels wide, the window in rows 8..19, open below.
+// The texture is red left of its centre, blue right of it, with a black
+// square at texture (40..43, 20..23).
+struct SpriteCase {
+  const char* what;
+  double shift;
+  double turn;
+  std::vector<std::pair<std::pair<int, int>, std::uint32_t>> pixels;
+};
+
+}  // namespace
+
+TEST(SpriteDrawing, TextureIsSeenOnlyThroughTheWindowUnderItsFrame) {
+  DrawnFixture sprite("fixture_sprite_window");
+  const SpriteCase cases[] = {
+      {"at rest", 0, 0,
+       {{{12, 12}, RED}, {{28, 12}, BLUE}, {{12, 25}, GREY}, {{28, 25}, GREY}, {{2, 2}, GREY}, {{38, 20}, GREY},
+        {{5, 5}, WHITE}, {{6, 30}, WHITE}, {{30, 11}, GREY}}},
+      {"shifted right along its own x", 6, 0, {{{24, 12}, RED}, {{27, 12}, BLUE}, {{24, 25}, GREY}}},
+      {"turned a quarter counterclockwise: the blue right half comes to the top", 0, 90,
+       {{{12, 12}, BLUE}, {{28, 12}, BLUE}, {{20, 25}, GREY}}},
+      {"turned a quarter clockwise", 0, -90, {{{12, 12}, RED}, {{28, 12}, RED}}},
+      {"turned, then shifted along its turned x, which points up", 6, 90, {{{20, 10}, BLUE}, {{20, 17}, RED}}},
+  };
+  for (const SpriteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const host::Image image = sprite.draw_with({{10, c.shift}, {12, c.turn}});
+    ASSERT_EQ(image.width(), 40);
+    for (const auto& [point, colour] : c.pixels) EXPECT_TRUE(looks(image, point.first, point.second, colour));
+  }
+}
+
+TEST(NeedleDrawing, TurnsAboutAPivotOutsideItsBitmap) {
+  // Pivot at (30, 30); the 20 x 4 bitmap starts 10 pixels out from it.
+  DrawnFixture needle("fixture_offset_needle");
+  struct {
+    double value;
+    std::vector<std::pair<int, int>> lit;
+    std::vector<std::pair<int, int>> dark;
+  } const cases[] = {
+      {0, {{40, 29}, {59, 30}, {45, 28}, {45, 31}}, {{30, 30}, {35, 30}, {39, 30}, {45, 27}, {45, 32}, {30, 45}}},
+      {90, {{30, 45}, {29, 59}}, {{30, 35}, {45, 30}}},
+      {45, {{47, 47}, {40, 40}}, {{33, 33}, {45, 30}, {30, 45}}},
+      // Beyond the table the end step's rate goes on: -45 points up and right.
+      {-45, {{47, 12}}, {{33, 26}, {47, 47}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const host::Image image = needle.draw_with({{20, c.value}});
+    for (const auto& [x, y] : c.lit) EXPECT_TRUE(looks(image, x, y, WHITE, 2));
+    for (const auto& [x, y] : c.dark) EXPECT_TRUE(looks(image, x, y, DARK_GREY, 2));
+  }
+}
+
+TEST(IconDrawing, HiddenFlagLeavesOutOnlyItsOwnElement) {
+  DrawnFixture icons("fixture_hidden_icon");
+  host::Image image = icons.draw_with({{30, 0}, {31, 0}});
+  EXPECT_TRUE(looks(image, 5, 5, GREEN));
+  EXPECT_TRUE(looks(image, 20, 20, YELLOW));
+
+  image = icons.draw_with({{30, 1}});
+  EXPECT_FALSE(icons.instance.elements()[1].visible);
+  EXPECT_TRUE(looks(image, 5, 5, GREY));
+  EXPECT_TRUE(looks(image, 20, 20, YELLOW)) << "the element after a hidden one is drawn";
+
+  image = icons.draw_with({{30, 0}});
+  EXPECT_TRUE(looks(image, 5, 5, GREEN)) << "cleared again, the lamp is back";
+
+  // The second lamp carries no image 1: selecting it draws nothing.
+  image = icons.draw_with({{31, 1}});
+  EXPECT_EQ(icons.instance.elements()[2].resource_drawn, NO_RESOURCE);
+  EXPECT_TRUE(looks(image, 20, 20, GREY));
+}
+
+TEST(IconDrawing, NightDimsTheCabinAndLightsLuminousElements) {
+  DrawnFixture icons("fixture_hidden_icon");
+  const host::Image day = icons.draw_with({{30, 0}, {31, 0}});
+  const host::Image night = icons.draw_with({}, {.lighting = host::Lighting::night});
+  const Rgba cabin = night.pixel(1, 1), unlit_lamp = night.pixel(5, 5), lit_lamp = night.pixel(20, 20);
+  EXPECT_LT(cabin.r, day.pixel(1, 1).r / 3);
+  EXPECT_LT(unlit_lamp.g, day.pixel(5, 5).g / 3);
+  EXPECT_GE(lit_lamp.r, 240) << "a luminous element keeps its brightness";
+  EXPECT_LT(lit_lamp.b, lit_lamp.r) << "and takes the panel lights' warm colour";
+  EXPECT_EQ(lit_lamp.a, 255);
+}
+
+namespace {
+
+struct Ink {
+  int pixels = 0;
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+
+// Where an image differs from the plain dark grey background.
+Ink ink_in(const host::Image& image, int x0, int y0, int x1, int y1) {
+  Ink ink;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!looks(image, x, y, DARK_GREY, 8)) {
+        ++ink.pixels;
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+}  // namespace
+
+TEST(StringDrawing, TextStaysInsideItsBox) {
+  // Counter box (4, 4) 30 x 14, display box (4, 22) 52 x 14 on a 60 x 40 background.
+  DrawnFixture strings("fixture_clipped_string");
+  for (double counter : {12345.0, 1234567.0}) {
+    SCOPED_TRACE(counter);
+    const host::Image image = strings.draw_with({{40, counter}, {41, 29.92}});
+    ASSERT_EQ(strings.instance.elements()[1].text, counter < 1e6 ? "12345" : "1234567");
+    const Ink all = ink_in(image, 0, 0, 60, 40);
+    const Ink in_counter = ink_in(image, 4, 4, 34, 18);
+    const Ink in_display = ink_in(image, 4, 22, 56, 36);
+    EXPECT_EQ(all.pixels, in_counter.pixels + in_display.pixels) << "nothing is drawn outside the boxes";
+    EXPECT_LE(in_counter.left, 6) << "left-aligned";
+    EXPECT_GE(in_counter.right, 31) << "the text runs on to the box's edge, cut there";
+    EXPECT_GE(in_counter.bottom - in_counter.top + 1, 9) << "digits fitted to the box height";
+    EXPECT_GT(in_display.pixels, 40);
+  }
+  const host::Image image = strings.draw_with({{40, 12345}});
+  const Ink counter = ink_in(image, 4, 4, 34, 18);
+  int yellowish = 0;
+  for (int y = counter.top; y <= counter.bottom; ++y)
+    for (int x = counter.left; x <= counter.right; ++x)
+      if (looks(image, x, y, YELLOW, 12)) ++yellowish;
+  EXPECT_GT(yellowish, 10) << "in the declared colour";
+}
+
+// ---------------------------------------------------------------- golden images
+
+namespace {
+
+struct GoldenCase {
+  const char* file;
+  const char* fixture;
+  std::vector<std::pair<ID, double>> tokens;
+  host::RenderOptions options;
+};
+
+// A pixel differs when a channel is off by more than this; a golden image
+// matches while few pixels differ, which leaves room for the font
+// rasteriser's rounding.
+constexpr int PIXEL_TOLERANCE = 16;
+constexpr double DIFFERING_SHARE = 0.005;
+
+int differing_pixels(const host::Image& a, const host::Image& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Rgba p = a.pixel(x, y), q = b.pixel(x, y);
+      const int worst = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+      if (worst > PIXEL_TOLERANCE) ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+TEST(GoldenImages, FixturesDrawAsRecorded) {
+  const GoldenCase cases[] = {
+      {"sprite_window_shifted_and_turned.png", "fixture_sprite_window", {{10, 4}, {12, 30}}, {}},
+      {"offset_needle_at_60_scaled.png", "fixture_offset_needle", {{20, 60}}, {.width = 120, .height = 120}},
+      {"clipped_string.png", "fixture_clipped_string", {{40, 12345}, {41, 29.92}}, {}},
+      {"clipped_string_night_scaled.png", "fixture_clipped_string", {{40, 12345}, {41, 29.92}},
+       {.width = 120, .height = 80, .lighting = host::Lighting::night}},
+      {"hidden_icon_night.png", "fixture_hidden_icon", {}, {.lighting = host::Lighting::night}},
+  };
+  const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    DrawnFixture fixture(c.fixture);
+    for (const auto& [token, value] : c.tokens) fixture.panel.set_token(token, value);
+    fixture.instance.cycle();
+    const host::Image drawn = fixture.renderer.render(fixture.instance, c.options);
+    const std::string golden = std::string(TEST_SOURCE_DIR) + "/golden/" + c.file;
+    if (update) {
+      drawn.write_png(golden);
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; run with UPDATE_GOLDEN=1 to record it";
+    const host::Image recorded = host::Image::read_png(golden);
+    ASSERT_EQ(drawn.width(), recorded.width());
+    ASSERT_EQ(drawn.height(), recorded.height());
+    const int allowed = std::max(4, static_cast<int>(DIFFERING_SHARE * drawn.width() * drawn.height()));
+    const int differing = differing_pixels(drawn, recorded);
+    if (differing > allowed) drawn.write_png(std::string(TEST_BINARY_DIR) + "/drawn_" + c.file);
+    EXPECT_LE(differing, allowed) << "the drawing is kept as drawn_" << c.file << " in " << TEST_BINARY_DIR;
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+// A folder of its own for one test's output, empty at the start.
+fs::path output_folder(const std::string& test) {
+  const fs::path folder = fs::path(TEST_BINARY_DIR) / ("render_output_" + test);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST(RenderCommand, WritesTheLastInstanceAtTheAskedSize) {
+  const fs::path folder = output_folder("render");
+  const std::string out = (folder / "needle.png").string();
+  const auto run = run_host({"render", fixture_path("fixture_offset_needle"), "--set", "20=90", "--update", "--size",
+                             "90x120", "--night", "--out", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files_in(folder), std::vector<std::string>{"needle.png"});
+  const host::Image image = host::Image::read_png(out);
+  EXPECT_EQ(image.width(), 90);
+  EXPECT_EQ(image.height(), 120);
+  // Pointing down at night: the dimmed needle below the pivot, at 1.5 x 2 scale.
+  EXPECT_GT(image.pixel(45, 100).r, image.pixel(70, 60).r);
+}
+
+TEST(RenderCommand, BadInputIsNamedAndWritesNothing) {
+  const fs::path folder = output_folder("render_bad");
+  const std::string out = (folder / "gauge.png").string();
+  const std::string needle = fixture_path("fixture_offset_needle");
+  struct {
+    std::vector<std::string> args;
+    std::string named;
+  } const cases[] = {
+      {{"render", needle, "--set", "20=1"}, "--out"},
+      {{"render", needle, "--out"}, "--out"},
+      {{"render", needle, "--size", "0x10", "--out", out}, "'0x10'"},
+      {{"render", needle, "--size", "wide", "--out", out}, "'wide'"},
+      {{"render", needle, "--size", "10x", "--out", out}, "'10x'"},
+      {{"render", needle, "--size", "10x-3", "--out", out}, "'10x-3'"},
+      {{"render", needle, "--size", "99999x10", "--out", out}, "'99999x10'"},
+      {{"render", needle, "--size"}, "--size"},
+      {{"render", needle, "--bogus", "--out", out}, "--bogus"},
+      {{"render", needle, "--out", (folder / "missing" / "gauge.png").string()}, (folder / "missing").string()},
+      {{"render", needle, "--out", folder.string()}, folder.string()},
+      {{"render", (folder / "absent.gau").string(), "--out", out}, "absent.gau"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto run = run_host(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(files_in(folder).empty());
+  }
+}
+
+TEST(SheetCommand, LaysOutEveryModuleOfAFolder) {
+  const fs::path folder = output_folder("sheet");
+  const std::string out = (folder / "sheet.png").string();
+  const auto run = run_host({"sheet", TEST_GAUGE_DIR, "--out", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const host::Image sheet = host::Image::read_png(out);
+  // Four fixtures side by side, the widest 60 pixels, each with its name under it.
+  EXPECT_GT(sheet.width(), 4 * 60);
+  EXPECT_GT(sheet.height(), 60);
+  const Rgba corner = sheet.pixel(0, 0);
+  EXPECT_EQ(corner.a, 255);
+  EXPECT_LT(corner.r, 80) << "a dark grey sheet";
+}
+
+TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
+  const fs::path folder = output_folder("sheet_bad");
+  const fs::path empty = folder / "empty";
+  fs::create_directories(empty);
+  const std::string out = (folder / "sheet.png").string();
+  struct {
+    std::vector<std::string> args;
+    std::string named;
+  } const cases[] = {
+      {{"sheet", TEST_GAUGE_DIR}, "--out"},
+      {{"sheet", empty.string(), "--out", out}, "no .gau modules"},
+      {{"sheet", (folder / "absent").string(), "--out", out}, "absent"},
+      {{"sheet", TEST_GAUGE_DIR, "--size", "10x10", "--out", out}, "--size"},
+      {{"sheet", TEST_GAUGE_DIR, "--out", (folder / "missing" / "sheet.png").string()}, "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto run = run_host(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"empty"});
+  }
+}
