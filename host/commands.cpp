@@ -66,13 +66,20 @@ void check_output(const std::optional<std::string>& out) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
-    throw HostError("--out " + *out + ": folder " + folder.string() + " does not exist");
+    throw HostError("--out " + *out + ": " + folder.string() +
+                    (std::filesystem::exists(folder, error) ? " is not a folder" : " does not exist"));
   if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
 }
+
+// Declared first in a command, so that it goes last, after every drawing object.
+struct FontCachesReleasedAtEnd {
+  ~FontCachesReleasedAtEnd() { release_font_caches(); }
+};
 
 }  // namespace
 
 int render_command(const std::string& module, const std::vector<std::string>& args) {
+  const FontCachesReleasedAtEnd release;
   OutputOptions output;
   const SessionOptions steps = parse_steps(
       args, [&output](const std::vector<std::string>& all, std::size_t i) { return take_output_option(output, all, i, true); });
@@ -118,6 +125,7 @@ SheetEntry draw_at_rest(const std::filesystem::path& path) {
 }  // namespace
 
 int sheet_command(const std::string& dir, const std::vector<std::string>& args) {
+  const FontCachesReleasedAtEnd release;
   OutputOptions output;
   for (std::size_t i = 0; i < args.size();) {
     const int taken = take_output_option(output, args, i, false);

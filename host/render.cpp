@@ -143,6 +143,11 @@ std::string font_family_for(const std::string& face) {
   return face;
 }
 
+void release_font_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 cairo_font_face_t* Renderer::font_face(const std::string& face, int weight) {
   const auto key = std::make_pair(face, weight);
   if (auto found = faces_.find(key); found != faces_.end()) return found->second;
@@ -224,8 +229,21 @@ cairo_filter_t filter_for(bool bilinear) { return bilinear ? CAIRO_FILTER_BILINE
 // Fills the bitmap's own rectangle, its edge pixels padded outward, so that
 // a scaled or shifted bitmap keeps a clean edge instead of fading into the
 // transparency around it.
+// On whole device pixels the plain copy is exact, and much the faster.
+bool on_whole_pixels(cairo_t* cr, double x, double y) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double device_x = m.x0 + x * m.xx, device_y = m.y0 + y * m.yy;
+  return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && device_x == std::floor(device_x) &&
+         device_y == std::floor(device_y);
+}
+
 void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool bilinear) {
   cairo_set_source_surface(cr, image, x, y);
+  if (on_whole_pixels(cr, x, y)) {
+    cairo_paint(cr);
+    return;
+  }
   cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
@@ -303,7 +321,11 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_save(cr);
   cairo_translate(cr, e.position.x, e.position.y);
   cairo_rotate(cr, state.angle * std::numbers::pi / 180.0);
-  paint_bitmap(cr, image, -e.offset.x, -e.offset.y, bilinear);
+  // A needle stands on transparency: its edge may fade into it, which keeps
+  // the turned drawing on cairo's quick path.
+  cairo_set_source_surface(cr, image, -e.offset.x, -e.offset.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), filter_for(bilinear));
+  cairo_paint(cr);
   cairo_restore(cr);
 }
 

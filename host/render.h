@@ -100,4 +100,9 @@ class Renderer {
 // face where installed, else a substitute drawn alike.
 std::string font_family_for(const std::string& face);
 
+// Lets go of the font caches cairo and fontconfig keep for the process, so a
+// leak checker sees only leaks of ours. Only with no image, renderer or other
+// drawing object left, just before exit.
+void release_font_caches();
+
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -70,6 +71,13 @@ struct SpriteCase {
   double turn;
   std::vector<std::pair<std::pair<int, int>, std::uint32_t>> pixels;
 };
+
+// Every drawing object is gone once the tests are done.
+class FontCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { host::release_font_caches(); }
+};
+const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 }  // namespace
 
@@ -311,6 +319,7 @@ TEST(RenderCommand, BadInputIsNamedAndWritesNothing) {
       {{"render", needle, "--bogus", "--out", out}, "--bogus"},
       {{"render", needle, "--out", (folder / "missing" / "gauge.png").string()}, (folder / "missing").string()},
       {{"render", needle, "--out", folder.string()}, folder.string()},
+      {{"render", needle, "--out", "/proc/gauge.png"}, "cannot write /proc/gauge.png"},
       {{"render", (folder / "absent.gau").string(), "--out", out}, "absent.gau"},
   };
   for (const auto& c : cases) {
@@ -341,6 +350,9 @@ TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
   const fs::path folder = output_folder("sheet_bad");
   const fs::path empty = folder / "empty";
   fs::create_directories(empty);
+  const fs::path broken = folder / "broken";
+  fs::create_directories(broken);
+  std::ofstream(broken / "scrap.gau") << "not a module";
   const std::string out = (folder / "sheet.png").string();
   struct {
     std::vector<std::string> args;
@@ -348,6 +360,7 @@ TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
   } const cases[] = {
       {{"sheet", TEST_GAUGE_DIR}, "--out"},
       {{"sheet", empty.string(), "--out", out}, "no .gau modules"},
+      {{"sheet", broken.string(), "--out", out}, "scrap.gau"},
       {{"sheet", (folder / "absent").string(), "--out", out}, "absent"},
       {{"sheet", TEST_GAUGE_DIR, "--size", "10x10", "--out", out}, "--size"},
       {{"sheet", TEST_GAUGE_DIR, "--out", (folder / "missing" / "sheet.png").string()}, "missing"},
@@ -358,6 +371,8 @@ TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(lines(run.err), 1) << run.err;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    EXPECT_EQ(files_in(folder), std::vector<std::string>{"empty"});
+    std::vector<std::string> left = files_in(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"broken", "empty"}));
   }
 }
