@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds every gauge module and gauge-host, then shows each gauge at rest:
+# Builds every gauge module (for this machine and for Windows) and gauge-host,
+# then shows each gauge at rest:
 # its probe document, and a sheet of all of them in out/gauges.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAUGES_TESTS=OFF
 cmake --build build -j "$(nproc)"
+# The modules as the simulator loads them: 32-bit Windows libraries.
+bash scripts/build-windows.sh build/art
+echo "modules for the simulator's gauge folder: build-windows/gauges"
 for module in build/gauges/*.gau; do
   build/host/gauge-host probe "$module"
 done

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest
   fonts-liberation2 fonts-dseg fonts-dejavu-core
   python3 python3-pil
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 
 missing=()

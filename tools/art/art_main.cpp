@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   std::set<unsigned> seen;
   std::string table;
   std::string data;
+  // A Windows build takes the same bitmaps as real bitmap resources.
+  std::string resource_script =
+      "// Generated from the gauge's art description; do not edit.\nLANGUAGE 0x09, 0x01  // English (United States), 1033\n";
   for (const art::DrawnBitmap& bitmap : artwork.bitmaps()) {
     if (!seen.insert(bitmap.id).second) {
       std::cerr << argv[0] << ": bitmap " << bitmap.id << " is declared twice\n";
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
       data += std::to_string(dib[i]) + ",";
     }
     data += "\n};\n";
+    resource_script += std::to_string(bitmap.id) + " BITMAP \"" + out_dir + "/" + name + "\"\n";
     table += "    {RESOURCE_TYPE_BITMAP, " + std::to_string(bitmap.id) + ", RESOURCE_LANGUAGE_EN_US, sizeof " + symbol +
              ", " + symbol + "},\n";
   }
@@ -55,5 +59,7 @@ int main(int argc, char** argv) {
          << data << "}  // namespace\n\nGAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];\n"
          << "const GAUGE_RESOURCE GaugeResources[] = {\n"
          << table << "    {0, 0, 0, 0, nullptr},\n};\n";
-  return source ? 0 : 1;
+  std::ofstream script(out_dir + "/resources.rc");
+  script << resource_script;
+  return source && script ? 0 : 1;
 }

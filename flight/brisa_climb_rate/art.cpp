@@ -1,0 +1,93 @@
+// The vertical speed indicator's dial: zero at nine o'clock, climb marks
+// clockwise above it and descent marks below, in thousands of feet per minute,
+// each where the pointer stands for its rate; a bracket at three o'clock
+// joining the ends of the scale; a white pointer and the red OFF flag.
+#include <string>
+
+#include "toolkit.h"
+
+using namespace art;
+
+namespace {
+
+constexpr Point kPivot = pixel_centre(174, 174);
+
+// The pointer's calibration, as the module declares it: climb, then descent.
+const Calibration kScale(kPivot, {{pixel_centre(61, 174), 0},        {pixel_centre(69, 134), 500},
+                                  {pixel_centre(90, 99), 1000},      {pixel_centre(150, 66), 2000},
+                                  {pixel_centre(201, 69), 3000},     {pixel_centre(244, 91), 4000},
+                                  {pixel_centre(270, 120), 5000},    {pixel_centre(282, 157), 15000},
+                                  {pixel_centre(70, 214), -500},     {pixel_centre(88, 251), -1000},
+                                  {pixel_centre(114, 276), -1500},   {pixel_centre(151, 281), -2000},
+                                  {pixel_centre(201, 281), -3000},   {pixel_centre(244, 257), -4000},
+                                  {pixel_centre(268, 228), -5000},   {pixel_centre(283, 192), -15000}});
+
+constexpr double kTickInner = 108, kMajorOuter = 128, kMinorOuter = 120, kNumerals = 90;
+
+// Both halves carry the same marks: every 100 to 1,000, every 250 to 2,000,
+// every 500 to 5,000, and the numbered ones.
+void draw_half_scale(cairo_t* cr, double sign) {
+  const TickStyle minor{.inner = kTickInner, .outer = kMinorOuter, .width = 1.5};
+  const TickStyle major{.inner = kTickInner, .outer = kMajorOuter, .width = 4};
+  for (int rate = 100; rate < 1000; rate += 100) tick(cr, kPivot, kScale.angle(sign * rate), minor);
+  for (int rate = 1250; rate < 2000; rate += 250) tick(cr, kPivot, kScale.angle(sign * rate), minor);
+  const TickStyle five_hundreds{.inner = kTickInner, .outer = kMinorOuter, .width = 2};
+  for (int rate = 2500; rate <= 5000; rate += 500) tick(cr, kPivot, kScale.angle(sign * rate), five_hundreds);
+  const struct {
+    int rate;
+    const char* label;
+  } numbered[] = {{500, ".5"}, {1000, "1"}, {2000, "2"}, {4000, "4"}, {6000, "6"}};
+  for (const auto& mark : numbered) {
+    const double angle = kScale.angle(sign * mark.rate);
+    tick(cr, kPivot, angle, major);
+    numeral(cr, kPivot, kNumerals, angle, mark.label, {.size = 24});
+  }
+}
+
+void draw_dial(cairo_t* cr) {
+  round_case(cr, kPivot, 157);
+  bezel(cr, kPivot, 155, 146);
+  dial_face(cr, kPivot, 146, grey(12));
+
+  tick(cr, kPivot, kScale.angle(0), {.inner = kTickInner - 4, .outer = kMajorOuter + 6, .width = 5});
+  numeral(cr, kPivot, kNumerals, kScale.angle(0), "0", {.size = 24});
+  draw_half_scale(cr, 1);
+  draw_half_scale(cr, -1);
+
+  const double top = kScale.angle(15000), bottom = kScale.angle(-15000);
+  arc_line(cr, kPivot, kMajorOuter, top, bottom, 3, DIAL_WHITE);
+  tick(cr, kPivot, top, {.inner = kTickInner, .outer = kMajorOuter + 1.5, .width = 3});
+  tick(cr, kPivot, bottom, {.inner = kTickInner, .outer = kMajorOuter + 1.5, .width = 3});
+
+  text_centred(cr, {kPivot.x - 48, kPivot.y - 40}, "UP", {.size = 15});
+  text_centred(cr, {kPivot.x - 42, kPivot.y + 40}, "DOWN", {.size = 15});
+  text_centred(cr, {kPivot.x + 16, kPivot.y - 58}, "CLIMB", {.size = 18});
+  text_centred(cr, {kPivot.x + 16, kPivot.y - 38}, "1000 FT PER MIN", {.size = 9});
+  glass_glare(cr, kPivot, 146);
+}
+
+// White letters OFF on a red flag, with a dark rim so it reads over the dial.
+void draw_off_flag(cairo_t* cr) {
+  rounded_rectangle(cr, 0, 0, 68, 30, 2);
+  set_source(cr, shade(RED, 0.55));
+  cairo_fill(cr);
+  rounded_rectangle(cr, 1.5, 1.5, 65, 27, 1.5);
+  set_source(cr, RED);
+  cairo_fill(cr);
+  text_centred(cr, {34, 15}, "OFF", {.size = 20, .colour = WHITE});
+}
+
+}  // namespace
+
+void draw_gauge_art(Artwork& art) {
+  art.bitmap(0x1300, 332, 334, draw_dial);
+  // Pivot at pixel (44, 14): a white blade 102 px to the tip, a dark
+  // counterweight to the bitmap's left edge and a hub that fills the height.
+  art.bitmap(0x1400, 147, 23, [](cairo_t* cr) {
+    const Point pivot = pixel_centre(44, 14);
+    pointer_bar(cr, pivot, -44, 0, 7, grey(60));
+    pointer(cr, pivot, {.length = 102, .width = 6, .tip_length = 16, .hub_radius = 8, .colour = grey(245),
+                        .hub_colour = grey(75)});
+  });
+  art.bitmap(0x1200, 68, 30, draw_off_flag);
+}

@@ -1,0 +1,288 @@
+// The vertical speed indicator: its records, the pointer's unequal limits
+// over the sixteen-point scale, and the OFF flag on the supply.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "gauge_test_support.h"
+
+using testing_support::LoadedGauge;
+using testing_support::run_host;
+
+namespace {
+
+constexpr ID VERTICAL_SPEED = 556;
+constexpr ID SUPPLY_LEVEL = 626;
+constexpr ID SUPPLY_SWITCH = 364;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr PIXPOINT DIAL_CENTRE{174, 174};
+
+struct Point {
+  int x, y;
+  double value;
+};
+const Point scale[] = {
+    {61, 174, 0},       {69, 134, 500},     {90, 99, 1000},     {150, 66, 2000},
+    {201, 69, 3000},    {244, 91, 4000},    {270, 120, 5000},   {282, 157, 15000},
+    {70, 214, -500},    {88, 251, -1000},   {114, 276, -1500},  {151, 281, -2000},
+    {201, 281, -3000},  {244, 257, -4000},  {268, 228, -5000},  {283, 192, -15000},
+};
+
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
+  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
+}
+const ELEMENT_ICON& flag_of(const LoadedGauge& g) { return *reinterpret_cast<const ELEMENT_ICON*>(g.element(2).element); }
+
+double direction_to(int x, int y) { return host::screen_direction(DIAL_CENTRE, {x, y}); }
+
+}  // namespace
+
+TEST(BrisaClimbRate, ElementChainAsDeclared) {
+  LoadedGauge g("brisa_climb_rate");
+  EXPECT_STREQ(g.module.header().gauge_name, "brisa_climb_rate");
+  ASSERT_EQ(g.instance.elements().size(), 3u);
+
+  const ELEMENT_HEADER& background = *g.element(0).element;
+  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
+  EXPECT_EQ(background.resource_id, 0x1300u);
+  EXPECT_EQ(background.image_flags, IMAGE_DIAL);
+
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
+  EXPECT_EQ(pointer.header.resource_id, 0x1400u);
+  EXPECT_EQ(pointer.header.position.x, 174);
+  EXPECT_EQ(pointer.header.position.y, 174);
+  EXPECT_EQ(pointer.header.offset.x, 44);
+  EXPECT_EQ(pointer.header.offset.y, 14);
+  EXPECT_EQ(pointer.header.image_flags, IMAGE_DIAL);
+  EXPECT_EQ(pointer.source_var.id, VERTICAL_SPEED);
+  EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
+  ASSERT_EQ(pointer.nonlinearity_count, 16);
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pointer.nonlinearity[i].point.x, scale[i].x);
+    EXPECT_EQ(pointer.nonlinearity[i].point.y, scale[i].y);
+    EXPECT_EQ(pointer.nonlinearity[i].value, scale[i].value);
+    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
+  }
+
+  // The flag is drawn over the pointer and ends the chain.
+  const ELEMENT_ICON& flag = flag_of(g);
+  EXPECT_EQ(flag.header.element_type, ELEMENT_TYPE_ICON);
+  EXPECT_EQ(flag.header.resource_id, 0x1200u);
+  EXPECT_EQ(flag.header.position.x, 75);
+  EXPECT_EQ(flag.header.position.y, 58);
+  EXPECT_EQ(flag.header.offset.x, 0);
+  EXPECT_EQ(flag.header.image_flags, IMAGE_DIAL);
+  EXPECT_EQ(flag.header.next_element, nullptr);
+  EXPECT_EQ(flag.source_var.id, 0u);
+  EXPECT_EQ(flag.switch_type, 3);
+  EXPECT_EQ(flag.switch_count, 2);
+
+  struct Size {
+    ID id;
+    int width, height;
+  };
+  for (const Size& s : {Size{0x1300, 332, 334}, Size{0x1400, 147, 23}, Size{0x1200, 68, 30}}) {
+    const auto* bitmap = g.module.bitmap(s.id);
+    ASSERT_NE(bitmap, nullptr) << s.id;
+    EXPECT_EQ(bitmap->width, s.width);
+    EXPECT_EQ(bitmap->height, s.height);
+  }
+  EXPECT_EQ(g.module.bitmap(0x1201), nullptr) << "the flag's second image is declared, not carried";
+}
+
+TEST(BrisaClimbRate, TooltipAndNoClickableArea) {
+  LoadedGauge g("brisa_climb_rate");
+  const auto& rects = g.module.mouse_rects();
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0]->rect_type, MOUSE_RECT_PARENT);
+  EXPECT_EQ(rects[1]->rect_type, MOUSE_RECT_TOOLTIP_TEXT);
+  EXPECT_STREQ(rects[1]->tooltip_text, "Vertical Speed Indicator");
+  EXPECT_EQ(rects[2]->rect_type, MOUSE_RECT_END_PARENT);
+  for (const MOUSERECT* rect : rects) {
+    EXPECT_EQ(rect->relative_box.x, 0);
+    EXPECT_EQ(rect->relative_box.y, 0);
+    EXPECT_EQ(rect->relative_box.width, 0);
+    EXPECT_EQ(rect->relative_box.height, 0);
+    EXPECT_EQ(rect->cursor, CURSOR_NONE);
+    EXPECT_EQ(rect->help_id, 0u);
+    EXPECT_EQ(rect->mouse_flags, 0u);
+    EXPECT_EQ(rect->event_id, 0u);
+    EXPECT_EQ(rect->mouse_function, nullptr);
+  }
+  g.instance.click(174, 174);
+  g.instance.hold(100, 70, 3);
+  EXPECT_TRUE(g.events().empty());
+}
+
+TEST(BrisaClimbRate, FeetPerMinuteHeldBetweenMinus4000And12000) {
+  struct Case {
+    double feet_per_second, shown;
+  };
+  const Case cases[] = {
+      {0, 0},           {10, 600},        {-50, -3000},     {200, 12000},  {250, 12000},
+      {1e6, 12000},     {-100, -4000},    {-1e6, -4000},    {INF, 12000},  {-INF, -4000},
+      {-200.0 / 3, -4000},
+  };
+  LoadedGauge g("brisa_climb_rate");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feet_per_second);
+    g.cycle_with({{VERTICAL_SPEED, c.feet_per_second}});
+    EXPECT_EQ(g.element(1).values[0], c.shown);
+  }
+  g.cycle_with({{VERTICAL_SPEED, NaN}});
+  EXPECT_TRUE(std::isnan(g.element(1).values[0]));
+  EXPECT_EQ(pointer_of(g).header.image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT);
+}
+
+// Descents beyond 4,000 all rest on the -4,000 mark; the -5,000 and -15,000
+// marks are never reached.
+TEST(BrisaClimbRate, PointerOnItsMarks) {
+  struct Case {
+    double feet_per_second;
+    int x, y;
+  };
+  const Case cases[] = {{0, 61, 174}, {1000.0 / 60, 90, 99}, {50, 201, 69}, {-25, 114, 276}, {-100, 244, 257},
+                        {-500, 244, 257}};
+  LoadedGauge g("brisa_climb_rate");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feet_per_second);
+    g.cycle_with({{VERTICAL_SPEED, c.feet_per_second}});
+    EXPECT_NEAR(g.element(1).angle, direction_to(c.x, c.y), 1e-9);
+  }
+  // 12,000 lies 70 % of the way from the 5,000 mark to the 15,000 mark.
+  g.cycle_with({{VERTICAL_SPEED, 250}});
+  const double from = direction_to(270, 120), to = direction_to(282, 157);
+  EXPECT_NEAR(g.element(1).angle, from + 0.7 * (to - from), 1e-9);
+}
+
+TEST(BrisaClimbRate, OffFlagShowsWithoutSupply) {
+  struct Case {
+    const char* what;
+    double level, supply_switch;
+    bool flag_shown;
+  };
+  const Case cases[] = {
+      {"no supply", 0, 0, true},
+      {"level just short of 1", 0.99, 0, true},
+      {"negative level", -5, 0, true},
+      {"level of exactly 1", 1, 0, false},
+      {"full level", 24, 0, false},
+      {"switch on", 0, 1, false},
+      {"switch reads -1", 0, -1, false},
+      {"level not a number", NaN, 0, false},
+      {"switch not a number", 0, NaN, false},
+      {"flag back after the supply goes", 0.5, 0, true},
+  };
+  LoadedGauge g("brisa_climb_rate");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
+    const FLAGS32 flags = flag_of(g).header.image_flags;
+    EXPECT_EQ(g.element(2).visible, c.flag_shown);
+    EXPECT_EQ(flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.flag_shown ? 0 : IMAGE_HIDDEN));
+    EXPECT_EQ(g.element(2).values[0], 0.0);
+    EXPECT_EQ(g.element(2).image, 0);
+    EXPECT_EQ(g.element(2).resource_drawn, 0x1200u);
+  }
+}
+
+TEST(BrisaClimbRate, OffFlagShowsBeforeTheFirstRefresh) {
+  LoadedGauge g("brisa_climb_rate");
+  g.panel.set_token(SUPPLY_LEVEL, 1);
+  g.instance.update_pass();
+  EXPECT_TRUE(g.element(2).visible);
+  g.instance.cycle();
+  EXPECT_FALSE(g.element(2).visible);
+}
+
+// The host draws the flag's one image and never asks for the second.
+TEST(BrisaClimbRate, ProbeShowsPointerAndFlag) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::string pointer, flag;
+  };
+  const Case cases[] = {
+      {{"--set", "556=-100"}, "\"value\": -4000,", "\"visible\": true, \"value\": 0, \"image\": 0, \"resource_drawn\": 4608"},
+      {{"--set", "626=1", "--set", "556=10"}, "\"value\": 600,", "\"visible\": false"},
+      {{"--set", "626=0.99", "--set", "364=0"}, "\"value\": 0,", "\"visible\": true, \"value\": 0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"probe", testing_support::module_path("brisa_climb_rate")};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    SCOPED_TRACE(c.steps[1]);
+    const auto run = run_host(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto pointer = run.out.find("\"kind\": \"needle\"");
+    const auto flag = run.out.find("\"kind\": \"icon\"");
+    ASSERT_NE(flag, std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(pointer, flag - pointer).find(c.pointer), std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(flag).find(c.flag), std::string::npos) << run.out;
+  }
+}
+
+// The supply bindings belong to the module: a second instance shows what the
+// first one's refresh brought in.
+TEST(BrisaClimbRate, InstancesShareTheSupply) {
+  LoadedGauge g("brisa_climb_rate");
+  host::GaugeInstance second(g.module);
+  g.cycle_with({{SUPPLY_SWITCH, 1}});
+  second.update_pass();
+  EXPECT_FALSE(second.elements().at(2).visible);
+}
+
+namespace {
+
+struct Colour {
+  int r, g, b;
+  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+};
+
+Colour pixel(const host::Bitmap& bitmap, int x, int y) {
+  const std::uint32_t c = bitmap.at(x, y);
+  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+// The dial pixel `radius` from the pivot in the direction the panel gives the
+// pointer for a rate in feet per minute.
+Colour on_dial(const LoadedGauge& g, double rate, double radius) {
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  const double degrees = host::needle_angle(
+      {pointer.nonlinearity, static_cast<std::size_t>(pointer.nonlinearity_count)}, pointer.header.position, rate);
+  const double a = degrees * 3.14159265358979323846 / 180;
+  return pixel(*g.module.bitmap(0x1300), static_cast<int>(std::floor(174.5 + radius * std::cos(a))),
+               static_cast<int>(std::floor(174.5 + radius * std::sin(a))));
+}
+
+}  // namespace
+
+TEST(BrisaClimbRate, MarksWhereThePointerStands) {
+  LoadedGauge g("brisa_climb_rate");
+  for (const Point& p : scale) EXPECT_GT(on_dial(g, p.value, 114).luminance(), 150) << "no mark at " << p.value;
+  for (double rate : {100.0, 1500.0, 6000.0, -100.0, -1250.0, -6000.0})
+    EXPECT_GT(on_dial(g, rate, 114).luminance(), 150) << "no mark at " << rate;
+  for (double rate : {50.0, 2250.0, 3750.0, -50.0, -2250.0, -3750.0})
+    EXPECT_LT(on_dial(g, rate, 114).luminance(), 60) << "no gap at " << rate;
+
+  const host::Bitmap& blade = *g.module.bitmap(0x1400);
+  for (int x = 54; x <= 140; ++x) EXPECT_GT(pixel(blade, x, 14).luminance(), 180) << x;
+
+  // A red flag with white letters, drawn to its edges.
+  const host::Bitmap& flag = *g.module.bitmap(0x1200);
+  const Colour field = pixel(flag, 5, 15);
+  EXPECT_GT(field.r, 180);
+  EXPECT_LT(field.g, 80);
+  int white = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 68; ++x) {
+      const Colour c = pixel(flag, x, y);
+      white += c.r > 220 && c.g > 220 && c.b > 220;
+    }
+  EXPECT_GT(white, 80) << "no letters";
+  for (const auto& [x, y] : {std::pair{34, 0}, std::pair{34, 29}, std::pair{0, 15}, std::pair{67, 15}})
+    EXPECT_NE(flag.at(x, y), 0u) << x << "," << y;
+}

@@ -1,0 +1,229 @@
+// The machmeter: its records, the Mach number from true airspeed and outside
+// temperature, and temperatures without a speed of sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "gauge_test_support.h"
+
+using testing_support::LoadedGauge;
+using testing_support::run_host;
+
+namespace {
+
+constexpr ID AIRSPEED = 832;
+constexpr ID TEMPERATURE = 341;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+// The instrument's own arithmetic with the speed of sound already counted.
+double mach(double metres_per_second, double speed_of_sound_knots) {
+  return metres_per_second * 3.6 * 0.5396 / speed_of_sound_knots;
+}
+
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
+  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
+}
+
+}  // namespace
+
+TEST(BrisaMachmeter, ElementChainAsDeclared) {
+  LoadedGauge g("brisa_machmeter");
+  EXPECT_STREQ(g.module.header().gauge_name, "brisa_machmeter");
+  ASSERT_EQ(g.instance.elements().size(), 2u);
+
+  const ELEMENT_HEADER& background = *g.element(0).element;
+  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
+  EXPECT_EQ(background.resource_id, 0x1300u);
+  EXPECT_EQ(background.position.x, 0);
+  EXPECT_EQ(background.position.y, 0);
+  EXPECT_EQ(background.image_flags, IMAGE_DIAL);
+
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
+  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
+  EXPECT_EQ(pointer.header.position.x, 123);
+  EXPECT_EQ(pointer.header.position.y, 120);
+  EXPECT_EQ(pointer.header.offset.x, 35);
+  EXPECT_EQ(pointer.header.offset.y, 4);
+  EXPECT_EQ(pointer.header.image_flags, IMAGE_DIAL);
+  EXPECT_EQ(pointer.header.next_element, nullptr);
+  EXPECT_EQ(pointer.source_var.id, 0u) << "the pointer binds no token of its own";
+  EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
+
+  struct Point {
+    int x, y;
+    double value;
+  };
+  const Point scale[] = {{127, 35, 0},   {151, 47, 0.7},  {200, 93, 0.8}, {185, 170, 0.9},
+                         {124, 207, 1.0}, {57, 174, 1.1}, {49, 93, 1.2}};
+  ASSERT_EQ(pointer.nonlinearity_count, 7);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pointer.nonlinearity[i].point.x, scale[i].x);
+    EXPECT_EQ(pointer.nonlinearity[i].point.y, scale[i].y);
+    EXPECT_EQ(pointer.nonlinearity[i].value, scale[i].value);
+    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
+  }
+
+  const auto* bitmap = g.module.bitmap(0x1300);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->width, 235);
+  EXPECT_EQ(bitmap->height, 235);
+  bitmap = g.module.bitmap(0x1100);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->width, 118);
+  EXPECT_EQ(bitmap->height, 7);
+}
+
+TEST(BrisaMachmeter, TooltipAndNoClickableArea) {
+  LoadedGauge g("brisa_machmeter");
+  const auto& rects = g.module.mouse_rects();
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0]->rect_type, MOUSE_RECT_PARENT);
+  EXPECT_EQ(rects[1]->rect_type, MOUSE_RECT_TOOLTIP_TEXT);
+  EXPECT_STREQ(rects[1]->tooltip_text, "Machmeter");
+  EXPECT_EQ(rects[2]->rect_type, MOUSE_RECT_END_PARENT);
+  for (const MOUSERECT* rect : rects) {
+    EXPECT_EQ(rect->relative_box.x, 0);
+    EXPECT_EQ(rect->relative_box.y, 0);
+    EXPECT_EQ(rect->relative_box.width, 0);
+    EXPECT_EQ(rect->relative_box.height, 0);
+    EXPECT_EQ(rect->cursor, CURSOR_NONE);
+    EXPECT_EQ(rect->help_id, 0u);
+    EXPECT_EQ(rect->mouse_flags, 0u);
+    EXPECT_EQ(rect->event_id, 0u);
+    EXPECT_EQ(rect->mouse_function, nullptr);
+  }
+  g.instance.click(123, 120);
+  g.instance.hold(60, 60, 3);
+  EXPECT_TRUE(g.events().empty());
+}
+
+TEST(BrisaMachmeter, MachNumberFromAirspeedAndTemperature) {
+  struct Case {
+    const char* what;
+    double airspeed, temperature, mach;
+  };
+  const Case cases[] = {
+      {"sea level, speed of sound 661 kt, not 661.85", 340, 15, mach(340, 661)},
+      {"freezing, 644 kt", 200, 0, mach(200, 644)},
+      {"tropopause, 573 kt", 250, -56.5, mach(250, 573)},
+      {"standing still", 0, 15, 0},
+      {"flying backwards reads 0", -20, 15, 0},
+      {"beyond 1.2 rests on 1.2 (about 1.53)", 450, -56.5, 1.2},
+      {"just above absolute zero, 3 kt", 1, -272.99, mach(1, 3)},
+      {"no airspeed passes through", NaN, 15, NaN},
+  };
+  LoadedGauge g("brisa_machmeter");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{AIRSPEED, c.airspeed}, {TEMPERATURE, c.temperature}});
+    if (std::isnan(c.mach))
+      EXPECT_TRUE(std::isnan(g.element(1).values[0]));
+    else
+      EXPECT_EQ(g.element(1).values[0], c.mach);
+  }
+  EXPECT_NEAR(mach(340, 661), 0.9992, 1e-4);
+  EXPECT_NE(mach(340, 661), mach(340, 39 * std::sqrt(288.0)));
+  EXPECT_EQ(pointer_of(g).header.image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT);
+}
+
+// Where there is no speed of sound to divide by the pointer rests at 0; a
+// temperature too high for the knots count is held at the widest count.
+TEST(BrisaMachmeter, TemperaturesWithoutASpeedOfSound) {
+  struct Case {
+    const char* what;
+    double airspeed, temperature, mach;
+  };
+  const Case cases[] = {
+      {"absolute zero", 340, -273, 0},
+      {"below absolute zero", 340, -300, 0},
+      {"speed of sound truncates to 0 kt", 340, -272.9999, 0},
+      {"no temperature", 340, NaN, 0},
+      {"minus infinity", 340, -INF, 0},
+      {"far beyond the 32-bit count", 340, 1e20, mach(340, INT32_MAX)},
+      {"infinite temperature", 340, INF, mach(340, INT32_MAX)},
+      {"infinite speed, infinite temperature", INF, INF, 1.2},
+  };
+  LoadedGauge g("brisa_machmeter");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{AIRSPEED, c.airspeed}, {TEMPERATURE, c.temperature}});
+    EXPECT_EQ(g.element(1).values[0], c.mach);
+  }
+}
+
+TEST(BrisaMachmeter, ReadsZeroBeforeTheFirstRefresh) {
+  LoadedGauge g("brisa_machmeter");
+  g.panel.set_token(AIRSPEED, 340);
+  g.instance.update_pass();
+  EXPECT_EQ(g.element(1).values[0], 0.0);
+  // 0 points at the top tick.
+  EXPECT_EQ(g.element(1).angle, host::screen_direction({123, 120}, {127, 35}));
+  g.instance.cycle();
+  EXPECT_EQ(g.element(1).values[0], mach(340, 644));
+}
+
+TEST(BrisaMachmeter, ProbeShowsTheMachNumber) {
+  struct Case {
+    std::string airspeed, temperature, value;
+  };
+  const Case cases[] = {
+      {"340", "15", "\"value\": 0.99919"},
+      {"340", "nan", "\"value\": 0,"},
+      {"340", "-273", "\"value\": 0,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temperature);
+    const auto run = run_host({"probe", testing_support::module_path("brisa_machmeter"), "--set",
+                               "832=" + c.airspeed, "--set", "341=" + c.temperature});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.value), std::string::npos) << run.out;
+  }
+}
+
+namespace {
+
+struct Colour {
+  int r, g, b;
+  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+};
+
+Colour pixel(const host::Bitmap& bitmap, int x, int y) {
+  const std::uint32_t c = bitmap.at(x, y);
+  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+// The dial pixel `radius` from the pivot in the direction the panel gives the
+// pointer for a Mach number, the last step carried on beyond 1.2.
+Colour on_dial(const LoadedGauge& g, double mach, double radius) {
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  const double degrees = host::needle_angle(
+      {pointer.nonlinearity, static_cast<std::size_t>(pointer.nonlinearity_count)}, pointer.header.position, mach);
+  const double a = degrees * 3.14159265358979323846 / 180;
+  return pixel(*g.module.bitmap(0x1300), static_cast<int>(std::floor(123.5 + radius * std::cos(a))),
+               static_cast<int>(std::floor(120.5 + radius * std::sin(a))));
+}
+
+}  // namespace
+
+TEST(BrisaMachmeter, MarksWhereThePointerStands) {
+  LoadedGauge g("brisa_machmeter");
+  for (double mach : {0.0, 0.7, 0.75, 0.8, 0.9, 0.93, 1.0, 1.1, 1.19, 1.25, 1.3})
+    EXPECT_GT(on_dial(g, mach, 95).luminance(), 150) << "no mark at " << mach;
+  for (double mach : {0.705, 0.855, 0.995, 1.125, 1.285})
+    EXPECT_LT(on_dial(g, mach, 95).luminance(), 60) << "no gap at " << mach;
+  const Colour red_line = on_dial(g, 1.2, 93);
+  EXPECT_GT(red_line.r, 150);
+  EXPECT_LT(red_line.g, 90);
+
+  // The blade is light along the pivot's row out to its tip; the row above
+  // the hub stays transparent, so it turns cleanly.
+  const host::Bitmap& blade = *g.module.bitmap(0x1100);
+  for (int x = 40; x <= 110; ++x) EXPECT_GT(pixel(blade, x, 4).luminance(), 180) << x;
+  for (int x = 0; x < 118; ++x) EXPECT_EQ(blade.at(x, 0), 0u) << x;
+}

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <string>
+
+#include "toolkit.h"
+
+using namespace art;
+
+namespace {
+
+// Ball and bank pointer turn about the middle of their 133-pixel frames.
+constexpr Point kCentre{66.5, 66.5};
+constexpr double kWindowRadius = 45.5;  // columns and rows 21 to 111
+constexpr double kWindowFloor = 100;    // the window ends with row 99
+constexpr double kScaleInner = 47, kScaleOuter = 58;
+constexpr double kBezelInner = 58.5, kBezelOuter = 66.5;
+
+// The ball's texture centre, which lies on the frame's centre at rest.
+constexpr Point kBallCentre{68, 67};
+constexpr double kPixelsPerDegree = 25.0 / 36.0;
+
+constexpr Rgb kSky{125, 178, 222};
+constexpr Rgb kLadderOnSky{20, 36, 60};
+constexpr Rgb kFace = grey(24);
+constexpr Rgb kSymbol{255, 138, 24};
+
+// A bank of b degrees turns the pointer b degrees clockwise from the top.
+double bank_direction(double bank) { return 270 + bank; }
+
+// The mount of the miniature aircraft, rising from the floor of the window.
+void mount_path(cairo_t* cr) {
+  cairo_move_to(cr, 50, 133);
+  cairo_line_to(cr, 50, 101);
+  cairo_line_to(cr, 60, 89);
+  cairo_line_to(cr, 73, 89);
+  cairo_line_to(cr, 83, 101);
+  cairo_line_to(cr, 83, 133);
+  cairo_close_path(cr);
+}
+
+// Where the ball is seen: round at the top, cut by the floor and the mount.
+void window(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, 133, kWindowFloor);
+  cairo_clip(cr);
+  window_circle(cr, kCentre, kWindowRadius);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  mount_path(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void bank_scale(cairo_t* cr) {
+  circle(cr, kCentre, kBezelOuter - 0.5);
+  set_source(cr, grey(40));
+  cairo_fill(cr);
+  dial_face(cr, kCentre, kBezelInner, kFace);
+
+  const TickStyle long_mark{.inner = kScaleInner, .outer = kScaleOuter, .width = 2.2};
+  const TickStyle short_mark{.inner = kScaleInner + 0.5, .outer = kScaleOuter - 4, .width = 1.6};
+  for (double bank : {30.0, 60.0}) {
+    tick(cr, kCentre, bank_direction(bank), long_mark);
+    tick(cr, kCentre, bank_direction(-bank), long_mark);
+  }
+  for (double bank : {10.0, 20.0}) {
+    tick(cr, kCentre, bank_direction(bank), short_mark);
+    tick(cr, kCentre, bank_direction(-bank), short_mark);
+  }
+  // The wings-level index: a triangle pointing down at the pointer's tip.
+  triangle_mark(cr, kCentre, bank_direction(0), kScaleInner + 3, 8, 9, WHITE);
+}
+
+// Sky above the horizon; below it the ground is left transparent, so that
+// the dark window of the background shows through. The ladder's bars sit
+// where that many degrees of pitch bring them to the miniature aircraft.
+void ball(cairo_t* cr) {
+  const double horizon = kBallCentre.y;
+  set_source(cr, kSky);
+  cairo_rectangle(cr, 0, 0, 133, horizon - 1);
+  cairo_fill(cr);
+  // A band of deeper blue toward the top, as the sky darkens when climbing.
+  cairo_pattern_t* depth = cairo_pattern_create_linear(0, 0, 0, horizon);
+  cairo_pattern_add_color_stop_rgba(depth, 0, 0.15, 0.30, 0.55, 0.55);
+  cairo_pattern_add_color_stop_rgba(depth, 1, 0.15, 0.30, 0.55, 0);
+  cairo_set_source(cr, depth);
+  cairo_rectangle(cr, 0, 0, 133, horizon - 1);
+  cairo_fill(cr);
+  cairo_pattern_destroy(depth);
+
+  set_source(cr, WHITE);
+  cairo_rectangle(cr, 0, horizon - 1, 133, 2);
+  cairo_fill(cr);
+
+  const TextStyle figures{.size = 5.5, .bold = true, .face = "DejaVu Sans Condensed"};
+  for (int pitch = -80; pitch <= 80; pitch += 5) {
+    if (pitch == 0) continue;
+    const bool ten = pitch % 10 == 0;
+    const double y = horizon - pitch * kPixelsPerDegree;
+    const double half = ten ? (pitch % 20 == 0 ? 11 : 8) : 4;
+    const Rgb colour = pitch > 0 ? kLadderOnSky : WHITE;
+    set_source(cr, colour);
+    cairo_rectangle(cr, kBallCentre.x - half, y - 0.6, 2 * half, 1.2);
+    cairo_fill(cr);
+    if (pitch % 20 == 0) {
+      const std::string label = std::to_string(std::abs(pitch) / 10);
+      const TextStyle style{.size = figures.size, .colour = colour, .bold = true, .face = figures.face};
+      text_centred(cr, {kBallCentre.x - half - 4, y}, label, style);
+      text_centred(cr, {kBallCentre.x + half + 4, y}, label, style);
+    }
+  }
+}
+
+void ball_face(cairo_t* cr) {
+  // A thin lip round the window and four screws holding the face plate.
+  arc_line(cr, kCentre, kWindowRadius + 0.8, 0, 360, 1.2, grey(70));
+  for (double at : {20.0, 160.0, 200.0, 340.0}) screw(cr, polar(kCentre, 52.5, at), 2.6, at + 40);
+  window(cr);
+}
+
+// Wings across the top with the centre dot on the ball's centre, and the
+// stem down to the mount.
+void aircraft_symbol(cairo_t* cr) {
+  const Point dot{30.5, 2.5};
+  set_source(cr, kSymbol);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 2.6);
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, dot.x + side * 28.5, dot.y);
+    cairo_line_to(cr, dot.x + side * 9, dot.y);
+    cairo_line_to(cr, dot.x + side * 5.5, dot.y + 4);
+  }
+  cairo_stroke(cr);
+  circle(cr, dot, 2);
+  cairo_fill(cr);
+  cairo_move_to(cr, dot.x - 1.2, 6);
+  cairo_line_to(cr, dot.x + 1.2, 6);
+  cairo_line_to(cr, dot.x + 5, 40);
+  cairo_line_to(cr, dot.x - 5, 40);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+// The bank pointer: a triangle pointing up at the scale, at the top centre.
+void bank_pointer(cairo_t* cr) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  set_source(cr, WHITE);
+  cairo_move_to(cr, 66.5, 19);
+  cairo_line_to(cr, 70, 27);
+  cairo_line_to(cr, 63, 27);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+// The pointer is seen over the whole disc; the dots mark 45 and 90 degrees of bank.
+void bank_pointer_frame(cairo_t* cr) {
+  window_circle(cr, kCentre, 51.5);
+  set_source(cr, WHITE);
+  for (double bank : {-90.0, -45.0, 45.0, 90.0}) {
+    circle(cr, polar(kCentre, 53.5, bank_direction(bank)), 1.6);
+    cairo_fill(cr);
+  }
+}
+
+void cover(cairo_t* cr) {
+  // The lower plate: the floor of the window and the mount, over the stem.
+  cairo_save(cr);
+  circle(cr, kCentre, kBezelInner + 0.5);
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, kWindowFloor, 133, 33);
+  mount_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_pattern_t* plate = cairo_pattern_create_linear(0, 88, 0, 126);
+  cairo_pattern_add_color_stop_rgb(plate, 0, 0.22, 0.22, 0.23);
+  cairo_pattern_add_color_stop_rgb(plate, 1, 0.10, 0.10, 0.11);
+  cairo_set_source(cr, plate);
+  cairo_fill(cr);
+  cairo_pattern_destroy(plate);
+  cairo_move_to(cr, 60, 89.5);
+  cairo_line_to(cr, 73, 89.5);
+  set_source(cr, grey(95));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+
+  bezel(cr, kCentre, kBezelOuter, kBezelInner, grey(80));
+  glass_glare(cr, kCentre, kBezelInner, 0.1);
+
+  // The pitch trim knob at the lower left: its right half raises the symbol.
+  const Point knob{18, 116.5};
+  circle(cr, knob, 16);
+  set_source(cr, grey(30));
+  cairo_fill(cr);
+  knurled_knob(cr, knob, 14.5, 22, grey(42));
+  set_source(cr, WHITE);
+  cairo_move_to(cr, knob.x, knob.y - 9);
+  cairo_line_to(cr, knob.x, knob.y - 4);
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+
+  // The caging legend on a small plate at the lower right.
+  rounded_rectangle(cr, 98, 108, 34, 21, 3);
+  set_source(cr, grey(30));
+  cairo_fill(cr);
+  legend(cr, {115, 118.5}, {"PULL", "TO CAGE"}, {.size = 5.5, .colour = DIAL_WHITE, .face = "DejaVu Sans Condensed"});
+}
+
+}  // namespace
+
+void draw_gauge_art(Artwork& art) {
+  const BitmapOptions with_window{.has_window = true, .exact_colours = {}};
+  art.bitmap(0x1700, 133, 133, [](cairo_t* cr) { bank_scale(cr); window(cr); }, with_window);
+  art.bitmap(0x100, 133, 133, ball);
+  art.bitmap(0x101, 133, 133, ball_face, with_window);
+  art.bitmap(0x1200, 63, 40, aircraft_symbol);
+  art.bitmap(0x1400, 133, 133, bank_pointer);
+  art.bitmap(0x1401, 133, 133, bank_pointer_frame, with_window);
+  art.bitmap(0x1800, 133, 133, cover);
+}

@@ -1,0 +1,339 @@
+// The attitude indicator: ball and bank pointer against pitch and bank, the
+// miniature aircraft stepped by the knob, its records and its artwork.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gauge_test_support.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID PITCH = 78;
+constexpr ID BANK = 80;
+constexpr std::size_t BALL = 1, AIRCRAFT_SYMBOL = 2, BANK_POINTER = 3;
+
+// Inside each half of the knob.
+constexpr int RAISE[] = {28, 116};
+constexpr int LOWER[] = {8, 116};
+
+const double NaN = std::nan("");
+
+LoadedGauge& drawn_once(LoadedGauge& g) {
+  g.instance.cycle();
+  return g;
+}
+
+void expect_same(double actual, double expected) {
+  if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual)) << actual;
+  else EXPECT_NEAR(actual, expected, 1e-9);
+}
+
+}  // namespace
+
+TEST(CorvaneHorizon, BallAndBankPointerFollowTheAttitude) {
+  struct Case {
+    double pitch, bank;
+    double ball_down, ball_rotation, pointer_rotation;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},
+      {10, 0, 6.944444444444, 0, 0},
+      {-36, 0, -25, 0, 0},
+      {90, 0, 62.5, 0, 0},
+      {100, 0, 62.5, 0, 0},      // held at the 90-degree position
+      {-95, 0, -62.5, 0, 0},
+      {0, 30, 0, -30, -30},
+      {0, 60, 0, -60, -60},
+      {0, 75, 0, -75, -60},      // past the pointer's stop the ball keeps turning
+      {0, -75, 0, 75, 60},
+      {0, -180, 0, 180, 60},
+      {0, 200, 0, -180, -60},
+      {NaN, NaN, NaN, NaN, NaN},  // not a number passes every limit
+  };
+  LoadedGauge g("corvane_horizon");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " bank " << c.bank);
+    g.cycle_with({{PITCH, c.pitch}, {BANK, c.bank}});
+    const auto& ball = g.element(BALL);
+    const auto& pointer = g.element(BANK_POINTER);
+    EXPECT_EQ(ball.shift.dx, 0);
+    expect_same(ball.shift.dy, c.ball_down);
+    expect_same(ball.rotation, c.ball_rotation);
+    EXPECT_EQ(pointer.shift.dx, 0);
+    EXPECT_EQ(pointer.shift.dy, 0);
+    expect_same(pointer.rotation, c.pointer_rotation);
+  }
+  EXPECT_TRUE(g.events().empty());
+}
+
+TEST(CorvaneHorizon, KnobRaisesAndLowersTheAircraftSymbol) {
+  struct Press {
+    const int* at;
+    int clicks;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    double setting_shown, pixels_down;
+  };
+  const Case cases[] = {
+      {"one click up", {{RAISE, 1}}, 2, -2.3},
+      {"five clicks up", {{RAISE, 5}}, 10, -11.5},
+      {"seven up", {{RAISE, 7}}, 10, -11.5},
+      {"seven up, one down", {{RAISE, 7}, {LOWER, 1}}, 10, -11.5},
+      {"seven up, two down", {{RAISE, 7}, {LOWER, 2}}, 10, -11.5},
+      {"seven up, three down", {{RAISE, 7}, {LOWER, 3}}, 8, -9.2},
+      {"three down", {{LOWER, 3}}, -6, 6.9},
+      {"eight down", {{LOWER, 8}}, -10, 11.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedGauge g("corvane_horizon");
+    drawn_once(g);
+    for (const Press& p : c.presses)
+      for (int i = 0; i < p.clicks; ++i) g.instance.click(p.at[0], p.at[1]);
+    g.instance.cycle();
+    const auto& symbol = g.element(AIRCRAFT_SYMBOL);
+    EXPECT_NEAR(symbol.values[1], c.setting_shown, 1e-12);
+    EXPECT_NEAR(symbol.shift.dy, c.pixels_down, 1e-12);
+    EXPECT_EQ(symbol.shift.dx, 0);
+    EXPECT_TRUE(g.events().empty());
+  }
+}
+
+TEST(CorvaneHorizon, HoldingTheKnobStepsOnEveryRepeat) {
+  LoadedGauge g("corvane_horizon");
+  drawn_once(g);
+  g.instance.hold(RAISE[0], RAISE[1], 2);  // the press and two repeats
+  g.instance.cycle();
+  EXPECT_NEAR(g.element(AIRCRAFT_SYMBOL).values[1], 6, 1e-12);
+  g.instance.hold(LOWER[0], LOWER[1], 5);
+  g.instance.cycle();
+  EXPECT_NEAR(g.element(AIRCRAFT_SYMBOL).values[1], -6, 1e-12);
+}
+
+// Held long enough, the count reaches the end of its range and stays there
+// instead of overflowing into the other end.
+TEST(CorvaneHorizon, KnobCountStopsAtTheEndOfItsRange) {
+  LoadedGauge g("corvane_horizon");
+  drawn_once(g);
+  g.instance.hold(RAISE[0], RAISE[1], 1 << 30);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 10);
+  g.instance.hold(LOWER[0], LOWER[1], 3);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 10);
+}
+
+TEST(CorvaneHorizon, ClicksJustOutsideTheKnobChangeNothing) {
+  const int outside[][2] = {{18, 116}, {16, 116}, {37, 116}, {28, 102}, {28, 130}, {8, 100}, {8, 132}, {66, 66}};
+  LoadedGauge g("corvane_horizon");
+  drawn_once(g);
+  for (const auto& at : outside) {
+    SCOPED_TRACE(testing::Message() << at[0] << "," << at[1]);
+    g.instance.click(at[0], at[1]);
+    g.instance.cycle();
+    EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 0);
+  }
+  // The corners of both boxes are inside.
+  for (const auto& at : {std::pair{19, 103}, std::pair{36, 129}}) g.instance.click(at.first, at.second);
+  for (const auto& at : {std::pair{0, 101}, std::pair{15, 131}, std::pair{0, 131}}) g.instance.click(at.first, at.second);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], -2);
+  EXPECT_TRUE(g.events().empty());
+}
+
+// The first pre-draw centres the symbol; clicks made before it show in the
+// first update pass only, and a second instance of the module, sharing the
+// count, does not centre it again.
+TEST(CorvaneHorizon, FirstDrawCentresTheSymbolOncePerModule) {
+  LoadedGauge g("corvane_horizon");
+  for (int i = 0; i < 3; ++i) g.instance.click(RAISE[0], RAISE[1]);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 6);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 0);
+  g.instance.click(RAISE[0], RAISE[1]);
+  g.instance.click(RAISE[0], RAISE[1]);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 4);
+
+  host::GaugeInstance second(g.module);
+  second.cycle();
+  EXPECT_EQ(second.elements().at(AIRCRAFT_SYMBOL).values[1], 4);
+  second.click(LOWER[0], LOWER[1]);
+  g.instance.cycle();
+  EXPECT_EQ(g.element(AIRCRAFT_SYMBOL).values[1], 2);
+}
+
+TEST(CorvaneHorizon, Records) {
+  LoadedGauge g("corvane_horizon");
+  drawn_once(g);
+  EXPECT_EQ(g.module.name(), "corvane_horizon");
+  struct Element {
+    ElementType kind;
+    ID bitmap;
+    PIXPOINT position, offset;
+  };
+  const Element chain[] = {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}}, {ELEMENT_TYPE_SPRITE, 0x100, {0, 0}, {68, 67}},
+      {ELEMENT_TYPE_SLIDER, 0x1200, {36, 64}, {0, 0}},     {ELEMENT_TYPE_SPRITE, 0x1400, {0, 0}, {67, 69}},
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}},
+  };
+  ASSERT_EQ(g.module.elements().size(), std::size(chain));
+  for (std::size_t i = 0; i < std::size(chain); ++i) {
+    SCOPED_TRACE(i + 1);
+    const ELEMENT_HEADER* e = g.module.elements()[i];
+    EXPECT_EQ(e->element_type, chain[i].kind);
+    EXPECT_EQ(e->resource_id, chain[i].bitmap);
+    EXPECT_EQ(e->position.x, chain[i].position.x);
+    EXPECT_EQ(e->position.y, chain[i].position.y);
+    EXPECT_EQ(e->offset.x, chain[i].offset.x);
+    EXPECT_EQ(e->offset.y, chain[i].offset.y);
+    // Lit every pass, static images never called.
+    EXPECT_EQ(e->image_flags, chain[i].kind == ELEMENT_TYPE_STATIC_IMAGE ? 0x4083u : 0x4087u);
+    EXPECT_EQ(e->special_instrumentation_flags, 0u);
+  }
+
+  struct Axis {
+    const SPRITE_AXIS& axis;
+    ID token;
+    double scale;
+  };
+  const auto& ball = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[BALL]);
+  const auto& pointer = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[BANK_POINTER]);
+  const Axis axes[] = {
+      {ball.x, 0, 0}, {ball.y, PITCH, 0.694444444444444}, {ball.angle, BANK, -1},
+      {pointer.x, 0, 0.908333333333333}, {pointer.y, 0, 0}, {pointer.angle, BANK, -1},
+  };
+  for (const Axis& a : axes) {
+    EXPECT_EQ(a.axis.source_var.id, a.token);
+    EXPECT_EQ(a.axis.scale, a.scale);
+  }
+  for (const ELEMENT_SPRITE* s : {&ball, &pointer}) {
+    EXPECT_EQ(s->texture_scale_x, 1.0f);
+    EXPECT_EQ(s->texture_scale_y, 1.0f);
+  }
+  const auto& symbol = *reinterpret_cast<const ELEMENT_SLIDER*>(g.module.elements()[AIRCRAFT_SYMBOL]);
+  EXPECT_EQ(symbol.x.source_var.id, 0u);
+  EXPECT_EQ(symbol.x.scale, 0);
+  EXPECT_EQ(symbol.y.source_var.id, 0u);
+  EXPECT_EQ(symbol.y.scale, -1.15);
+}
+
+TEST(CorvaneHorizon, MouseAreaList) {
+  LoadedGauge g("corvane_horizon");
+  struct Entry {
+    MouseRectType type;
+    PIXBOX box;
+    CursorType cursor;
+    FLAGS32 flags;
+  };
+  const Entry list[] = {
+      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_CHILD, {19, 103, 18, 27}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_CHILD, {0, 101, 16, 31}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+  };
+  const auto& rects = g.module.mouse_rects();
+  ASSERT_EQ(rects.size(), std::size(list));
+  for (std::size_t i = 0; i < std::size(list); ++i) {
+    SCOPED_TRACE(i);
+    const MOUSERECT& r = *rects[i];
+    EXPECT_EQ(r.rect_type, list[i].type);
+    EXPECT_EQ(r.relative_box.x, list[i].box.x);
+    EXPECT_EQ(r.relative_box.y, list[i].box.y);
+    EXPECT_EQ(r.relative_box.width, list[i].box.width);
+    EXPECT_EQ(r.relative_box.height, list[i].box.height);
+    EXPECT_EQ(r.cursor, list[i].cursor);
+    EXPECT_EQ(r.mouse_flags, list[i].flags);
+    EXPECT_EQ(r.help_id, 0u);
+    EXPECT_EQ(r.event_id, 0u);
+    EXPECT_EQ(r.mouse_function != nullptr, list[i].type == MOUSE_RECT_CHILD);
+  }
+  EXPECT_STREQ(g.module.tooltip(), "Attitude Indicator");
+}
+
+TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
+  LoadedGauge g("corvane_horizon");
+  struct Art {
+    ID id;
+    int width, height;
+  };
+  const Art sizes[] = {{0x1700, 133, 133}, {0x100, 133, 133}, {0x101, 133, 133}, {0x1200, 63, 40},
+                       {0x1400, 133, 133}, {0x1401, 133, 133}, {0x1800, 133, 133}};
+  for (const Art& a : sizes) {
+    SCOPED_TRACE(a.id);
+    const host::Bitmap* b = g.module.bitmap(a.id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, a.width);
+    EXPECT_EQ(b->height, a.height);
+  }
+
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    void add(int x, int y) {
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  };
+  const auto extent = [&](ID id, auto wanted) {
+    const host::Bitmap& b = *g.module.bitmap(id);
+    Box box;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x)
+        if (wanted(b.at(x, y))) box.add(x, y);
+    return box;
+  };
+  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
+  const auto drawn = [](std::uint32_t c) { return c != 0u; };
+
+  // The ball is seen in the same window through the background and the face.
+  for (ID id : {0x1700u, 0x101u}) {
+    SCOPED_TRACE(id);
+    const Box w = extent(id, window);
+    EXPECT_EQ(w.left, 21);
+    EXPECT_EQ(w.right, 111);
+    EXPECT_EQ(w.top, 21);
+    EXPECT_EQ(w.bottom, 99);
+    EXPECT_EQ(g.module.bitmap(id)->at(0, 0), 0u);
+    EXPECT_EQ(g.module.bitmap(id)->at(132, 132), 0u);
+  }
+  const Box triangle = extent(0x1400, drawn);
+  EXPECT_EQ(triangle.left, 63);
+  EXPECT_EQ(triangle.right, 69);
+  EXPECT_EQ(triangle.top, 19);
+  EXPECT_EQ(triangle.bottom, 26);
+  // Wide enough for the pointer's whole travel.
+  for (double bank : {-60.0, -30.0, 0.0, 30.0, 60.0}) {
+    const double a = (270 + bank) * 3.14159265358979 / 180;
+    for (double radius : {42.0, 50.0})
+      EXPECT_EQ(g.module.bitmap(0x1401)->at(static_cast<int>(66.5 + radius * std::cos(a)),
+                                            static_cast<int>(66.5 + radius * std::sin(a))),
+                0x010101u)
+          << bank;
+  }
+  // The cover leaves the window open.
+  EXPECT_EQ(g.module.bitmap(0x1800)->at(66, 66), 0u);
+}
+
+TEST(CorvaneHorizon, ProbeShowsAttitudeAndKnob) {
+  const std::string gauge = testing_support::module_path("corvane_horizon");
+  auto run = testing_support::run_host({"probe", gauge, "--set", "78=-95", "--set", "80=75", "--update"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"values\": [0, -90, 75], \"shift\": [0, -62.49999999999996], \"rotation\": -75"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"values\": [0, 0, 60], \"shift\": [0, 0], \"rotation\": -60"), std::string::npos)
+      << run.out;
+
+  // Clicked before the first draw, then after it.
+  run = testing_support::run_host({"probe", gauge, "--click", "28,116", "--update", "--hold", "28,116,1", "--update"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"values\": [0, 4], \"shift\": [0, -4.6]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"key_events\": []"), std::string::npos) << run.out;
+}

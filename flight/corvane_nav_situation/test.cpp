@@ -1,0 +1,329 @@
+// The horizontal situation indicator: card, course pointer, deviation bar and
+// heading bug against heading and settings, the glideslope pointer, the two
+// knobs, its records and its artwork.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "gauge_test_support.h"
+#include "placement.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID HEADING = 81, COURSE = 854, HEADING_BUG = 107, DEVIATION = 40, GLIDESLOPE = 41;
+constexpr std::size_t CARD = 1, COURSE_POINTER = 2, DEVIATION_BAR = 3, LUBBER_LINE = 4, GLIDESLOPE_POINTER = 5,
+                      BUG = 6;
+
+constexpr PIXPOINT COURSE_PIVOT{119, 122}, BUG_PIVOT{118, 120};
+
+double towards(PIXPOINT pivot, PIXPOINT point) { return host::screen_direction(pivot, point); }
+
+}  // namespace
+
+TEST(CorvaneNavSituation, CardPointersAndBarFollowHeadingAndSettings) {
+  struct Case {
+    double heading, course, bug;
+    double relative_course, relative_bug;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},             // 360 reduced to 0: both at the top
+      {90, 45, 90, 315, 0},
+      {10, 10, 10, 0, 0},
+      {1, 0, 0, 359, 359},         // exactly 359 stays
+      {0, 359.5, 0, 359.5, 0},     // past the last table point
+      {0.5, 0, 0.5, -0.5, 0},      // just below the first table point
+      {300, 300, 30, 0, 90},
+      {180, 0, 90, 180, 270},
+      {359, 0, 358, 1, 359},
+  };
+  LoadedGauge g("corvane_nav_situation");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " course " << c.course << " bug " << c.bug);
+    g.cycle_with({{HEADING, c.heading}, {COURSE, c.course}, {HEADING_BUG, c.bug}});
+    EXPECT_EQ(g.element(CARD).rotation, c.heading);
+    EXPECT_EQ(g.element(COURSE_POINTER).values[0], c.relative_course);
+    EXPECT_EQ(g.element(DEVIATION_BAR).values[2], c.relative_course);
+    EXPECT_EQ(g.element(DEVIATION_BAR).rotation, -c.relative_course);
+    EXPECT_EQ(g.element(BUG).values[0], c.relative_bug);
+  }
+  EXPECT_TRUE(g.events().empty());
+}
+
+TEST(CorvaneNavSituation, PointersStandOnTheirTablePoints) {
+  struct Case {
+    double heading, course, bug;
+    PIXPOINT course_at, bug_at;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {118, 39}, {118, 37}},
+      {300, 30, 30, {202, 122}, {201, 122}},  // both at the right of the card
+      {90, 270, 270, {118, 208}, {118, 208}},
+      {0, 270, 270, {34, 121}, {34, 121}},
+      {1, 0, 0, {117, 38}, {117, 38}},
+  };
+  LoadedGauge g("corvane_nav_situation");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " course " << c.course);
+    g.cycle_with({{HEADING, c.heading}, {COURSE, c.course}, {HEADING_BUG, c.bug}});
+    EXPECT_NEAR(g.element(COURSE_POINTER).angle, towards(COURSE_PIVOT, c.course_at), 1e-9);
+    EXPECT_NEAR(g.element(BUG).angle, towards(BUG_PIVOT, c.bug_at), 1e-9);
+  }
+  // Heading 90, course 45: 45 of the 89 degrees from the 270 point on to the
+  // 359 point, to the upper left.
+  g.cycle_with({{HEADING, 90}, {COURSE, 45}});
+  const double west = towards(COURSE_PIVOT, {34, 121}), north = towards(COURSE_PIVOT, {117, 38});
+  EXPECT_NEAR(g.element(COURSE_POINTER).angle, west + (north - west) * 45 / 89, 1e-9);
+}
+
+TEST(CorvaneNavSituation, DeviationBarAndGlideslopeHaveNoStops) {
+  struct Case {
+    double deviation, glideslope;
+    double bar_right, pointer_down;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},
+      {127, 28, -33.5, 9},
+      {-127, -28, 33.5, -9},
+      {254, 119, -67, 38.25},
+      {-300, -200, 79.133858267716535, -64.285714285714292},
+  };
+  LoadedGauge g("corvane_nav_situation");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "deviation " << c.deviation << " glideslope " << c.glideslope);
+    g.cycle_with({{DEVIATION, c.deviation}, {GLIDESLOPE, c.glideslope}, {HEADING, 40}, {COURSE, 100}});
+    EXPECT_NEAR(g.element(DEVIATION_BAR).shift.dx, c.bar_right, 1e-9);
+    EXPECT_EQ(g.element(DEVIATION_BAR).shift.dy, 0);
+    EXPECT_EQ(g.element(DEVIATION_BAR).rotation, -60);
+    EXPECT_EQ(g.element(GLIDESLOPE_POINTER).shift.dx, 0);
+    EXPECT_NEAR(g.element(GLIDESLOPE_POINTER).shift.dy, c.pointer_down, 1e-9);
+  }
+}
+
+TEST(CorvaneNavSituation, KnobsSendTheirEvents) {
+  struct Case {
+    int x, y;
+    ID event;  // 0: nothing
+  };
+  const Case cases[] = {
+      {216, 200, 65663}, {204, 178, 65663}, {228, 227, 65663}, {203, 200, 0}, {216, 177, 0},
+      {190, 200, 65662}, {181, 178, 65662}, {201, 229, 65662}, {180, 200, 0}, {202, 200, 0}, {190, 177, 0},
+      {40, 205, 65879},  {28, 185, 65879},  {51, 226, 65879},  {52, 205, 0},  {40, 184, 0},  {40, 227, 0},
+      {12, 205, 65880},  {0, 185, 65880},   {23, 226, 65880},  {24, 205, 0},  {26, 205, 0},  {12, 184, 0},
+      {114, 114, 0},     {215, 120, 0},     {115, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    LoadedGauge g("corvane_nav_situation");
+    g.instance.cycle();
+    g.instance.click(c.x, c.y);
+    const auto events = g.events();
+    if (c.event == 0) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, c.event);
+    EXPECT_EQ(events[0].value, 0u);
+
+    g.instance.hold(c.x, c.y, 4);  // the press and four repeats
+    ASSERT_EQ(g.events().size(), 6u);
+    for (const auto& e : g.events()) EXPECT_EQ(e.event, c.event);
+  }
+}
+
+TEST(CorvaneNavSituation, Records) {
+  LoadedGauge g("corvane_nav_situation");
+  g.instance.cycle();
+  EXPECT_EQ(g.module.name(), "corvane_nav_situation");
+  struct Element {
+    ElementType kind;
+    ID bitmap;
+    PIXPOINT position, offset;
+    FLAGS32 flags_after_a_pass;
+  };
+  const Element chain[] = {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x83},
+      {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {114, 116}, 0x87},
+      {ELEMENT_TYPE_NEEDLE, 0x1500, {119, 122}, {64, 52}, 0x87},
+      {ELEMENT_TYPE_SPRITE, 0x1600, {0, 0}, {114, 119}, 0x87},
+      {ELEMENT_TYPE_ICON, 0x1400, {110, 20}, {0, 0}, 0x83},  // never lit
+      {ELEMENT_TYPE_SLIDER, 0x1800, {206, 115}, {0, 0}, 0x87},
+      {ELEMENT_TYPE_NEEDLE, 0x1900, {118, 120}, {1, 7}, 0x87},
+  };
+  ASSERT_EQ(g.module.elements().size(), std::size(chain));
+  for (std::size_t i = 0; i < std::size(chain); ++i) {
+    SCOPED_TRACE(i + 1);
+    const ELEMENT_HEADER* e = g.module.elements()[i];
+    EXPECT_EQ(e->element_type, chain[i].kind);
+    EXPECT_EQ(e->resource_id, chain[i].bitmap);
+    EXPECT_EQ(e->position.x, chain[i].position.x);
+    EXPECT_EQ(e->position.y, chain[i].position.y);
+    EXPECT_EQ(e->offset.x, chain[i].offset.x);
+    EXPECT_EQ(e->offset.y, chain[i].offset.y);
+    EXPECT_EQ(e->image_flags, chain[i].flags_after_a_pass);
+    EXPECT_EQ(e->special_instrumentation_flags, 0u);
+  }
+
+  const auto sprite = [&](std::size_t i) { return reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[i]); };
+  struct Axis {
+    const SPRITE_AXIS& axis;
+    ID token;
+    double scale;
+  };
+  const Axis axes[] = {
+      {sprite(CARD)->x, 0, 0},          {sprite(CARD)->y, 0, 0},
+      {sprite(CARD)->angle, HEADING, 1}, {sprite(DEVIATION_BAR)->x, DEVIATION, -0.263779527559055},
+      {sprite(DEVIATION_BAR)->y, 0, 0}, {sprite(DEVIATION_BAR)->angle, 0, -1},
+  };
+  for (const Axis& a : axes) {
+    EXPECT_EQ(a.axis.source_var.id, a.token);
+    EXPECT_EQ(a.axis.scale, a.scale);
+  }
+  const auto& glideslope = *reinterpret_cast<const ELEMENT_SLIDER*>(g.module.elements()[GLIDESLOPE_POINTER]);
+  EXPECT_EQ(glideslope.x.source_var.id, 0u);
+  EXPECT_EQ(glideslope.x.scale, 0);
+  EXPECT_EQ(glideslope.y.source_var.id, GLIDESLOPE);
+  EXPECT_EQ(glideslope.y.scale, 0.321428571428571);
+  const auto& lubber = *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements()[LUBBER_LINE]);
+  EXPECT_EQ(lubber.source_var.id, 0u);
+  EXPECT_EQ(lubber.switch_count, 2);
+  EXPECT_EQ(g.element(LUBBER_LINE).resource_drawn, 0x1400u);
+
+  struct Needle {
+    std::size_t index;
+    ID token;
+    NONLINEARITY table[5];
+  };
+  const Needle needles[] = {
+      {COURSE_POINTER, COURSE, {{{118, 39}, 0, 0}, {{202, 122}, 90, 0}, {{118, 208}, 180, 0}, {{34, 121}, 270, 0}, {{117, 38}, 359, 0}}},
+      {BUG, HEADING_BUG, {{{118, 37}, 0, 0}, {{201, 122}, 90, 0}, {{118, 208}, 180, 0}, {{34, 121}, 270, 0}, {{117, 38}, 359, 0}}},
+  };
+  for (const Needle& n : needles) {
+    SCOPED_TRACE(n.index + 1);
+    const auto& needle = *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements()[n.index]);
+    EXPECT_EQ(needle.source_var.id, n.token);
+    EXPECT_EQ(needle.max_degrees_per_tick, 0);
+    ASSERT_EQ(needle.nonlinearity_count, 5);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(needle.nonlinearity[i].point.x, n.table[i].point.x);
+      EXPECT_EQ(needle.nonlinearity[i].point.y, n.table[i].point.y);
+      EXPECT_EQ(needle.nonlinearity[i].value, n.table[i].value);
+      EXPECT_EQ(needle.nonlinearity[i].degrees, 0);
+    }
+  }
+}
+
+TEST(CorvaneNavSituation, MouseAreaList) {
+  LoadedGauge g("corvane_nav_situation");
+  struct Entry {
+    MouseRectType type;
+    PIXBOX box;
+    CursorType cursor;
+    FLAGS32 flags;
+  };
+  const Entry list[] = {
+      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+      {MOUSE_RECT_CHILD, {204, 178, 25, 50}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_CHILD, {181, 178, 21, 52}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_CHILD, {28, 185, 24, 42}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_CHILD, {0, 185, 24, 42}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
+  };
+  const auto& rects = g.module.mouse_rects();
+  ASSERT_EQ(rects.size(), std::size(list));
+  for (std::size_t i = 0; i < std::size(list); ++i) {
+    SCOPED_TRACE(i);
+    const MOUSERECT& r = *rects[i];
+    EXPECT_EQ(r.rect_type, list[i].type);
+    EXPECT_EQ(r.relative_box.x, list[i].box.x);
+    EXPECT_EQ(r.relative_box.y, list[i].box.y);
+    EXPECT_EQ(r.relative_box.width, list[i].box.width);
+    EXPECT_EQ(r.relative_box.height, list[i].box.height);
+    EXPECT_EQ(r.cursor, list[i].cursor);
+    EXPECT_EQ(r.mouse_flags, list[i].flags);
+    EXPECT_EQ(r.help_id, 0u);
+    EXPECT_EQ(r.event_id, 0u);
+  }
+  EXPECT_STREQ(g.module.tooltip(), "Horizontal Situation Indicator");
+}
+
+TEST(CorvaneNavSituation, ArtworkSizesAndWindows) {
+  LoadedGauge g("corvane_nav_situation");
+  struct Art {
+    ID id;
+    int width, height;
+  };
+  const Art sizes[] = {{0x100, 229, 228},  {0x1200, 229, 228}, {0x1201, 229, 228}, {0x1500, 120, 102},
+                       {0x1600, 229, 228}, {0x1601, 229, 228}, {0x1400, 12, 34},   {0x1401, 12, 34},
+                       {0x1800, 12, 11},   {0x1900, 90, 16}};
+  for (const Art& a : sizes) {
+    SCOPED_TRACE(a.id);
+    const host::Bitmap* b = g.module.bitmap(a.id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, a.width);
+    EXPECT_EQ(b->height, a.height);
+  }
+
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  };
+  const auto extent = [&](ID id, auto wanted) {
+    const host::Bitmap& b = *g.module.bitmap(id);
+    Box box;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x)
+        if (wanted(b.at(x, y))) {
+          box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+  };
+  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
+  const auto drawn = [](std::uint32_t c) { return c != 0u; };
+
+  for (ID id : {0x1201u, 0x1601u}) {
+    SCOPED_TRACE(id);
+    const Box w = extent(id, window);
+    EXPECT_EQ(w.left, 27);
+    EXPECT_EQ(w.right, 205);
+    EXPECT_EQ(w.top, 27);
+    EXPECT_EQ(w.bottom, 210);
+    EXPECT_EQ(g.module.bitmap(id)->at(0, 0), 0u);
+    EXPECT_EQ(g.module.bitmap(id)->at(228, 227), 0u);
+  }
+  EXPECT_EQ(g.module.bitmap(0x1201)->pixels, g.module.bitmap(0x1601)->pixels);
+  EXPECT_EQ(g.module.bitmap(0x1400)->pixels, g.module.bitmap(0x1401)->pixels);
+
+  const Box bar = extent(0x1600, drawn);
+  EXPECT_EQ(bar.left, 114);
+  EXPECT_EQ(bar.right, 118);
+  EXPECT_EQ(bar.top, 77);
+  EXPECT_EQ(bar.bottom, 155);
+  const Box bug = extent(0x1900, drawn);
+  EXPECT_EQ(bug.left, 80);
+  EXPECT_EQ(bug.right, 89);
+}
+
+TEST(CorvaneNavSituation, ProbeShowsRelativeCourseAndKnobEvents) {
+  const std::string gauge = testing_support::module_path("corvane_nav_situation");
+  auto run = testing_support::run_host(
+      {"probe", gauge, "--set", "81=90", "--set", "854=45", "--set", "107=0", "--set", "40=-127", "--update"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"values\": [0, 0, 90], \"shift\": [0, 0], \"rotation\": 90"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"value\": 315"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"values\": [-127, 0, 315]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"rotation\": -315"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"value\": 270"), std::string::npos) << run.out;
+
+  run = testing_support::run_host({"probe", gauge, "--update", "--hold", "12,205,2", "--click", "190,200"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"key_events\": [{\"event\": 65880, \"value\": 0}, {\"event\": 65880, \"value\": 0}, "
+                         "{\"event\": 65880, \"value\": 0}, {\"event\": 65662, \"value\": 0}]"),
+            std::string::npos)
+      << run.out;
+}
