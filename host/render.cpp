@@ -275,45 +275,61 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 
 Renderer::~Renderer() {
   if (scratch_) cairo_surface_destroy(scratch_);
-  for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
+  for (auto& [key, bitmap] : surfaces_) cairo_surface_destroy(bitmap.surface);
   for (auto& [key, font] : scaled_fonts_) cairo_scaled_font_destroy(font);
   for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
 }
 
-cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
+const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   const auto key = std::make_tuple(id, use, light);
-  if (auto found = surfaces_.find(key); found != surfaces_.end()) return found->second;
+  if (auto found = surfaces_.find(key); found != surfaces_.end()) return found->second.surface ? &found->second : nullptr;
+  Converted& result = surfaces_[key];
   const Bitmap* bitmap = module_.bitmap(id);
-  if (!bitmap) return surfaces_[key] = nullptr;
+  if (!bitmap) return nullptr;
 
   const Tint& tint = light == Light::day ? DAYLIGHT : light == Light::dim ? DIM_CABIN : PANEL_LIGHT;
-  cairo_surface_t* converted = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
-                                                          bitmap->width, bitmap->height);
-  unsigned char* data = cairo_image_surface_get_data(converted);
-  const int stride = cairo_image_surface_get_stride(converted);
+  cairo_surface_t* image = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                                      bitmap->width, bitmap->height);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  result.x1 = bitmap->width, result.y1 = bitmap->height;
   for (int y = 0; y < bitmap->height; ++y) {
     unsigned char* row = data + y * stride;
+    int first = bitmap->width, last = -1;
     for (int x = 0; x < bitmap->width; ++x) {
       const std::uint32_t rgb = bitmap->at(x, y) & 0xFFFFFF;
+      bool shows;
       if (use == Use::sprite_window) {
-        row[x] = rgb == SPRITE_WINDOW ? 0xFF : 0x00;
-        continue;
+        shows = rgb == SPRITE_WINDOW;
+        row[x] = shows ? 0xFF : 0x00;
+      } else {
+        shows = !(rgb == PURE_BLACK || (use == Use::sprite_frame && rgb == SPRITE_WINDOW));
+        const std::uint32_t argb = shows ? 0xFF000000u | tinted(rgb, tint) : 0;
+        std::memcpy(row + 4 * x, &argb, sizeof argb);
       }
-      const bool transparent = rgb == PURE_BLACK || (use == Use::sprite_frame && rgb == SPRITE_WINDOW);
-      const std::uint32_t argb = transparent ? 0 : 0xFF000000u | tinted(rgb, tint);
-      std::memcpy(row + 4 * x, &argb, sizeof argb);
+      if (shows) first = std::min(first, x), last = x;
+    }
+    result.row_spans.emplace_back(first, last + 1);
+    if (last >= 0) {
+      result.x1 = std::min(result.x1, first), result.x2 = std::max(result.x2, last + 1);
+      result.y1 = std::min(result.y1, y), result.y2 = y + 1;
     }
   }
-  cairo_surface_mark_dirty(converted);
-  return surfaces_[key] = converted;
+  if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
+  cairo_surface_mark_dirty(image);
+  result.surface = image;
+  return &result;
+}
+
+cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
+  const Converted* found = converted(id, use, light);
+  return found ? found->surface : nullptr;
 }
 
 void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
   if (cairo_surface_t* image = surface(id, Use::plain, light)) paint_bitmap(cr, image, x, y, bilinear);
 }
 
-// The bitmap points right; it turns about its pivot, which sits at the
-// element's position and may lie outside the bitmap.
 namespace {
 
 // Cairo's image backend samples turned bitmaps bilinearly on a slow general
@@ -331,38 +347,60 @@ struct Pixels {
   }
 };
 
-// Weight t of 256 on b: two channels at a time, 16 bits apart, never carry.
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
-  const std::uint32_t rb = (((a & 0x00FF00FFu) * (256 - t) + (b & 0x00FF00FFu) * t) >> 8) & 0x00FF00FFu;
-  const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * (256 - t) + ((b >> 8) & 0x00FF00FFu) * t) & 0xFF00FF00u;
-  return rb | ag;
+// A pixel's four channels spread into 16-bit lanes of one word, so that one
+// multiplication weighs them all: blue, red, green, alpha from the bottom.
+std::uint64_t spread(std::uint32_t p) {
+  return (p & 0x00FF00FFu) | (static_cast<std::uint64_t>(p & 0xFF00FF00u) << 24);
+}
+
+std::uint32_t gather(std::uint64_t lanes) {
+  return static_cast<std::uint32_t>((lanes & 0x00FF00FFu) | ((lanes >> 24) & 0xFF00FF00u));
+}
+
+// Weight t of 256 on b; every lane stays below 0xFF00, so none carries.
+std::uint64_t blend(std::uint64_t a, std::uint64_t b, std::uint64_t t) {
+  return ((a * (256 - t) + b * t) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, std::uint32_t tx,
+                       std::uint32_t ty) {
+  return gather(blend(blend(spread(p00), spread(p10), tx), blend(spread(p01), spread(p11), tx), ty));
 }
 
 // Positions in 16.16 fixed point, in pixel units of the source; the stepping
 // along a row stays within a thousandth of a pixel of the exact position.
-using Fixed = std::int64_t;
+using Fixed = std::int32_t;
 constexpr double FIXED_ONE = 65536.0;
+// Far enough outside any bitmap to read as transparent, within Fixed's range.
+constexpr double FIXED_LIMIT = 30000.0;
 
 // (u, v) with pixel centres at whole numbers.
 std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
-  const int x = static_cast<int>(u >> 16), y = static_cast<int>(v >> 16);
-  const auto tx = static_cast<std::uint32_t>((u >> 8) & 0xFF), ty = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+  const int x = u >> 16, y = v >> 16;
+  const auto tx = static_cast<std::uint32_t>(u >> 8) & 0xFF, ty = static_cast<std::uint32_t>(v >> 8) & 0xFF;
   if (static_cast<unsigned>(x) < static_cast<unsigned>(src.width - 1) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(src.height - 1)) {
     const unsigned char* row = src.data + y * src.stride + 4 * x;
     std::uint32_t p[4];
     std::memcpy(p, row, 8);
     std::memcpy(p + 2, row + src.stride, 8);
-    if ((p[0] | p[1] | p[2] | p[3]) == 0) return 0;
-    return blend(blend(p[0], p[1], tx), blend(p[2], p[3], tx), ty);
+    return bilinear(p[0], p[1], p[2], p[3], tx, ty);
   }
   if (x < -1 || y < -1 || x >= src.width || y >= src.height) return 0;
-  return blend(blend(src.at(x, y), src.at(x + 1, y), tx), blend(src.at(x, y + 1), src.at(x + 1, y + 1), tx), ty);
+  return bilinear(src.at(x, y), src.at(x + 1, y), src.at(x, y + 1), src.at(x + 1, y + 1), tx, ty);
 }
 
 // (u, v) with pixel edges at whole numbers.
-std::uint32_t sample_nearest(const Pixels& src, Fixed u, Fixed v) {
-  return src.at(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+std::uint32_t sample_nearest(const Pixels& src, Fixed u, Fixed v) { return src.at(u >> 16, v >> 16); }
+
+// The steps i in [0, count) for which lo <= start + i * step < hi, widened by
+// a step each way: the samplers themselves test exactly.
+std::pair<int, int> steps_within(double lo, double hi, double start, double step, int count) {
+  if (std::abs(step) < 1e-9) return start >= lo && start < hi ? std::make_pair(0, count) : std::make_pair(0, 0);
+  double a = (lo - start) / step, b = (hi - start) / step;
+  if (a > b) std::swap(a, b);
+  const double first = std::max(0.0, std::floor(a) - 1), last = std::min(double(count), std::ceil(b) + 1);
+  return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
 }
 
 struct Bounds {
@@ -382,18 +420,20 @@ struct Bounds {
 
 }  // namespace
 
-bool Renderer::set_turned_source(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& to_gauge, bool bilinear,
-                                 const double* within) {
+bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
+                                 const double* within, const Converted* window, PIXPOINT window_at) {
+  if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
   cairo_matrix_multiply(&to_device, &to_gauge, &ctm);
   cairo_matrix_t from_device = to_device;
   if (cairo_matrix_invert(&from_device) != CAIRO_STATUS_SUCCESS) return false;
 
-  const Pixels src{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
-                   cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
+  const Pixels src{cairo_image_surface_get_data(image.surface), cairo_image_surface_get_width(image.surface),
+                   cairo_image_surface_get_height(image.surface), cairo_image_surface_get_stride(image.surface)};
+  // Only the bitmap's drawn part, and a pixel round it for the filter.
   Bounds lands;
-  lands.add_box(to_device, 0, 0, src.width, src.height);
+  lands.add_box(to_device, image.x1 - 1, image.y1 - 1, image.x2 - image.x1 + 2, image.y2 - image.y1 + 2);
   if (within) {
     Bounds box;
     box.add_box(ctm, within[0], within[1], within[2], within[3]);
@@ -405,9 +445,10 @@ bool Renderer::set_turned_source(cairo_t* cr, cairo_surface_t* image, const cair
   cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
   cairo_restore(cr);
   lands.intersect(clip);
+  if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1)) return false;
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
-  if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1) || width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) return false;
 
   if (!scratch_ || cairo_image_surface_get_width(scratch_) < width || cairo_image_surface_get_height(scratch_) < height) {
     const int w = scratch_ ? std::max(width, cairo_image_surface_get_width(scratch_)) : width;
@@ -418,19 +459,42 @@ bool Renderer::set_turned_source(cairo_t* cr, cairo_surface_t* image, const cair
   cairo_surface_flush(scratch_);
   unsigned char* out = cairo_image_surface_get_data(scratch_);
   const int out_stride = cairo_image_surface_get_stride(scratch_);
-  auto fixed = [](double value) { return static_cast<Fixed>(std::llround(value * FIXED_ONE)); };
-  const Fixed step_u = fixed(from_device.xx), step_v = fixed(from_device.yx);
+
+  // A window drawn on whole device pixels tells which pixels can show at all.
+  const bool window_spans = window && on_whole_pixels(cr, window_at.x, window_at.y);
+  const int window_x = window_spans ? static_cast<int>(ctm.x0) + window_at.x - x0 : 0;
+  const int window_y = window_spans ? static_cast<int>(ctm.y0) + window_at.y - y0 : 0;
+
   const double centre_shift = bilinear ? 0.5 : 0.0;
+  auto fixed = [](double value) { return static_cast<Fixed>(std::lround(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE)); };
+  const Fixed step_u = fixed(from_device.xx), step_v = fixed(from_device.yx);
   for (int j = 0; j < height; ++j) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out + j * out_stride);
     // Each device pixel samples the source under its centre.
     const double dx = x0 + 0.5, dy = y0 + j + 0.5;
-    Fixed u = fixed(from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift);
-    Fixed v = fixed(from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift);
-    auto* row = reinterpret_cast<std::uint32_t*>(out + j * out_stride);
+    const double u0 = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
+    const double v0 = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
+    auto [first, last] = steps_within(image.x1 - 1, image.x2, u0, from_device.xx, width);
+    const auto [first_v, last_v] = steps_within(image.y1 - 1, image.y2, v0, from_device.yx, width);
+    first = std::max(first, first_v), last = std::min(last, last_v);
+    if (window_spans) {
+      const int window_row = j - window_y;
+      const auto span = window_row >= 0 && window_row < static_cast<int>(window->row_spans.size())
+                            ? window->row_spans[static_cast<std::size_t>(window_row)]
+                            : std::make_pair(0, 0);
+      first = std::max(first, span.first + window_x), last = std::min(last, span.second + window_x);
+    }
+    if (last <= first) {
+      std::memset(row, 0, 4 * static_cast<std::size_t>(width));
+      continue;
+    }
+    std::memset(row, 0, 4 * static_cast<std::size_t>(first));
+    std::memset(row + last, 0, 4 * static_cast<std::size_t>(width - last));
+    Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
     if (bilinear)
-      for (int i = 0; i < width; ++i, u += step_u, v += step_v) row[i] = sample_bilinear(src, u, v);
+      for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_bilinear(src, u, v);
     else
-      for (int i = 0; i < width; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
+      for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
   }
   cairo_surface_mark_dirty_rectangle(scratch_, 0, 0, width, height);
 
@@ -449,13 +513,13 @@ bool Renderer::set_turned_source(cairo_t* cr, cairo_surface_t* image, const cair
 // element's position and may lie outside the bitmap.
 void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
-  cairo_surface_t* image = surface(e.resource_id, Use::plain, light);
+  const Converted* image = converted(e.resource_id, Use::plain, light);
   if (!image) return;
   cairo_matrix_t to_gauge;
   cairo_matrix_init_translate(&to_gauge, e.position.x, e.position.y);
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
-  if (!set_turned_source(cr, image, to_gauge, bilinear)) return;
+  if (!set_turned_source(cr, *image, to_gauge, bilinear)) return;
   cairo_paint(cr);
   cairo_restore(cr);
 }
@@ -464,9 +528,9 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
 // frame is drawn over it.
 void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
-  cairo_surface_t* texture = surface(e.resource_id, Use::plain, light);
+  const Converted* texture = converted(e.resource_id, Use::plain, light);
   cairo_surface_t* frame = surface(e.resource_id + 1, Use::sprite_frame, light);
-  cairo_surface_t* window = surface(e.resource_id + 1, Use::sprite_window, Light::day);
+  const Converted* window = converted(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
   const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
                               static_cast<double>(cairo_image_surface_get_width(frame)),
@@ -479,8 +543,8 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, -state.rotation * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
-  if (set_turned_source(cr, texture, to_gauge, bilinear, frame_box)) {
-    cairo_pattern_t* through = cairo_pattern_create_for_surface(window);
+  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, window, e.position)) {
+    cairo_pattern_t* through = cairo_pattern_create_for_surface(window->surface);
     cairo_matrix_t at_frame;
     cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
     cairo_pattern_set_matrix(through, &at_frame);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "instance.h"
 #include "module.h"
@@ -80,6 +82,15 @@ class Renderer {
   enum class Use { plain, sprite_frame, sprite_window };
   enum class Light { day, dim, lit };
 
+  // A bitmap as the renderer draws it, with where it is not transparent: its
+  // whole box, and for a window the span of each row.
+  struct Converted {
+    cairo_surface_t* surface = nullptr;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<std::pair<int, int>> row_spans;
+  };
+
+  const Converted* converted(ID id, Use use, Light light);
   cairo_surface_t* surface(ID id, Use use, Light light);
   cairo_font_face_t* font_face(const std::string& face, int weight);
   cairo_scaled_font_t* scaled_font(const ELEMENT_STRING& text);
@@ -88,8 +99,10 @@ class Renderer {
   // resampled in device pixels, clipped to where it lands (and to `within`,
   // a box in gauge pixels, when given). False when nothing of it shows; else
   // the caller draws with the source and then restores cr.
-  bool set_turned_source(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& to_gauge, bool bilinear,
-                         const double* within = nullptr);
+  // A window (at `window_at` on the gauge) limits the work to its rows' spans.
+  bool set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
+                         const double* within = nullptr, const Converted* window = nullptr,
+                         PIXPOINT window_at = {0, 0});
 
   void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
@@ -98,7 +111,7 @@ class Renderer {
 
   const GaugeModule& module_;
   Size native_;
-  std::map<std::tuple<ID, Use, Light>, cairo_surface_t*> surfaces_;
+  std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
   std::map<std::tuple<std::string, int, int>, cairo_scaled_font_t*> scaled_fonts_;
