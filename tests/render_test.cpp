@@ -235,6 +235,8 @@ int differing_pixels(const host::Image& a, const host::Image& b) {
 TEST(GoldenImages, FixturesDrawAsRecorded) {
   const GoldenCase cases[] = {
       {"sprite_window_shifted_and_turned.png", "fixture_sprite_window", {{10, 4}, {12, 30}}, {}},
+      {"sprite_window_turned_scaled_night.png", "fixture_sprite_window", {{10, -3}, {11, 2}, {12, -60}},
+       {.width = 100, .height = 100, .lighting = host::Lighting::night}},
       {"offset_needle_at_60_scaled.png", "fixture_offset_needle", {{20, 60}}, {.width = 120, .height = 120}},
       {"clipped_string.png", "fixture_clipped_string", {{40, 12345}, {41, 29.92}}, {}},
       {"clipped_string_night_scaled.png", "fixture_clipped_string", {{40, 12345}, {41, 29.92}},
