@@ -117,7 +117,7 @@ SheetEntry draw_at_rest(const std::filesystem::path& path) {
     SheetEntry entry{path.stem().string(), renderer.render(instance)};
     instance.kill();
     return entry;
-  } catch (const HostError& e) {
+  } catch (const std::exception& e) {
     throw HostError(path.filename().string() + ": " + e.what());
   }
 }
