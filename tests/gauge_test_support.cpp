@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 std::string module_path(const std::string& gauge) { return std::string(GAUGE_DIR) + "/" + gauge + ".gau"; }
@@ -45,6 +47,44 @@ HostRun run_host(const std::vector<std::string>& args) {
   std::remove(out_template);
   std::remove(err_template);
   return run;
+}
+
+void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std::initializer_list<MouseArea> areas) {
+  struct Entry {
+    MouseRectType type;
+    MouseArea area;
+  };
+  constexpr MouseArea none{{0, 0, 0, 0}, CURSOR_NONE, 0};
+  std::vector<Entry> expected{{MOUSE_RECT_PARENT, none}};
+  if (tooltip) expected.push_back({MOUSE_RECT_TOOLTIP_TEXT, none});
+  for (const MouseArea& area : areas) expected.push_back({MOUSE_RECT_CHILD, area});
+  expected.push_back({MOUSE_RECT_END_PARENT, none});
+
+  const auto& rects = module.mouse_rects();
+  ASSERT_EQ(rects.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("mouse-area entry " + std::to_string(i));
+    const MOUSERECT& r = *rects[i];
+    const Entry& e = expected[i];
+    EXPECT_EQ(r.rect_type, e.type);
+    EXPECT_EQ(r.relative_box.x, e.area.box.x);
+    EXPECT_EQ(r.relative_box.y, e.area.box.y);
+    EXPECT_EQ(r.relative_box.width, e.area.box.width);
+    EXPECT_EQ(r.relative_box.height, e.area.box.height);
+    EXPECT_EQ(r.cursor, e.area.cursor);
+    EXPECT_EQ(r.mouse_flags, e.area.flags);
+    EXPECT_EQ(r.help_id, 0u);
+    EXPECT_EQ(r.event_id, 0u);
+    EXPECT_EQ(r.mouse_function != nullptr, e.type == MOUSE_RECT_CHILD);
+    if (e.type == MOUSE_RECT_TOOLTIP_TEXT) {
+      EXPECT_STREQ(r.tooltip_text, tooltip);
+    }
+  }
+  if (tooltip) {
+    EXPECT_STREQ(module.tooltip(), tooltip);
+  } else {
+    EXPECT_EQ(module.tooltip(), nullptr);
+  }
 }
 
 LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), panel), instance(module) {}

@@ -23,6 +23,18 @@ struct HostRun {
 // Runs gauge-host with the arguments, each passed as it is.
 HostRun run_host(const std::vector<std::string>& args);
 
+// One clickable area of a gauge's mouse-area list, as its table gives it.
+struct MouseArea {
+  PIXBOX box;
+  CursorType cursor;
+  FLAGS32 flags;
+};
+
+// The gauge's mouse-area list entry for entry: the parent, the tooltip entry
+// with `tooltip` (none when null), `areas` in order with a callback each,
+// the end of the parent; every other field 0 or none.
+void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std::initializer_list<MouseArea> areas);
+
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {
   explicit LoadedGauge(const std::string& gauge);

@@ -55,17 +55,5 @@ TEST(Starter, TheIconFollowsTheStarterToken) {
 
 TEST(Starter, MouseAreaListAsStored) {
   LoadedGauge g("talvo_starter");
-  const auto& rects = g.module.mouse_rects();
-  ASSERT_EQ(rects.size(), 4u);  // parent, tooltip, the button, end of parent
-  EXPECT_EQ(rects[0]->rect_type, MOUSE_RECT_PARENT);
-  EXPECT_EQ(rects[1]->rect_type, MOUSE_RECT_TOOLTIP_TEXT);
-  EXPECT_STREQ(rects[1]->tooltip_text, "Engine starter");
-  EXPECT_EQ(rects[2]->rect_type, MOUSE_RECT_CHILD);
-  EXPECT_EQ(rects[2]->relative_box.x, 3);
-  EXPECT_EQ(rects[2]->relative_box.y, 1);
-  EXPECT_EQ(rects[2]->relative_box.width, 75);
-  EXPECT_EQ(rects[2]->relative_box.height, 76);
-  EXPECT_EQ(rects[2]->cursor, CURSOR_HAND);
-  EXPECT_EQ(rects[2]->mouse_flags, 0x20200000u);
-  EXPECT_EQ(rects[3]->rect_type, MOUSE_RECT_END_PARENT);
+  testing_support::expect_mouse_list(g.module, "Engine starter", {{{3, 1, 75, 76}, CURSOR_HAND, MOUSE_CLICK_REPEAT}});
 }

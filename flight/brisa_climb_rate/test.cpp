@@ -97,23 +97,7 @@ TEST(BrisaClimbRate, ElementChainAsDeclared) {
 
 TEST(BrisaClimbRate, TooltipAndNoClickableArea) {
   LoadedGauge g("brisa_climb_rate");
-  const auto& rects = g.module.mouse_rects();
-  ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0]->rect_type, MOUSE_RECT_PARENT);
-  EXPECT_EQ(rects[1]->rect_type, MOUSE_RECT_TOOLTIP_TEXT);
-  EXPECT_STREQ(rects[1]->tooltip_text, "Vertical Speed Indicator");
-  EXPECT_EQ(rects[2]->rect_type, MOUSE_RECT_END_PARENT);
-  for (const MOUSERECT* rect : rects) {
-    EXPECT_EQ(rect->relative_box.x, 0);
-    EXPECT_EQ(rect->relative_box.y, 0);
-    EXPECT_EQ(rect->relative_box.width, 0);
-    EXPECT_EQ(rect->relative_box.height, 0);
-    EXPECT_EQ(rect->cursor, CURSOR_NONE);
-    EXPECT_EQ(rect->help_id, 0u);
-    EXPECT_EQ(rect->mouse_flags, 0u);
-    EXPECT_EQ(rect->event_id, 0u);
-    EXPECT_EQ(rect->mouse_function, nullptr);
-  }
+  testing_support::expect_mouse_list(g.module, "Vertical Speed Indicator", {});
   g.instance.click(174, 174);
   g.instance.hold(100, 70, 3);
   EXPECT_TRUE(g.events().empty());

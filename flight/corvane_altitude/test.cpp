@@ -144,34 +144,11 @@ TEST(Altimeter, PointerGoesRoundBeyondItsTable) {
 
 TEST(Altimeter, MouseAreasAsStored) {
   LoadedGauge g("corvane_altitude");
-  const auto& rects = g.module.mouse_rects();
-  struct Expected {
-    MouseRectType type;
-    PIXBOX box;
-    CursorType cursor;
-    FLAGS32 flags;
-  };
-  const Expected list[] = {
-      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-      {MOUSE_RECT_CHILD, {45, 251, 29, 57}, CURSOR_UPARROW, 0x20200000},
-      {MOUSE_RECT_CHILD, {5, 250, 35, 60}, CURSOR_DOWNARROW, 0x20200000},
-      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-  };
-  ASSERT_EQ(rects.size(), std::size(list));
-  for (std::size_t i = 0; i < std::size(list); ++i) {
-    EXPECT_EQ(rects[i]->rect_type, list[i].type) << i;
-    EXPECT_EQ(rects[i]->relative_box.x, list[i].box.x) << i;
-    EXPECT_EQ(rects[i]->relative_box.y, list[i].box.y) << i;
-    EXPECT_EQ(rects[i]->relative_box.width, list[i].box.width) << i;
-    EXPECT_EQ(rects[i]->relative_box.height, list[i].box.height) << i;
-    EXPECT_EQ(rects[i]->cursor, list[i].cursor) << i;
-    EXPECT_EQ(rects[i]->help_id, 0u) << i;
-    EXPECT_EQ(rects[i]->mouse_flags, list[i].flags) << i;
-    EXPECT_EQ(rects[i]->event_id, 0u) << i;
-  }
-  EXPECT_STREQ(rects[1]->tooltip_text, "Altimeter");
-  EXPECT_STREQ(g.module.tooltip(), "Altimeter");
+  testing_support::expect_mouse_list(g.module, "Altimeter",
+                                     {
+                                         {{45, 251, 29, 57}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+                                         {{5, 250, 35, 60}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+                                     });
 }
 
 TEST(Altimeter, KnobHalvesRaiseAndLowerTheSetting) {

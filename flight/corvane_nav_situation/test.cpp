@@ -219,37 +219,13 @@ TEST(CorvaneNavSituation, Records) {
 
 TEST(CorvaneNavSituation, MouseAreaList) {
   LoadedGauge g("corvane_nav_situation");
-  struct Entry {
-    MouseRectType type;
-    PIXBOX box;
-    CursorType cursor;
-    FLAGS32 flags;
-  };
-  const Entry list[] = {
-      {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-      {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-      {MOUSE_RECT_CHILD, {204, 178, 25, 50}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
-      {MOUSE_RECT_CHILD, {181, 178, 21, 52}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
-      {MOUSE_RECT_CHILD, {28, 185, 24, 42}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
-      {MOUSE_RECT_CHILD, {0, 185, 24, 42}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
-      {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0},
-  };
-  const auto& rects = g.module.mouse_rects();
-  ASSERT_EQ(rects.size(), std::size(list));
-  for (std::size_t i = 0; i < std::size(list); ++i) {
-    SCOPED_TRACE(i);
-    const MOUSERECT& r = *rects[i];
-    EXPECT_EQ(r.rect_type, list[i].type);
-    EXPECT_EQ(r.relative_box.x, list[i].box.x);
-    EXPECT_EQ(r.relative_box.y, list[i].box.y);
-    EXPECT_EQ(r.relative_box.width, list[i].box.width);
-    EXPECT_EQ(r.relative_box.height, list[i].box.height);
-    EXPECT_EQ(r.cursor, list[i].cursor);
-    EXPECT_EQ(r.mouse_flags, list[i].flags);
-    EXPECT_EQ(r.help_id, 0u);
-    EXPECT_EQ(r.event_id, 0u);
-  }
-  EXPECT_STREQ(g.module.tooltip(), "Horizontal Situation Indicator");
+  testing_support::expect_mouse_list(g.module, "Horizontal Situation Indicator",
+                                     {
+                                         {{204, 178, 25, 50}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+                                         {{181, 178, 21, 52}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+                                         {{28, 185, 24, 42}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT},
+                                         {{0, 185, 24, 42}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT},
+                                     });
 }
 
 TEST(CorvaneNavSituation, ArtworkSizesAndWindows) {
