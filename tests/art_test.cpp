@@ -251,16 +251,15 @@ TEST(ModuleBitmaps, StarterButtonStatesWithinTheirRims) {
     expect_stored_as_module_bitmap(b, 80, 80);
     EXPECT_EQ(b.corners, 4);
     // Everything drawn lies within the stated extent (one pixel of slack) and
-    // reaches close to it: the extents are approximate, and the round button
-    // out is a little narrower than its stated width.
+    // reaches close to it: the extents are approximate.
     EXPECT_GE(b.left, e.left - 1);
     EXPECT_GE(b.top, e.top - 1);
     EXPECT_LE(b.right, e.right + 1);
     EXPECT_LE(b.bottom, e.bottom + 1);
-    EXPECT_LE(b.left, e.left + 5);
-    EXPECT_LE(b.top, e.top + 3);
-    EXPECT_GE(b.right, e.right - 5);
-    EXPECT_GE(b.bottom, e.bottom - 3);
+    EXPECT_LE(b.left, e.left + 2);
+    EXPECT_LE(b.top, e.top + 2);
+    EXPECT_GE(b.right, e.right - 2);
+    EXPECT_GE(b.bottom, e.bottom - 2);
   }
   // The pushed-in rim is narrower than the rim of the button out.
   EXPECT_LT(decoded.bitmaps.at("1301").right - decoded.bitmaps.at("1301").left,

@@ -8,6 +8,26 @@ constexpr Point kCentre{46.5, 38.5};
 constexpr double kFace = 19;
 constexpr Rgb kFaceGrey = grey(140);
 
+// The chrome collar the cap stands out of, wider than it is tall: it shows
+// as a wide bright rim round the button while the button is out.
+void collar(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, kCentre.x, kCentre.y);
+  cairo_scale(cr, 30.9, 26.9);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+  cairo_restore(cr);
+  cairo_pattern_t* chrome = cairo_pattern_create_linear(0, kCentre.y - 27, 0, kCentre.y + 27);
+  cairo_pattern_add_color_stop_rgb(chrome, 0.0, 0.93, 0.93, 0.95);
+  cairo_pattern_add_color_stop_rgb(chrome, 0.5, 0.62, 0.62, 0.65);
+  cairo_pattern_add_color_stop_rgb(chrome, 1.0, 0.38, 0.38, 0.40);
+  cairo_set_source(cr, chrome);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(chrome);
+  set_source(cr, grey(70));
+  cairo_set_line_width(cr, 0.8);
+  cairo_stroke(cr);
+}
+
 void engraving(cairo_t* cr, bool pressed) {
   text_centred(cr, kCentre, "START", {.size = 8.5, .colour = grey(pressed ? 40 : 35), .face = "DejaVu Sans Condensed"});
 }
@@ -23,6 +43,7 @@ void draw_gauge_art(Artwork& art) {
   });
   // Out: the cap stands proud of its collar, a wide bright rim.
   art.bitmap(0x1300, 80, 80, [](cairo_t* cr) {
+    collar(cr);
     push_button(cr, kCentre, kFace, 26.5, kFaceGrey, false);
     engraving(cr, false);
   });
