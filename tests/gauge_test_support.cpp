@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,6 +87,21 @@ void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std
   } else {
     EXPECT_EQ(module.tooltip(), nullptr);
   }
+}
+
+Colour pixel(const host::Bitmap& bitmap, int x, int y) {
+  const std::uint32_t c = bitmap.at(x, y);
+  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius) {
+  const PIXPOINT pivot = needle.header.position;
+  const double degrees = host::needle_angle(
+      {needle.nonlinearity, static_cast<std::size_t>(needle.nonlinearity_count)}, pivot, value);
+  const double a = degrees * std::numbers::pi / 180;
+  const host::Bitmap& background = *module.bitmap(module.elements().front()->resource_id);
+  return pixel(background, static_cast<int>(std::floor(pivot.x + 0.5 + radius * std::cos(a))),
+               static_cast<int>(std::floor(pivot.y + 0.5 + radius * std::sin(a))));
 }
 
 LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), panel), instance(module) {}

@@ -35,6 +35,18 @@ struct MouseArea {
 // the end of the parent; every other field 0 or none.
 void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std::initializer_list<MouseArea> areas);
 
+// A bitmap pixel as its three channels.
+struct Colour {
+  int r, g, b;
+  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+};
+Colour pixel(const host::Bitmap& bitmap, int x, int y);
+
+// The background pixel `radius` pixels from a needle's pivot, in the
+// direction the panel points the needle for `value`: where that value's mark
+// must be painted.
+Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius);
+
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {
   explicit LoadedGauge(const std::string& gauge);

@@ -219,27 +219,13 @@ TEST(BrisaClimbRate, InstancesShareTheSupply) {
   EXPECT_FALSE(second.elements().at(2).visible);
 }
 
+using testing_support::Colour;
+using testing_support::pixel;
+
 namespace {
 
-struct Colour {
-  int r, g, b;
-  int luminance() const { return (2 * r + 5 * g + b) / 8; }
-};
-
-Colour pixel(const host::Bitmap& bitmap, int x, int y) {
-  const std::uint32_t c = bitmap.at(x, y);
-  return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
-}
-
-// The dial pixel `radius` from the pivot in the direction the panel gives the
-// pointer for a rate in feet per minute.
-Colour on_dial(const LoadedGauge& g, double rate, double radius) {
-  const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  const double degrees = host::needle_angle(
-      {pointer.nonlinearity, static_cast<std::size_t>(pointer.nonlinearity_count)}, pointer.header.position, rate);
-  const double a = degrees * 3.14159265358979323846 / 180;
-  return pixel(*g.module.bitmap(0x1300), static_cast<int>(std::floor(174.5 + radius * std::cos(a))),
-               static_cast<int>(std::floor(174.5 + radius * std::sin(a))));
+Colour on_dial(const LoadedGauge& g, double value, double radius) {
+  return testing_support::dial_pixel_toward(g.module, pointer_of(g), value, radius);
 }
 
 }  // namespace
