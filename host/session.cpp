@@ -228,7 +228,14 @@ const char* kind_name(ElementType type) {
   return "unknown";
 }
 
-std::string pair(double a, double b) { return "[" + json_number(a) + ", " + json_number(b) + "]"; }
+std::string pair(double a, double b) {
+  std::string out = "[";
+  out += json_number(a);
+  out += ", ";
+  out += json_number(b);
+  out += "]";
+  return out;
+}
 std::string resource(ID id) { return id == NO_RESOURCE ? "null" : std::to_string(id); }
 
 }  // namespace
