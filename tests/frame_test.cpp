@@ -214,6 +214,8 @@ TEST(CallbackShapes, PassThroughLightsAndReturnsTheBoundValue) {
   }
   ELEMENT_ICON icon = frame::icon({.bitmap = 1, .position = {0, 0}, .callback = nullptr});
   EXPECT_EQ(frame::unlit_pass_through(&icon), 0.0);
+  icon.source_var.value = NaN;
+  EXPECT_TRUE(std::isnan(frame::unlit_pass_through(&icon)));
   EXPECT_EQ(icon.header.image_flags, 0x83u);
 }
 
