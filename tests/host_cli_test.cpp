@@ -2,6 +2,8 @@
 // the problem, exit status 2, nothing on standard output.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "gauge_test_support.h"
@@ -75,4 +77,27 @@ TEST(HostBadInput, MalformedSteps) {
 TEST(HostBadInput, UnknownCommand) {
   const auto run = run_host({"fly", module_path("talvo_starter")});
   EXPECT_EQ(run.status, 2);
+}
+
+// Every module's probe document is JSON a later tool can read, whatever the
+// tokens hold.
+TEST(ProbeDocument, IsValidJsonForEveryModule) {
+  std::vector<std::string> modules;
+  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
+    if (entry.path().extension() == ".gau") modules.push_back(entry.path().string());
+  ASSERT_FALSE(modules.empty());
+  const std::string reader = std::string(TEST_BINARY_DIR) + "/probe.json";
+  for (const std::string& module : modules) {
+    SCOPED_TRACE(module);
+    std::vector<std::string> args{"probe", module};
+    for (const char* token : {"74", "78", "80", "81", "556", "563", "567", "61", "832", "341"})
+      args.insert(args.end(), {"--set", std::string(token) + "=nan"});
+    args.insert(args.end(), {"--update", "2", "--click", "10,10"});
+    const auto run = run_host(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(reader) << run.out;
+    const std::string check = "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                              "assert d[\"elements\"] and d[\"gauge\"]' " + reader;
+    EXPECT_EQ(std::system(check.c_str()), 0) << run.out;
+  }
 }
