@@ -384,6 +384,8 @@ std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
     std::uint32_t p[4];
     std::memcpy(p, row, 8);
     std::memcpy(p + 2, row + src.stride, 8);
+    // Most of a dial is one colour: nothing to weigh there.
+    if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) return p[0];
     return bilinear(p[0], p[1], p[2], p[3], tx, ty);
   }
   if (x < -1 || y < -1 || x >= src.width || y >= src.height) return 0;
