@@ -110,15 +110,15 @@ void GaugeModule::check_bitmaps() const {
     // only if present, since some icons declare more than they carry.
     if (element->element_type == ELEMENT_TYPE_SPRITE) needed.push_back(element->resource_id + 1);
     for (ID id : needed) {
+      const Bitmap* found = nullptr;
       try {
-        if (!bitmap(id))
-          throw HostError("element " + std::to_string(i + 1) + " needs bitmap resource " + std::to_string(id) +
-                          ", which the module does not carry");
-      } catch (const HostError&) {
-        throw;
+        found = bitmap(id);
       } catch (const std::exception& e) {
         throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
       }
+      if (!found)
+        throw HostError("element " + std::to_string(i + 1) + " needs bitmap resource " + std::to_string(id) +
+                        ", which the module does not carry");
     }
   }
 }
