@@ -1,10 +1,6 @@
 // The gauges as a pilot sees them: pointers drawn over the numbers their
 // values name, and a few whole gauges kept as golden images.
-//
-// After a deliberate change to a gauge's artwork or to the drawing,
-// regenerate the images with
-//   UPDATE_GOLDEN=1 build/tests/gauge_tests --gtest_filter='GaugeGolden*'
-// and look at every rewritten PNG before committing it.
+// Golden images: see golden_images.h.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +9,7 @@
 #include <numbers>
 
 #include "gauge_test_support.h"
+#include "golden_images.h"
 #include "render.h"
 
 namespace {
@@ -81,33 +78,12 @@ TEST(GaugeGolden, GaugesDrawAsRecorded) {
       {"corvane_horizon_climbing_turn.png", "corvane_horizon", {{78, 10}, {80, 20}}},
       {"corvane_nav_situation_heading_090.png", "corvane_nav_situation", {{81, 90}, {854, 45}, {107, 120}, {40, -60}, {41, 20}}},
   };
-  constexpr int PIXEL_TOLERANCE = 16;
-  constexpr double DIFFERING_SHARE = 0.005;
-  const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     DrawnGauge gauge(c.gauge);
     for (const auto& [token, value] : c.tokens) gauge.loaded.panel.set_token(token, value);
     gauge.loaded.instance.cycle();
     const host::Image drawn = gauge.renderer.render(gauge.loaded.instance, {});
-    const std::string golden = std::string(TEST_SOURCE_DIR) + "/golden/" + c.file;
-    if (update) {
-      drawn.write_png(golden);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; run with UPDATE_GOLDEN=1 to record it";
-    const host::Image recorded = host::Image::read_png(golden);
-    ASSERT_EQ(drawn.width(), recorded.width());
-    ASSERT_EQ(drawn.height(), recorded.height());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-      for (int x = 0; x < drawn.width(); ++x) {
-        const host::Rgba p = drawn.pixel(x, y), q = recorded.pixel(x, y);
-        const int worst = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        if (worst > PIXEL_TOLERANCE) ++differing;
-      }
-    const int allowed = std::max(4, static_cast<int>(DIFFERING_SHARE * drawn.width() * drawn.height()));
-    if (differing > allowed) drawn.write_png(std::string(TEST_BINARY_DIR) + "/drawn_" + c.file);
-    EXPECT_LE(differing, allowed) << "the drawing is kept as drawn_" << c.file << " in " << TEST_BINARY_DIR;
+    testing_support::expect_matches_golden(drawn, c.file);
   }
 }

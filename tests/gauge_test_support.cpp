@@ -1,5 +1,10 @@
 #include "gauge_test_support.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "golden_images.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +91,58 @@ void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std
     EXPECT_STREQ(module.tooltip(), tooltip);
   } else {
     EXPECT_EQ(module.tooltip(), nullptr);
+  }
+}
+
+void expect_matches_golden(const host::Image& drawn, const std::string& file) {
+  // A pixel differs when a channel is off by more than this.
+  constexpr int PIXEL_TOLERANCE = 16;
+  constexpr double DIFFERING_SHARE = 0.005;
+  const std::string golden = std::string(TEST_SOURCE_DIR) + "/golden/" + file;
+  if (std::getenv("UPDATE_GOLDEN")) {
+    drawn.write_png(golden);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; run with UPDATE_GOLDEN=1 to record it";
+  const host::Image recorded = host::Image::read_png(golden);
+  ASSERT_EQ(drawn.width(), recorded.width());
+  ASSERT_EQ(drawn.height(), recorded.height());
+  int differing = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const host::Rgba p = drawn.pixel(x, y), q = recorded.pixel(x, y);
+      const int worst = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+      if (worst > PIXEL_TOLERANCE) ++differing;
+    }
+  const int allowed = std::max(4, static_cast<int>(DIFFERING_SHARE * drawn.width() * drawn.height()));
+  if (differing > allowed) drawn.write_png(std::string(TEST_BINARY_DIR) + "/drawn_" + file);
+  EXPECT_LE(differing, allowed) << "the drawing is kept as drawn_" << file << " in " << TEST_BINARY_DIR;
+}
+
+void expect_clicks(const std::string& gauge, std::initializer_list<Click> clicks) {
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(::testing::Message() << gauge << " clicked at " << c.x << "," << c.y);
+    LoadedGauge g(gauge);
+    g.instance.click(c.x, c.y);
+    const auto events = g.events();
+    ASSERT_EQ(events.size(), c.event ? 1u : 0u);
+    if (c.event) {
+      EXPECT_EQ(events[0].event, c.event);
+      EXPECT_EQ(events[0].value, 0u);
+    }
+  }
+}
+
+void expect_hold_repeats(const std::string& gauge, int x, int y, ID event) {
+  for (int repeats : {0, 1, 4, 12}) {
+    SCOPED_TRACE(::testing::Message() << gauge << " held at " << x << "," << y << " for " << repeats << " repeats");
+    LoadedGauge g(gauge);
+    g.instance.hold(x, y, repeats);
+    ASSERT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
+    for (const auto& e : g.events()) {
+      EXPECT_EQ(e.event, event);
+      EXPECT_EQ(e.value, 0u);
+    }
   }
 }
 

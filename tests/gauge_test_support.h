@@ -35,6 +35,19 @@ struct MouseArea {
 // the end of the parent; every other field 0 or none.
 void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std::initializer_list<MouseArea> areas);
 
+// A click at a gauge pixel and the key event it must send, 0 for none.
+struct Click {
+  int x, y;
+  ID event;
+};
+
+// Each click, on a gauge of its own, sends its event once with value 0, or nothing.
+void expect_clicks(const std::string& gauge, std::initializer_list<Click> clicks);
+
+// Holding the button at (x, y) sends the event for the press and once per
+// repeat, with value 0.
+void expect_hold_repeats(const std::string& gauge, int x, int y, ID event);
+
 // A bitmap pixel as its three channels.
 struct Colour {
   int r, g, b;

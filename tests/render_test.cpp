@@ -1,10 +1,7 @@
 // The panel's drawing of each element kind, shown on small fixture modules,
 // and the render and sheet commands of gauge-host.
 //
-// Golden images live in tests/golden/. After a deliberate change to the
-// drawing, regenerate them with
-//   UPDATE_GOLDEN=1 build/tests/gauge_tests --gtest_filter='Golden*'
-// and look at every rewritten PNG before committing it.
+// Golden images: see golden_images.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "gauge_test_support.h"
+#include "golden_images.h"
 #include "render.h"
 
 namespace fs = std::filesystem;
@@ -213,23 +211,6 @@ struct GoldenCase {
   host::RenderOptions options;
 };
 
-// A pixel differs when a channel is off by more than this; a golden image
-// matches while few pixels differ, which leaves room for the font
-// rasteriser's rounding.
-constexpr int PIXEL_TOLERANCE = 16;
-constexpr double DIFFERING_SHARE = 0.005;
-
-int differing_pixels(const host::Image& a, const host::Image& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const Rgba p = a.pixel(x, y), q = b.pixel(x, y);
-      const int worst = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-      if (worst > PIXEL_TOLERANCE) ++count;
-    }
-  return count;
-}
-
 }  // namespace
 
 TEST(GoldenImages, FixturesDrawAsRecorded) {
@@ -243,26 +224,13 @@ TEST(GoldenImages, FixturesDrawAsRecorded) {
        {.width = 120, .height = 80, .lighting = host::Lighting::night}},
       {"hidden_icon_night.png", "fixture_hidden_icon", {}, {.lighting = host::Lighting::night}},
   };
-  const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.file);
     DrawnFixture fixture(c.fixture);
     for (const auto& [token, value] : c.tokens) fixture.panel.set_token(token, value);
     fixture.instance.cycle();
     const host::Image drawn = fixture.renderer.render(fixture.instance, c.options);
-    const std::string golden = std::string(TEST_SOURCE_DIR) + "/golden/" + c.file;
-    if (update) {
-      drawn.write_png(golden);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; run with UPDATE_GOLDEN=1 to record it";
-    const host::Image recorded = host::Image::read_png(golden);
-    ASSERT_EQ(drawn.width(), recorded.width());
-    ASSERT_EQ(drawn.height(), recorded.height());
-    const int allowed = std::max(4, static_cast<int>(DIFFERING_SHARE * drawn.width() * drawn.height()));
-    const int differing = differing_pixels(drawn, recorded);
-    if (differing > allowed) drawn.write_png(std::string(TEST_BINARY_DIR) + "/drawn_" + c.file);
-    EXPECT_LE(differing, allowed) << "the drawing is kept as drawn_" << c.file << " in " << TEST_BINARY_DIR;
+    testing_support::expect_matches_golden(drawn, c.file);
   }
 }
 

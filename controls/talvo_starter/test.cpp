@@ -10,28 +10,18 @@ constexpr ID KEY_TOGGLE_STARTER = 66300;
 }  // namespace
 
 TEST(Starter, TheButtonSendsTheStarterCommandInsideItsBox) {
-  struct Case {
-    int x, y;
-    std::size_t events;
-  };
-  for (const Case& c : {Case{3, 1, 1}, {77, 76, 1}, {40, 40, 1}, {2, 40, 0}, {79, 40, 0}, {40, 0, 0}, {40, 77, 0},
-                        {78, 76, 0}}) {
-    LoadedGauge g("talvo_starter");
-    g.instance.click(c.x, c.y);
-    ASSERT_EQ(g.events().size(), c.events) << c.x << "," << c.y;
-    for (const auto& e : g.events()) {
-      EXPECT_EQ(e.event, KEY_TOGGLE_STARTER);
-      EXPECT_EQ(e.value, 0u);
-    }
-  }
+  testing_support::expect_clicks("talvo_starter", {{3, 1, KEY_TOGGLE_STARTER},
+                                                   {77, 76, KEY_TOGGLE_STARTER},
+                                                   {40, 40, KEY_TOGGLE_STARTER},
+                                                   {2, 40, 0},
+                                                   {79, 40, 0},
+                                                   {40, 0, 0},
+                                                   {40, 77, 0},
+                                                   {78, 76, 0}});
 }
 
 TEST(Starter, HoldingRepeatsOncePerRepeatAfterThePress) {
-  for (int repeats : {0, 1, 5, 40}) {
-    LoadedGauge g("talvo_starter");
-    g.instance.hold(40, 40, repeats);
-    EXPECT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
-  }
+  testing_support::expect_hold_repeats("talvo_starter", 40, 40, KEY_TOGGLE_STARTER);
 }
 
 TEST(Starter, TheIconFollowsTheStarterToken) {

@@ -186,38 +186,19 @@ TEST(Airspeed, MouseAreasAsStored) {
 }
 
 TEST(Airspeed, KnobHalvesStepTheMarker) {
-  struct Case {
-    int x, y;
-    std::optional<ID> event;
-  };
-  const Case cases[] = {
+  testing_support::expect_clicks("brisa_airspeed", {
       {30, 264, KEY_MARKER_SPEED_UP},   {64, 328, KEY_MARKER_SPEED_UP},   {45, 300, KEY_MARKER_SPEED_UP},
       {0, 263, KEY_MARKER_SPEED_DOWN},  {25, 327, KEY_MARKER_SPEED_DOWN}, {12, 300, KEY_MARKER_SPEED_DOWN},
-      {26, 300, std::nullopt},  // the gap between the halves
-      {29, 300, std::nullopt},          {65, 300, std::nullopt},          {45, 263, std::nullopt},
-      {45, 329, std::nullopt},          {12, 262, std::nullopt},          {12, 328, std::nullopt},
-      {173, 173, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    LoadedGauge g("brisa_airspeed");
-    g.instance.click(c.x, c.y);
-    ASSERT_EQ(g.events().size(), c.event ? 1u : 0u) << c.x << "," << c.y;
-    if (c.event) {
-      EXPECT_EQ(g.events()[0].event, *c.event) << c.x << "," << c.y;
-      EXPECT_EQ(g.events()[0].value, 0u);
-    }
-  }
+      {26, 300, 0},  // the gap between the halves
+      {29, 300, 0},          {65, 300, 0},          {45, 263, 0},
+      {45, 329, 0},          {12, 262, 0},          {12, 328, 0},
+      {173, 173, 0},
+  });
 }
 
 TEST(Airspeed, HoldingTheKnobRepeats) {
-  for (int repeats : {0, 1, 12}) {
-    for (auto [x, event] : {std::pair{45, KEY_MARKER_SPEED_UP}, std::pair{12, KEY_MARKER_SPEED_DOWN}}) {
-      LoadedGauge g("brisa_airspeed");
-      g.instance.hold(x, 300, repeats);
-      ASSERT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
-      for (const auto& e : g.events()) EXPECT_EQ(e.event, event);
-    }
-  }
+  testing_support::expect_hold_repeats("brisa_airspeed", 45, 300, KEY_MARKER_SPEED_UP);
+  testing_support::expect_hold_repeats("brisa_airspeed", 12, 300, KEY_MARKER_SPEED_DOWN);
 }
 
 TEST(Airspeed, ProbeShowsThePointers) {

@@ -152,40 +152,21 @@ TEST(Altimeter, MouseAreasAsStored) {
 }
 
 TEST(Altimeter, KnobHalvesRaiseAndLowerTheSetting) {
-  struct Case {
-    int x, y;
-    std::optional<ID> event;
-  };
-  const Case cases[] = {
+  testing_support::expect_clicks("corvane_altitude", {
       {45, 251, KEY_BAROMETRIC_SETTING_UP},   {73, 307, KEY_BAROMETRIC_SETTING_UP},
       {60, 280, KEY_BAROMETRIC_SETTING_UP},   {5, 250, KEY_BAROMETRIC_SETTING_DOWN},
       {39, 309, KEY_BAROMETRIC_SETTING_DOWN}, {20, 280, KEY_BAROMETRIC_SETTING_DOWN},
-      {4, 280, std::nullopt},                 {40, 280, std::nullopt},  // the gap between the halves
-      {44, 280, std::nullopt},                {74, 280, std::nullopt},
-      {60, 250, std::nullopt},                {60, 308, std::nullopt},
-      {20, 249, std::nullopt},                {20, 310, std::nullopt},
-      {162, 162, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    LoadedGauge g("corvane_altitude");
-    g.instance.click(c.x, c.y);
-    ASSERT_EQ(g.events().size(), c.event ? 1u : 0u) << c.x << "," << c.y;
-    if (c.event) {
-      EXPECT_EQ(g.events()[0].event, *c.event) << c.x << "," << c.y;
-      EXPECT_EQ(g.events()[0].value, 0u);
-    }
-  }
+      {4, 280, 0},                 {40, 280, 0},  // the gap between the halves
+      {44, 280, 0},                {74, 280, 0},
+      {60, 250, 0},                {60, 308, 0},
+      {20, 249, 0},                {20, 310, 0},
+      {162, 162, 0},
+  });
 }
 
 TEST(Altimeter, HoldingTheKnobRepeats) {
-  for (int repeats : {0, 1, 12}) {
-    for (auto [x, event] : {std::pair{60, KEY_BAROMETRIC_SETTING_UP}, std::pair{20, KEY_BAROMETRIC_SETTING_DOWN}}) {
-      LoadedGauge g("corvane_altitude");
-      g.instance.hold(x, 280, repeats);
-      ASSERT_EQ(g.events().size(), static_cast<std::size_t>(repeats + 1));
-      for (const auto& e : g.events()) EXPECT_EQ(e.event, event);
-    }
-  }
+  testing_support::expect_hold_repeats("corvane_altitude", 60, 280, KEY_BAROMETRIC_SETTING_UP);
+  testing_support::expect_hold_repeats("corvane_altitude", 20, 280, KEY_BAROMETRIC_SETTING_DOWN);
 }
 
 TEST(Altimeter, ProbeShowsCountersAndKnob) {

@@ -104,35 +104,15 @@ TEST(CorvaneNavSituation, DeviationBarAndGlideslopeHaveNoStops) {
 }
 
 TEST(CorvaneNavSituation, KnobsSendTheirEvents) {
-  struct Case {
-    int x, y;
-    ID event;  // 0: nothing
-  };
-  const Case cases[] = {
+  testing_support::expect_clicks("corvane_nav_situation", {
       {216, 200, 65663}, {204, 178, 65663}, {228, 227, 65663}, {203, 200, 0}, {216, 177, 0},
       {190, 200, 65662}, {181, 178, 65662}, {201, 229, 65662}, {180, 200, 0}, {202, 200, 0}, {190, 177, 0},
       {40, 205, 65879},  {28, 185, 65879},  {51, 226, 65879},  {52, 205, 0},  {40, 184, 0},  {40, 227, 0},
       {12, 205, 65880},  {0, 185, 65880},   {23, 226, 65880},  {24, 205, 0},  {26, 205, 0},  {12, 184, 0},
       {114, 114, 0},     {215, 120, 0},     {115, 30, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    LoadedGauge g("corvane_nav_situation");
-    g.instance.cycle();
-    g.instance.click(c.x, c.y);
-    const auto events = g.events();
-    if (c.event == 0) {
-      EXPECT_TRUE(events.empty());
-      continue;
-    }
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].event, c.event);
-    EXPECT_EQ(events[0].value, 0u);
-
-    g.instance.hold(c.x, c.y, 4);  // the press and four repeats
-    ASSERT_EQ(g.events().size(), 6u);
-    for (const auto& e : g.events()) EXPECT_EQ(e.event, c.event);
-  }
+  });
+  for (auto [x, y, event] : {testing_support::Click{216, 200, 65663}, {190, 200, 65662}, {40, 205, 65879}, {12, 205, 65880}})
+    testing_support::expect_hold_repeats("corvane_nav_situation", x, y, event);
 }
 
 TEST(CorvaneNavSituation, Records) {
