@@ -303,6 +303,15 @@ FLOAT64 FSAPI formatted_text(ELEMENT_STRING* e) {
   return 0.0;
 }
 
+// A heading-like setting seen from the aircraft's heading, clockwise from the
+// lubber line. One subtraction only: exactly 359 stays, and a heading just
+// above the setting gives a small negative angle.
+constexpr FLOAT64 relative_to_heading(FLOAT64 setting, FLOAT64 aircraft_heading) {
+  FLOAT64 r = 360 + setting - aircraft_heading;
+  if (r > 359) r = r - 360;
+  return r;
+}
+
 // ---------------------------------------------------------------- mouse areas
 
 // The standard mouse callback: sends the area's key event with value 0.

@@ -165,7 +165,8 @@ TEST(DeviceIndependentBitmap, HeaderPaletteAndBottomUpRows) {
 
 TEST(Calibration, PlacesValuesLikeTheNeedle) {
   // The exhaust temperature table: 126.5, 185.9 and 226.5 degrees from the pivot.
-  const art::Calibration scale({107, 74}, {{{70, 124}, 0}, {{49, 68}, 400}, {{69, 34}, 1000}});
+  const NONLINEARITY exhaust[] = {{{70, 124}, 0, 0}, {{49, 68}, 400, 0}, {{69, 34}, 1000, 0}};
+  const art::Calibration scale({107, 74}, exhaust);
   EXPECT_NEAR(scale.angle(0), 126.5, 0.1);
   EXPECT_NEAR(scale.angle(400), 185.9, 0.1);
   EXPECT_NEAR(scale.angle(1000), 226.5, 0.1);
@@ -173,7 +174,8 @@ TEST(Calibration, PlacesValuesLikeTheNeedle) {
   EXPECT_NEAR(scale.angle(527), 194.5, 0.1);
   EXPECT_NEAR(scale.angle(-100), 126.5 - 14.85, 0.1);  // the end step goes on
   // A table stored with the larger value first turns the other way; across three o'clock it wraps.
-  const art::Calibration reversed({0, 0}, {{{10, -10}, 1}, {{10, 10}, -1}});
+  const NONLINEARITY descending[] = {{{10, -10}, 1, 0}, {{10, 10}, -1, 0}};
+  const art::Calibration reversed({0, 0}, descending);
   EXPECT_NEAR(reversed.angle(-1), 45, 1e-9);
   EXPECT_NEAR(reversed.angle(-0.5), 22.5, 1e-9);
   EXPECT_NEAR(reversed.angle(0.5), 337.5, 1e-9);

@@ -1,6 +1,8 @@
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace talvo_starter;
 
 namespace {
 
@@ -36,19 +38,19 @@ void engraving(cairo_t* cr, bool pressed) {
 
 void draw_gauge_art(Artwork& art) {
   // The face alone, flat: what shows before the host draws the button's state.
-  art.bitmap(0x1200, 80, 80, [](cairo_t* cr) {
+  art.bitmap(FACE_BITMAP, GAUGE_SIZE.x, GAUGE_SIZE.y, [](cairo_t* cr) {
     circle(cr, kCentre, kFace);
     set_source(cr, kFaceGrey);
     cairo_fill(cr);
   });
   // Out: the cap stands proud of its collar, a wide bright rim.
-  art.bitmap(0x1300, 80, 80, [](cairo_t* cr) {
+  art.bitmap(BUTTON_BITMAP, GAUGE_SIZE.x, GAUGE_SIZE.y, [](cairo_t* cr) {
     collar(cr);
     push_button(cr, kCentre, kFace, 26.5, kFaceGrey, false);
     engraving(cr, false);
   });
   // Pushed in: the cap sunk into the collar, only a narrow rim shows.
-  art.bitmap(0x1301, 80, 80, [](cairo_t* cr) {
+  art.bitmap(BUTTON_BITMAP + 1, GAUGE_SIZE.x, GAUGE_SIZE.y, [](cairo_t* cr) {
     push_button(cr, kCentre, kFace, 22.5, kFaceGrey, true);
     engraving(cr, true);
   });

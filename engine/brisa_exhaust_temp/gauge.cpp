@@ -1,16 +1,9 @@
 // Exhaust gas temperature: one short pointer on the left half of a round
 // dial, 0 to 10 hundred degrees Celsius.
 #include "gauge_frame.h"
+#include "layout.h"
 
 namespace brisa_exhaust_temp {
-
-// Dial marks 0, 4 and 10 seen from the pivot at (107, 74); the pointer turns
-// clockwise and the scale is compressed above 400.
-const NONLINEARITY temperature_scale[] = {
-    {{70, 124}, 0, 0},
-    {{49, 68}, 400, 0},
-    {{69, 34}, 1000, 0},
-};
 
 // The panel reports degrees Rankine.
 FLOAT64 FSAPI exhaust_temperature(ELEMENT_NEEDLE* pointer) {
@@ -20,15 +13,15 @@ FLOAT64 FSAPI exhaust_temperature(ELEMENT_NEEDLE* pointer) {
 
 extern ELEMENT_NEEDLE pointer;
 
-ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = 0x1300, .next = frame::followed_by<pointer>});
+ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = DIAL_BITMAP, .next = frame::followed_by<pointer>});
 
 ELEMENT_NEEDLE pointer = frame::needle({
-    .bitmap = 0x1100,
-    .position = {107, 74},
-    .pivot = {-32, 6},
-    .token = 567,  // exhaust gas temperature, degrees Rankine
+    .bitmap = POINTER_BITMAP,
+    .position = POINTER_AT,
+    .pivot = POINTER_PIVOT,
+    .token = EXHAUST_GAS_TEMPERATURE,
     .callback = exhaust_temperature,
-    .scale = temperature_scale,
+    .scale = TEMPERATURE_SCALE,
 });
 
 MOUSERECT mouse_areas[] = {

@@ -1,23 +1,13 @@
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace brisa_airspeed;
 
 namespace {
 
-// Pixel (173, 173) seen at its centre: the dial centre, about which the red
-// and the main pointer turn.
-constexpr Point kPivot{173.5, 173.5};
-
-// The dial is graduated where the main pointer shows each speed.
-const Calibration kScale(kPivot, {{{175.5, 60.5}, 0},
-                                  {{195.5, 65.5}, 50},
-                                  {{239.5, 91.5}, 100},
-                                  {{280.5, 176.5}, 200},
-                                  {{231.5, 257.5}, 300},
-                                  {{134.5, 281.5}, 400},
-                                  {{73.5, 200.5}, 500},
-                                  {{92.5, 110.5}, 600},
-                                  {{126.5, 73.5}, 650}});
+const Calibration kScale(DIAL_CENTRE, MAIN_POINTER_SCALE);
+constexpr Point kPivot = pixel_centre(DIAL_CENTRE);
 
 // The Mach window at the right: a printed strip behind a fixed index.
 void mach_window(cairo_t* cr) {
@@ -82,9 +72,9 @@ void draw_background(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-// Red pointer, pointing right, a disc-shaped tail behind the pivot (41, 16).
+// Red pointer, pointing right, a disc-shaped tail behind the pivot.
 void draw_red_pointer(cairo_t* cr) {
-  const Point pivot{41.5, 16.5};
+  const Point pivot = pixel_centre(RED_POINTER_PIVOT);
   pointer(cr, pivot, {.length = 111.5, .width = 4.5, .tip_length = 10, .tail_length = 28, .tail_width = 5, .colour = RED});
   circle(cr, {pivot.x - 28, pivot.y}, 10);
   set_source(cr, RED);
@@ -92,9 +82,9 @@ void draw_red_pointer(cairo_t* cr) {
   hub(cr, pivot, 5, shade(RED, 0.8));
 }
 
-// Main pointer, white, pointing right, a ring-shaped tail behind the pivot (84, 16).
+// Main pointer, white, pointing right, a ring-shaped tail behind the pivot.
 void draw_main_pointer(cairo_t* cr) {
-  const Point pivot{84.5, 16.5};
+  const Point pivot = pixel_centre(MAIN_POINTER_PIVOT);
   const Point ring{pivot.x - 71, pivot.y};
   pointer(cr, pivot, {.length = 115.5, .width = 5, .tip_length = 12, .tail_length = 61, .tail_width = 5,
                       .colour = grey(242)});
@@ -105,15 +95,16 @@ void draw_main_pointer(cairo_t* cr) {
   hub(cr, pivot, 7, grey(90));
 }
 
-// Speed marker: a yellow bar at the rim end of a transparent strip; the
-// pivot is (2, 5).
-void draw_speed_marker(cairo_t* cr) { pointer_bar(cr, {2.5, 5.5}, 111, 127.5, 9, YELLOW, false); }
+// Speed marker: a yellow bar at the rim end of a transparent strip.
+void draw_speed_marker(cairo_t* cr) {
+  pointer_bar(cr, pixel_centre(SPEED_MARKER_PIVOT), 111, 127.5, 9, YELLOW, false);
+}
 
 }  // namespace
 
 void draw_gauge_art(Artwork& art) {
-  art.bitmap(0x100, 332, 334, draw_background);
-  art.bitmap(0x1100, 153, 27, draw_red_pointer);
-  art.bitmap(0x1200, 200, 29, draw_main_pointer);
-  art.bitmap(0x1300, 130, 12, draw_speed_marker);
+  art.bitmap(BACKGROUND_BITMAP, BACKGROUND_SIZE.x, BACKGROUND_SIZE.y, draw_background);
+  art.bitmap(RED_POINTER_BITMAP, RED_POINTER_SIZE.x, RED_POINTER_SIZE.y, draw_red_pointer);
+  art.bitmap(MAIN_POINTER_BITMAP, MAIN_POINTER_SIZE.x, MAIN_POINTER_SIZE.y, draw_main_pointer);
+  art.bitmap(SPEED_MARKER_BITMAP, SPEED_MARKER_SIZE.x, SPEED_MARKER_SIZE.y, draw_speed_marker);
 }

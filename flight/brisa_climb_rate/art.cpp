@@ -4,23 +4,16 @@
 // joining the ends of the scale; a white pointer and the red OFF flag.
 #include <string>
 
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace brisa_climb_rate;
 
 namespace {
 
-constexpr Point kPivot = pixel_centre(174, 174);
-
-// The pointer's calibration, as the module declares it: climb, then descent.
-const Calibration kScale(kPivot, {{pixel_centre(61, 174), 0},        {pixel_centre(69, 134), 500},
-                                  {pixel_centre(90, 99), 1000},      {pixel_centre(150, 66), 2000},
-                                  {pixel_centre(201, 69), 3000},     {pixel_centre(244, 91), 4000},
-                                  {pixel_centre(270, 120), 5000},    {pixel_centre(282, 157), 15000},
-                                  {pixel_centre(70, 214), -500},     {pixel_centre(88, 251), -1000},
-                                  {pixel_centre(114, 276), -1500},   {pixel_centre(151, 281), -2000},
-                                  {pixel_centre(201, 281), -3000},   {pixel_centre(244, 257), -4000},
-                                  {pixel_centre(268, 228), -5000},   {pixel_centre(283, 192), -15000}});
+const Calibration kScale(POINTER_AT, CLIMB_SCALE);
+constexpr Point kPivot = pixel_centre(POINTER_AT);
 
 constexpr double kTickInner = 108, kMajorOuter = 128, kMinorOuter = 120, kNumerals = 90;
 
@@ -80,14 +73,14 @@ void draw_off_flag(cairo_t* cr) {
 }  // namespace
 
 void draw_gauge_art(Artwork& art) {
-  art.bitmap(0x1300, 332, 334, draw_dial);
+  art.bitmap(DIAL_BITMAP, DIAL_SIZE.x, DIAL_SIZE.y, draw_dial);
   // Pivot at pixel (44, 14): a white blade 102 px to the tip, a dark
   // counterweight to the bitmap's left edge and a hub that fills the height.
-  art.bitmap(0x1400, 147, 23, [](cairo_t* cr) {
-    const Point pivot = pixel_centre(44, 14);
+  art.bitmap(POINTER_BITMAP, POINTER_SIZE.x, POINTER_SIZE.y, [](cairo_t* cr) {
+    const Point pivot = pixel_centre(POINTER_PIVOT);
     pointer_bar(cr, pivot, -44, 0, 7, grey(60));
     pointer(cr, pivot, {.length = 102, .width = 6, .tip_length = 16, .hub_radius = 8, .colour = grey(245),
                         .hub_colour = grey(75)});
   });
-  art.bitmap(0x1200, 68, 30, draw_off_flag);
+  art.bitmap(OFF_FLAG_BITMAP, OFF_FLAG_SIZE.x, OFF_FLAG_SIZE.y, draw_off_flag);
 }

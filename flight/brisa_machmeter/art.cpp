@@ -3,22 +3,16 @@
 // 1.2, and a white pointer with a short tail.
 #include <string>
 
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace brisa_machmeter;
 
 namespace {
 
-constexpr Point kPivot = pixel_centre(123, 120);
-
-// The pointer's calibration, as the module declares it.
-const Calibration kScale(kPivot, {{pixel_centre(127, 35), 0},
-                                  {pixel_centre(151, 47), 0.7},
-                                  {pixel_centre(200, 93), 0.8},
-                                  {pixel_centre(185, 170), 0.9},
-                                  {pixel_centre(124, 207), 1.0},
-                                  {pixel_centre(57, 174), 1.1},
-                                  {pixel_centre(49, 93), 1.2}});
+const Calibration kScale(POINTER_AT, MACH_SCALE);
+constexpr Point kPivot = pixel_centre(POINTER_AT);
 
 void draw_dial(cairo_t* cr) {
   round_case(cr, kPivot, 111);
@@ -48,11 +42,11 @@ void draw_dial(cairo_t* cr) {
 }  // namespace
 
 void draw_gauge_art(Artwork& art) {
-  art.bitmap(0x1300, 235, 235, draw_dial);
+  art.bitmap(DIAL_BITMAP, DIAL_SIZE.x, DIAL_SIZE.y, draw_dial);
   // Pivot at pixel (35, 4): a white blade 82 px to the tip and a dark
   // counterweight to the bitmap's left edge, so the blade alone reads.
-  art.bitmap(0x1100, 118, 7, [](cairo_t* cr) {
-    const Point pivot = pixel_centre(35, 4);
+  art.bitmap(POINTER_BITMAP, POINTER_SIZE.x, POINTER_SIZE.y, [](cairo_t* cr) {
+    const Point pivot = pixel_centre(POINTER_PIVOT);
     pointer_bar(cr, pivot, -35, 0, 4, grey(70));
     pointer(cr, pivot, {.length = 82, .width = 3.5, .tip_length = 10, .hub_radius = 3, .colour = grey(245),
                         .hub_colour = grey(80)});

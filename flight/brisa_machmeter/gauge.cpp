@@ -5,23 +5,17 @@
 #include <cstdint>
 
 #include "gauge_frame.h"
+#include "layout.h"
 
 namespace brisa_machmeter {
 
 // Refreshed before every update pass, in this order.
 MODULE_VAR globals[] = {
-    frame::token(832),  // true airspeed, metres per second
-    frame::token(341),  // outside air temperature, degrees Celsius
+    frame::token(TRUE_AIRSPEED),
+    frame::token(OUTSIDE_TEMPERATURE),
 };
 const MODULE_VAR& true_airspeed = globals[0];
 const MODULE_VAR& outside_temperature = globals[1];
-
-// The top tick for 0, then the marks .7 round to 1.2; the short arc from the
-// top tick to .7 carries the whole range below .7.
-const NONLINEARITY mach_scale[] = {
-    {{127, 35}, 0, 0},    {{151, 47}, 0.7, 0},  {{200, 93}, 0.8, 0},  {{185, 170}, 0.9, 0},
-    {{124, 207}, 1.0, 0}, {{57, 174}, 1.1, 0},  {{49, 93}, 1.2, 0},
-};
 
 // 39 √(273 + T) knots, truncated to a whole number. No speed of sound exists
 // at or below absolute zero or without a temperature: 0 then. A temperature so
@@ -45,14 +39,14 @@ FLOAT64 FSAPI mach_number(ELEMENT_NEEDLE* pointer) {
 
 extern ELEMENT_NEEDLE pointer;
 
-ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = 0x1300, .next = frame::followed_by<pointer>});
+ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = DIAL_BITMAP, .next = frame::followed_by<pointer>});
 
 ELEMENT_NEEDLE pointer = frame::needle({
-    .bitmap = 0x1100,
-    .position = {123, 120},
-    .pivot = {35, 4},
+    .bitmap = POINTER_BITMAP,
+    .position = POINTER_AT,
+    .pivot = POINTER_PIVOT,
     .callback = mach_number,
-    .scale = mach_scale,
+    .scale = MACH_SCALE,
 });
 
 MOUSERECT mouse_areas[] = {

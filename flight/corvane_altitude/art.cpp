@@ -1,34 +1,35 @@
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace corvane_altitude;
 
 namespace {
 
-// Pixel (162, 162) seen at its centre, as the pointer turns about it.
-constexpr Point kPivot{162.5, 162.5};
-
-// 0 ft straight up, 500 ft straight down; the panel carries the pointer
-// on at the same rate beyond, so it goes round once per thousand feet.
-const Calibration kScale(kPivot, {{{162.5, 57.5}, 0}, {{162.5, 280.5}, 500}});
+const Calibration kScale(DIAL_CENTRE, ALTITUDE_SCALE);
+constexpr Point kPivot = pixel_centre(DIAL_CENTRE);
 
 // Where the panel's glyphs land: fitted to the text box height (the font's
 // ascent and descent fill it), left aligned, in a monospace whose advance is
 // 0.6 of its size and whose digits stand from 0.164 to 0.843 of it below the
 // box top.
-struct TextBox {
+struct Readout {
   double x, y, height;
   int characters;
 };
+constexpr Readout readout(const TextBox& box, int characters) {
+  return {static_cast<double>(box.at.x), static_cast<double>(box.at.y), static_cast<double>(box.size.y), characters};
+}
 constexpr double SIZE_PER_BOX_HEIGHT = 1 / 1.134;
 constexpr double ADVANCE = 0.6, DIGIT_TOP = 0.164, DIGIT_BOTTOM = 0.843;
-constexpr TextBox kAltitudeCounter{103, 102, 55, 5};
-constexpr TextBox kHectopascals{90, 204, 27, 4};
-constexpr TextBox kInches{173, 204, 27, 5};
+constexpr Readout kAltitudeCounter = readout(ALTITUDE_COUNTER, 5);
+constexpr Readout kHectopascals = readout(HECTOPASCAL_WINDOW, 4);
+constexpr Readout kInches = readout(INCHES_OF_MERCURY_WINDOW, 5);
 
-double text_width(const TextBox& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
+double text_width(const Readout& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
 
 // A readout window: a dark recess in a grey rim, just round the digits.
-void text_window(cairo_t* cr, const TextBox& box) {
+void text_window(cairo_t* cr, const Readout& box) {
   const double size = box.height * SIZE_PER_BOX_HEIGHT;
   const double margin = 3;
   const double x = box.x - margin, y = box.y + size * DIGIT_TOP - margin;
@@ -42,7 +43,7 @@ void text_window(cairo_t* cr, const TextBox& box) {
 }
 
 void draw_background(cairo_t* cr) {
-  square_case(cr, 0, 0, 310, 312, 16);
+  square_case(cr, 0, 0, BACKGROUND_SIZE.x, BACKGROUND_SIZE.y, 16);
   // Three screws: the knob takes the lower left corner.
   for (Point at : {Point{15, 15}, Point{295, 15}, Point{295, 297}}) screw(cr, at, 6);
   bezel(cr, kPivot, 146, 135);
@@ -77,10 +78,10 @@ void draw_background(cairo_t* cr) {
   text_centred(cr, knob, "B", {.size = 20, .colour = WHITE});
 }
 
-// Pointing right from its tail at the pivot (1, 11), with a diamond tip; a
+// Pointing right from its tail at the pivot, with a diamond tip; a
 // dark edge keeps it readable over the numerals and the counter.
 void draw_pointer(cairo_t* cr) {
-  const double axis = 11.5;
+  const double axis = pixel_centre(POINTER_PIVOT).y;
   auto outline = [&](double shaft, double diamond, double tip) {
     cairo_move_to(cr, 0, axis - shaft);
     cairo_line_to(cr, 81, axis - shaft);
@@ -102,6 +103,6 @@ void draw_pointer(cairo_t* cr) {
 }  // namespace
 
 void draw_gauge_art(Artwork& art) {
-  art.bitmap(0x100, 310, 312, draw_background);
-  art.bitmap(0x1100, 116, 23, draw_pointer);
+  art.bitmap(BACKGROUND_BITMAP, BACKGROUND_SIZE.x, BACKGROUND_SIZE.y, draw_background);
+  art.bitmap(POINTER_BITMAP, POINTER_SIZE.x, POINTER_SIZE.y, draw_pointer);
 }

@@ -2,46 +2,34 @@
 // five-digit altitude counter, and the barometric setting in hectopascals
 // and inches of mercury, set with the B knob at the lower left.
 #include "gauge_frame.h"
+#include "layout.h"
 
 namespace corvane_altitude {
 
-constexpr ID KEY_BAROMETRIC_SETTING_UP = 65883;
-constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
-
 constexpr UINT32 WHITE = 0xFFFFFF;
 constexpr SINT32 SEMIBOLD = 600;
-
-// 0 feet at the top, 500 at the bottom, seen from the dial centre. The
-// panel keeps the pointer turning at the same rate beyond both ends, so it
-// goes round once per thousand feet. The bottom point stands on the centre
-// line: a pixel to its right would make a thousand feet 359 degrees, and the
-// pointer would fall 100 ft behind its counter by 37,000 ft.
-const NONLINEARITY altitude_scale[] = {
-    {{162, 57}, 0, 0},
-    {{162, 280}, 500, 0},
-};
 
 extern ELEMENT_NEEDLE pointer;
 extern ELEMENT_STRING altitude_counter;
 extern ELEMENT_STRING hectopascal_window;
 extern ELEMENT_STRING inches_of_mercury_window;
 
-ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = 0x100, .next = frame::followed_by<pointer>});
+ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = BACKGROUND_BITMAP, .next = frame::followed_by<pointer>});
 
 ELEMENT_NEEDLE pointer = frame::needle({
-    .bitmap = 0x1100,
-    .position = {162, 162},
-    .pivot = {1, 11},
-    .token = 74,  // indicated altitude, feet
+    .bitmap = POINTER_BITMAP,
+    .position = DIAL_CENTRE,
+    .pivot = POINTER_PIVOT,
+    .token = INDICATED_ALTITUDE,
     .callback = frame::pass_through,
-    .scale = altitude_scale,
+    .scale = ALTITUDE_SCALE,
     .next = frame::followed_by<altitude_counter>,
 });
 
 ELEMENT_STRING altitude_counter = frame::string({
-    .position = {103, 102},
-    .box = {209, 55},
-    .token = 74,  // indicated altitude, feet
+    .position = ALTITUDE_COUNTER.at,
+    .box = ALTITUDE_COUNTER.size,
+    .token = INDICATED_ALTITUDE,
     .callback = frame::formatted_text<"%05.0f">,
     .color = WHITE,
     .font = "Courier New",
@@ -50,9 +38,9 @@ ELEMENT_STRING altitude_counter = frame::string({
 });
 
 ELEMENT_STRING hectopascal_window = frame::string({
-    .position = {90, 204},
-    .box = {222, 27},
-    .token = 75,  // barometric setting, hectopascals
+    .position = HECTOPASCAL_WINDOW.at,
+    .box = HECTOPASCAL_WINDOW.size,
+    .token = BAROMETRIC_HECTOPASCALS,
     .callback = frame::formatted_text<"%.0f">,
     .color = WHITE,
     .font = "Courier New",
@@ -61,9 +49,9 @@ ELEMENT_STRING hectopascal_window = frame::string({
 });
 
 ELEMENT_STRING inches_of_mercury_window = frame::string({
-    .position = {173, 204},
-    .box = {139, 27},
-    .token = 76,  // barometric setting, inches of mercury
+    .position = INCHES_OF_MERCURY_WINDOW.at,
+    .box = INCHES_OF_MERCURY_WINDOW.size,
+    .token = BAROMETRIC_INCHES_OF_MERCURY,
     .callback = frame::formatted_text<"%.2f">,
     .color = WHITE,
     .font = "Courier New",
@@ -73,10 +61,9 @@ ELEMENT_STRING inches_of_mercury_window = frame::string({
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Altimeter"),
-    // Right half of the knob raises the setting, left half lowers it.
-    frame::mouse_area({45, 251, 29, 57}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
+    frame::mouse_area(SETTING_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<KEY_BAROMETRIC_SETTING_UP>),
-    frame::mouse_area({5, 250, 35, 60}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
+    frame::mouse_area(SETTING_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<KEY_BAROMETRIC_SETTING_DOWN>),
     frame::mouse_end_parent(),
     frame::mouse_end(),

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <string>
 
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace corvane_horizon;
 
 namespace {
 
@@ -15,8 +17,8 @@ constexpr double kScaleInner = 47, kScaleOuter = 58;
 constexpr double kBezelInner = 58.5, kBezelOuter = 66.5;
 
 // The ball's texture centre, which lies on the frame's centre at rest.
-constexpr Point kBallCentre{68, 67};
-constexpr double kPixelsPerDegree = 25.0 / 36.0;
+constexpr Point kBallCentre{BALL_CENTRE.x, BALL_CENTRE.y};
+constexpr double kPixelsPerDegree = PITCH_SCALE;
 
 constexpr Rgb kSky{125, 178, 222};
 constexpr Rgb kLadderOnSky{20, 36, 60};
@@ -209,11 +211,12 @@ void cover(cairo_t* cr) {
 
 void draw_gauge_art(Artwork& art) {
   const BitmapOptions with_window{.has_window = true, .exact_colours = {}};
-  art.bitmap(0x1700, 133, 133, [](cairo_t* cr) { bank_scale(cr); window(cr); }, with_window);
-  art.bitmap(0x100, 133, 133, ball);
-  art.bitmap(0x101, 133, 133, ball_face, with_window);
-  art.bitmap(0x1200, 63, 40, aircraft_symbol);
-  art.bitmap(0x1400, 133, 133, bank_pointer);
-  art.bitmap(0x1401, 133, 133, bank_pointer_frame, with_window);
-  art.bitmap(0x1800, 133, 133, cover);
+  const auto [w, h] = GAUGE_SIZE;
+  art.bitmap(BANK_SCALE_BITMAP, w, h, [](cairo_t* cr) { bank_scale(cr); window(cr); }, with_window);
+  art.bitmap(BALL_BITMAP, w, h, ball);
+  art.bitmap(BALL_BITMAP + 1, w, h, ball_face, with_window);
+  art.bitmap(AIRCRAFT_SYMBOL_BITMAP, AIRCRAFT_SYMBOL_SIZE.x, AIRCRAFT_SYMBOL_SIZE.y, aircraft_symbol);
+  art.bitmap(BANK_POINTER_BITMAP, w, h, bank_pointer);
+  art.bitmap(BANK_POINTER_BITMAP + 1, w, h, bank_pointer_frame, with_window);
+  art.bitmap(BEZEL_BITMAP, w, h, cover);
 }

@@ -5,14 +5,16 @@
 #include <cstdint>
 
 #include "gauge_frame.h"
+#include "layout.h"
+#include "simulator_numbers.h"
 
 namespace corvane_horizon {
 
 // Read through the module's own bindings rather than the elements': the
 // ball's element tokens are refreshed too, but its callbacks use these.
 MODULE_VAR attitude[] = {
-    frame::token(78),  // pitch, degrees; positive moves the ball down
-    frame::token(80),  // bank, degrees
+    frame::token(sim::PITCH),  // positive moves the ball down
+    frame::token(sim::BANK),
 };
 MODULE_VAR& pitch = attitude[0];
 MODULE_VAR& bank = attitude[1];
@@ -57,48 +59,47 @@ extern ELEMENT_SPRITE bank_pointer;
 extern ELEMENT_STATIC_IMAGE bezel;
 
 ELEMENT_STATIC_IMAGE bank_scale = frame::static_image({
-    .bitmap = 0x1700,
+    .bitmap = BANK_SCALE_BITMAP,
     .next = frame::followed_by<ball>,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
 
-// 25/36 pixels per degree: 90 degrees of pitch move the ball 62.5 pixels.
 ELEMENT_SPRITE ball = frame::sprite({
-    .bitmap = 0x100,
-    .texture_centre = {68, 67},
+    .bitmap = BALL_BITMAP,
+    .texture_centre = BALL_CENTRE,
     .x = {.callback = frame::pass_through_axis<frame::Axis::x>},
-    .y = {.token = 78, .scale = 0.694444444444444, .callback = ball_pitch},
-    .angle = {.token = 80, .scale = -1, .callback = ball_bank},
+    .y = {.token = sim::PITCH, .scale = PITCH_SCALE, .callback = ball_pitch},
+    .angle = {.token = sim::BANK, .scale = -1, .callback = ball_bank},
     .next = frame::followed_by<aircraft_symbol>,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
 
 ELEMENT_SLIDER aircraft_symbol = frame::slider({
-    .bitmap = 0x1200,
-    .position = {36, 64},
+    .bitmap = AIRCRAFT_SYMBOL_BITMAP,
+    .position = AIRCRAFT_SYMBOL_AT,
     .x = {.callback = frame::pass_through_axis<frame::Axis::x>},
-    .y = {.scale = -1.15, .callback = aircraft_symbol_height},
+    .y = {.scale = AIRCRAFT_SYMBOL_SCALE, .callback = aircraft_symbol_height},
     .next = frame::followed_by<bank_pointer>,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
 
 ELEMENT_SPRITE bank_pointer = frame::sprite({
-    .bitmap = 0x1400,
-    .texture_centre = {67, 69},
-    .x = {.scale = 0.908333333333333, .callback = frame::pass_through_axis<frame::Axis::x>},
+    .bitmap = BANK_POINTER_BITMAP,
+    .texture_centre = BANK_POINTER_CENTRE,
+    .x = {.scale = BANK_POINTER_X_SCALE, .callback = frame::pass_through_axis<frame::Axis::x>},
     .y = {.callback = frame::pass_through_axis<frame::Axis::y>},
-    .angle = {.token = 80, .scale = -1, .callback = frame::limit_axis<frame::Axis::angle, -60.0, 60.0>},
+    .angle = {.token = sim::BANK, .scale = -1, .callback = frame::limit_axis<frame::Axis::angle, -60.0, 60.0>},
     .next = frame::followed_by<bezel>,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
 
-ELEMENT_STATIC_IMAGE bezel = frame::static_image({.bitmap = 0x1800, .flags = IMAGE_LUMINOUS_DIAL});
+ELEMENT_STATIC_IMAGE bezel = frame::static_image({.bitmap = BEZEL_BITMAP, .flags = IMAGE_LUMINOUS_DIAL});
 
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Attitude Indicator"),
-    frame::mouse_area({19, 103, 18, 27}, CURSOR_UPARROW, MOUSE_CLICK_REPEAT, raise_aircraft_symbol),
-    frame::mouse_area({0, 101, 16, 31}, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT, lower_aircraft_symbol),
+    frame::mouse_area(RAISE_SYMBOL_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT, raise_aircraft_symbol),
+    frame::mouse_area(LOWER_SYMBOL_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT, lower_aircraft_symbol),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

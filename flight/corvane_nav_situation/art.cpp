@@ -1,16 +1,18 @@
 #include <cmath>
 #include <string>
 
+#include "layout.h"
 #include "toolkit.h"
 
 using namespace art;
+using namespace corvane_nav_situation;
 
 namespace {
 
 // The card and the deviation bar turn about the middle of their 229 x 228 frames.
 constexpr Point kTurnCentre{114.5, 114};
 // The card as drawn on its texture, whose centre lies on the turning centre.
-constexpr Point kCardCentre{114, 116};
+constexpr Point kCardCentre{COMPASS_CARD_CENTRE.x, COMPASS_CARD_CENTRE.y};
 constexpr double kCardRadius = 99;  // covers the whole window at every heading
 
 // The window: columns 27 to 205, rows 27 to 210.
@@ -18,14 +20,12 @@ constexpr Point kWindowCentre{116.5, 119};
 constexpr double kWindowHalfWidth = 89.5, kWindowHalfHeight = 92;
 constexpr double kBezelOuter = 108;
 
-// The course pointer turns about (119, 122), and its table says where it
-// points for each relative course.
-constexpr Point kCoursePivot{119, 122};
-const Calibration kRelativeCourse(kCoursePivot, {{{118, 39}, 0}, {{202, 122}, 90}, {{118, 208}, 180},
-                                                 {{34, 121}, 270}, {{117, 38}, 359}});
+// The course pointer's table says where it points for each relative course.
+constexpr Point kCoursePivot{COURSE_POINTER_AT.x, COURSE_POINTER_AT.y};
+const Calibration kRelativeCourse(COURSE_POINTER_AT, COURSE_SCALE);
 
-// 127 units of deviation move the bar 33.5 pixels: three dots each side.
-constexpr double kDeviationDot = 33.5 / 3;
+// Full deviation, 127 units, is three dots each side.
+constexpr double kDeviationDot = -127 * DEVIATION_SCALE / 3;
 constexpr Point kGlideslopeCentre{212, 120.5};
 constexpr double kGlideslopeDot = 38.25 / 3;
 
@@ -181,14 +181,15 @@ void heading_bug(cairo_t* cr) {
 
 void draw_gauge_art(Artwork& art) {
   const BitmapOptions with_window{.has_window = true, .exact_colours = {}};
-  art.bitmap(0x100, 229, 228, face);
-  art.bitmap(0x1200, 229, 228, card);
-  art.bitmap(0x1201, 229, 228, bezel_frame, with_window);
-  art.bitmap(0x1500, 120, 102, course_pointer);
-  art.bitmap(0x1600, 229, 228, deviation_bar);
-  art.bitmap(0x1601, 229, 228, bezel_frame, with_window);
-  art.bitmap(0x1400, 12, 34, lubber_line);
-  art.bitmap(0x1401, 12, 34, lubber_line);
-  art.bitmap(0x1800, 12, 11, glideslope_pointer);
-  art.bitmap(0x1900, 90, 16, heading_bug);
+  const auto [w, h] = GAUGE_SIZE;
+  art.bitmap(FACE_BITMAP, w, h, face);
+  art.bitmap(COMPASS_CARD_BITMAP, w, h, card);
+  art.bitmap(COMPASS_CARD_BITMAP + 1, w, h, bezel_frame, with_window);
+  art.bitmap(COURSE_POINTER_BITMAP, COURSE_POINTER_SIZE.x, COURSE_POINTER_SIZE.y, course_pointer);
+  art.bitmap(DEVIATION_BAR_BITMAP, w, h, deviation_bar);
+  art.bitmap(DEVIATION_BAR_BITMAP + 1, w, h, bezel_frame, with_window);
+  art.bitmap(LUBBER_LINE_BITMAP, LUBBER_LINE_SIZE.x, LUBBER_LINE_SIZE.y, lubber_line);
+  art.bitmap(LUBBER_LINE_BITMAP + 1, LUBBER_LINE_SIZE.x, LUBBER_LINE_SIZE.y, lubber_line);
+  art.bitmap(GLIDESLOPE_POINTER_BITMAP, GLIDESLOPE_POINTER_SIZE.x, GLIDESLOPE_POINTER_SIZE.y, glideslope_pointer);
+  art.bitmap(HEADING_BUG_BITMAP, HEADING_BUG_SIZE.x, HEADING_BUG_SIZE.y, heading_bug);
 }

@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include "placement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -85,32 +87,7 @@ double clockwise_between(double from, double to, double fraction) {
   return std::fmod(from + clockwise_sweep(from, to) * fraction + 360.0, 360.0);
 }
 
-Calibration::Calibration(Point pivot, std::vector<CalibrationPoint> points) {
-  if (points.size() < 2) throw std::invalid_argument("a calibration needs two points");
-  // Increasing values turn clockwise when the first stored value is the smaller.
-  const bool clockwise = points[1].value > points[0].value;
-  std::vector<CalibrationPoint> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CalibrationPoint& a, const CalibrationPoint& b) { return a.value < b.value; });
-  double unwrapped = direction(pivot, sorted[0].at);
-  value_angle_.push_back({sorted[0].value, unwrapped});
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    const double a = direction(pivot, sorted[i - 1].at), b = direction(pivot, sorted[i].at);
-    unwrapped += clockwise ? clockwise_sweep(a, b) : -clockwise_sweep(b, a);
-    value_angle_.push_back({sorted[i].value, unwrapped});
-  }
-}
-
-double Calibration::angle(double value) const {
-  std::size_t i = 1;
-  while (i + 1 < value_angle_.size() && value > value_angle_[i].first) ++i;
-  const auto [v0, a0] = value_angle_[i - 1];
-  const auto [v1, a1] = value_angle_[i];
-  const double a = v1 == v0 ? a0 : a0 + (value - v0) * (a1 - a0) / (v1 - v0);
-  double wrapped = std::fmod(a, 360.0);
-  if (wrapped < 0) wrapped += 360;
-  return wrapped;
-}
+double Calibration::angle(double value) const { return host::needle_angle(table_, pivot_, value); }
 
 // ---- Paths ---------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 // as needles are placed. Lengths are pixels. Colours are 8-bit RGB.
 //
 // A dial, in short:
-//   const Point pivot = pixel_centre(75, 75);
-//   const Calibration scale(pivot, {{pixel_centre(20, 120), 0}, {pixel_centre(130, 120), 100}});
+//   const Calibration scale(layout::POINTER_AT, layout::POINTER_SCALE);  // the gauge's pivot and table
+//   const Point pivot = scale.pivot();
 //   dial_face(cr, pivot, 66);
 //   for (int v = 0; v <= 100; v += 10) tick(cr, pivot, scale.angle(v), {.inner = 52, .outer = 62});
 //   for (int v = 0; v <= 100; v += 20) numeral(cr, pivot, 44, scale.angle(v), std::to_string(v), {.size = 10});
@@ -16,11 +16,13 @@
 
 #include <cairo.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "artwork.h"
+#include "host_panel.h"
 
 namespace art {
 
@@ -31,6 +33,7 @@ struct Point {
 // Where a pixel named in a gauge's tables (a pivot, a calibration point) is
 // drawn around: its centre. Marks and needles drawn about it line up.
 constexpr Point pixel_centre(int x, int y) { return {x + 0.5, y + 0.5}; }
+constexpr Point pixel_centre(PIXPOINT p) { return pixel_centre(p.x, p.y); }
 
 // ---- Colours -------------------------------------------------------------
 
@@ -62,25 +65,20 @@ double clockwise_sweep(double from, double to);
 // The direction `fraction` of the way clockwise from `from` to `to`.
 double clockwise_between(double from, double to, double fraction);
 
-// A needle's calibration as the host places it: each point on the background
-// is where the needle points for its value, seen from the pivot; between
-// points the direction is linear in value, beyond the ends the end steps go on.
-// Like the host, the turning sense is that from the first stored point to the
-// second: clockwise.
-struct CalibrationPoint {
-  Point at;
-  double value;
-};
-
+// A needle's calibration as the panel places it: the gauge's own table and
+// pivot, placed by the panel's own rule, so a mark painted at angle(v) is
+// where the needle points for v.
 class Calibration {
  public:
-  Calibration(Point pivot, std::vector<CalibrationPoint> points);
+  Calibration(PIXPOINT pivot, std::span<const NONLINEARITY> table) : pivot_(pivot), table_(table) {}
   // Direction in [0, 360) in which the needle points for `value`.
   double angle(double value) const;
+  // The pivot pixel as drawn: its centre.
+  Point pivot() const { return pixel_centre(pivot_); }
 
  private:
-  // Points in increasing value, each with its unwrapped direction.
-  std::vector<std::pair<double, double>> value_angle_;
+  PIXPOINT pivot_;
+  std::span<const NONLINEARITY> table_;
 };
 
 // ---- Paths ---------------------------------------------------------------

@@ -1,0 +1,18 @@
+// Where everything of the engine starter stands: read by the gauge's records
+// and by its artwork.
+#pragma once
+
+#include "host_panel.h"
+
+namespace talvo_starter {
+
+inline constexpr ID STARTER = 563;  // 0 released, 1 engaged
+inline constexpr ID KEY_TOGGLE_STARTER = 66300;
+
+inline constexpr ID FACE_BITMAP = 0x1200;
+inline constexpr ID BUTTON_BITMAP = 0x1300;  // image 0 out, image 1 (0x1301) pushed in
+inline constexpr PIXPOINT GAUGE_SIZE{80, 80};
+
+inline constexpr PIXBOX BUTTON_AREA{3, 1, 75, 76};
+
+}  // namespace talvo_starter
