@@ -50,11 +50,13 @@ GAUGESLINKAGE Linkage = {GAUGE_MODULE_ID, module_init, module_deinit, 0, 0, GAUG
 
 GAUGESIMPORT ImportTable = {{PANELS_IMPORT_ID, nullptr}, {0, nullptr}};
 
-FRAME_STATE GaugeFrameState = {0, 0, nullptr};
+FRAME_STATE GaugeFrameState = {0, 0, nullptr, nullptr, 0};
 
 namespace frame {
 
 void serve(const GaugeHooks& hooks, SINT32 service_id) {
+  GaugeFrameState.globals = hooks.globals.data();
+  GaugeFrameState.global_count = static_cast<UINT32>(hooks.globals.size());
   switch (service_id) {
     case PANEL_SERVICE_PRE_INSTALL:
       if (hooks.pre_install) hooks.pre_install();

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <span>
 
+#include "frame_state.h"
 #include "host_panel.h"
 
 // Defined once per module by FRAME_GAUGE.
@@ -29,13 +30,6 @@ extern GAUGEHDR frame_gauge_header;
 GAUGE_EXPORT GAUGESLINKAGE Linkage;
 GAUGE_EXPORT GAUGESIMPORT ImportTable;
 
-// Module-wide state, exported so that a test host can watch the frame's
-// bookkeeping; the panel itself never reads it.
-struct FRAME_STATE {
-  UINT32 first_draw_flag;       // set at the first pre-draw, never cleared
-  SINT32 sound_references;      // references to the sound library this module took and holds
-  void* sound_library;          // the sound library handle, null when missing
-};
 GAUGE_EXPORT FRAME_STATE GaugeFrameState;
 
 namespace frame {

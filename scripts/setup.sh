@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libcairo2-dev libfontconfig-dev libfreetype-dev
   libgtest-dev googletest
+  nlohmann-json3-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core
   python3 python3-pil
   g++-mingw-w64-i686 binutils-mingw-w64-i686

@@ -133,17 +133,11 @@ TEST_F(SoundLibrary, TwoInstancesWithoutAHolderUnloadAtTheLastKill) {
 
 TEST_F(SoundLibrary, ProbeReportsTheLibraryState) {
   const std::string gauge = module_path("talvo_starter");
-  auto loaded = [](const testing_support::HostRun& run) {
-    return run.out.find("\"sound\": {\"loaded\": true}") != std::string::npos;
-  };
-  auto run = testing_support::run_host({"probe", gauge, "--sound-library", SOUND_DOUBLE});
-  EXPECT_TRUE(loaded(run)) << run.out;
-  run = testing_support::run_host({"probe", gauge, "--sound-library", SOUND_DOUBLE, "--update", "--kill"});
-  EXPECT_FALSE(loaded(run)) << run.out;
-  run = testing_support::run_host(
-      {"probe", gauge, "--instances", "2", "--sound-library", SOUND_DOUBLE, "--sound-holder", "--update", "--kill"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(loaded(run)) << run.out;
+  auto loaded = [](const nlohmann::json& document) { return document["sound"]["loaded"] == true; };
+  EXPECT_TRUE(loaded(testing_support::probe(gauge, {"--sound-library", SOUND_DOUBLE})));
+  EXPECT_FALSE(loaded(testing_support::probe(gauge, {"--sound-library", SOUND_DOUBLE, "--update", "--kill"})));
+  EXPECT_TRUE(loaded(testing_support::probe(
+      gauge, {"--instances", "2", "--sound-library", SOUND_DOUBLE, "--sound-holder", "--update", "--kill"})));
   // The first run never killed its gauge: the library went with the process.
   EXPECT_EQ(log(), "load\nunload\nload\nTerminateSounds\nunload\nload\nTerminateSounds\nTerminateSounds\nunload\n");
 }

@@ -146,6 +146,112 @@ void expect_hold_repeats(const std::string& gauge, int x, int y, ID event) {
   }
 }
 
+void expect_refused(const std::vector<std::string>& args, const std::string& file, const std::string& problem) {
+  const auto run = run_host(args);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+nlohmann::json probe(const std::string& gauge, const std::vector<std::string>& steps) {
+  std::vector<std::string> args{"probe", gauge.find('/') == std::string::npos ? module_path(gauge) : gauge};
+  args.insert(args.end(), steps.begin(), steps.end());
+  const auto run = run_host(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto document = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(document.is_discarded()) << "not JSON:\n" << run.out;
+  return document.is_discarded() ? nlohmann::json::object() : document;
+}
+
+void expect_includes(const nlohmann::json& actual, const nlohmann::json& expected, const std::string& where) {
+  const std::string here = where.empty() ? "the document" : where;
+  if (expected.is_object()) {
+    ASSERT_TRUE(actual.is_object()) << here << " is " << actual.dump() << ", not an object";
+    for (const auto& [key, value] : expected.items()) {
+      ASSERT_TRUE(actual.contains(key)) << here << " has no \"" << key << "\": " << actual.dump();
+      expect_includes(actual[key], value, here + "." + key);
+    }
+  } else if (expected.is_array()) {
+    ASSERT_TRUE(actual.is_array()) << here << " is " << actual.dump() << ", not an array";
+    ASSERT_EQ(actual.size(), expected.size()) << here << ": " << actual.dump();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expect_includes(actual[i], expected[i], here + "[" + std::to_string(i) + "]");
+  } else {
+    EXPECT_EQ(actual, expected) << here;
+  }
+}
+
+std::vector<nlohmann::json> elements_of_kind(const nlohmann::json& document, const std::string& kind) {
+  std::vector<nlohmann::json> found;
+  if (document.contains("elements"))
+    for (const auto& element : document["elements"])
+      if (element.value("kind", "") == kind) found.push_back(element);
+  return found;
+}
+
+void expect_bitmap_extents(const host::GaugeModule& module, std::initializer_list<BitmapExtent> extents) {
+  for (const BitmapExtent& e : extents) {
+    SCOPED_TRACE(::testing::Message() << "bitmap 0x" << std::hex << e.id);
+    const host::Bitmap* bitmap = module.bitmap(e.id);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, e.width);
+    EXPECT_EQ(bitmap->height, e.height);
+  }
+}
+
+void expect_element_chain(const host::GaugeModule& module, std::initializer_list<ChainEntry> chain) {
+  const auto& elements = module.elements();
+  ASSERT_EQ(elements.size(), chain.size());
+  std::size_t i = 0;
+  for (const ChainEntry& expected : chain) {
+    SCOPED_TRACE("element " + std::to_string(i));
+    const ELEMENT_HEADER& e = *elements[i];
+    EXPECT_EQ(e.element_type, expected.kind);
+    EXPECT_EQ(e.resource_id, expected.resource);
+    EXPECT_EQ(e.position.x, expected.position.x);
+    EXPECT_EQ(e.position.y, expected.position.y);
+    EXPECT_EQ(e.offset.x, expected.offset.x);
+    EXPECT_EQ(e.offset.y, expected.offset.y);
+    EXPECT_EQ(e.image_flags, expected.flags);
+    EXPECT_EQ(e.special_instrumentation_flags, 0u);
+    EXPECT_EQ(e.gauge_header, &const_cast<host::GaugeModule&>(module).header());
+    ASSERT_NE(e.failure_list, nullptr);
+    EXPECT_EQ(e.failure_list[0].key, 0);
+    EXPECT_EQ(e.failure_list[0].action, 0);
+    if (++i < elements.size()) {
+      ASSERT_NE(e.next_element, nullptr);
+      EXPECT_EQ(e.next_element[0], elements[i]);
+      EXPECT_EQ(e.next_element[1], nullptr);
+    } else {
+      EXPECT_EQ(e.next_element, nullptr);
+    }
+  }
+}
+
+void expect_calibration_table(const ELEMENT_NEEDLE& needle, std::initializer_list<TableEntry> table) {
+  ASSERT_EQ(needle.nonlinearity_count, static_cast<SINT32>(table.size()));
+  ASSERT_NE(needle.nonlinearity, nullptr);
+  SINT32 i = 0;
+  for (const TableEntry& expected : table) {
+    SCOPED_TRACE("table entry " + std::to_string(i));
+    const NONLINEARITY& entry = needle.nonlinearity[i++];
+    EXPECT_EQ(entry.point.x, expected.x);
+    EXPECT_EQ(entry.point.y, expected.y);
+    EXPECT_EQ(entry.value, expected.value);
+    EXPECT_EQ(entry.degrees, 0.0);
+  }
+}
+
+void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
+                         std::initializer_list<double> marks, std::initializer_list<double> gaps) {
+  for (double value : marks)
+    EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), MARK_LUMINANCE) << "no mark at " << value;
+  for (double value : gaps)
+    EXPECT_LT(dial_pixel_toward(module, needle, value, radius).luminance(), GAP_LUMINANCE) << "no gap at " << value;
+}
+
 Colour pixel(const host::Bitmap& bitmap, int x, int y) {
   const std::uint32_t c = bitmap.at(x, y);
   return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};

@@ -2,10 +2,14 @@
 // user would, and a panel with one gauge loaded in the test's own process.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gauge_frame.h"
 #include "instance.h"
 #include "module.h"
 #include "panel.h"
@@ -22,6 +26,23 @@ struct HostRun {
 
 // Runs gauge-host with the arguments, each passed as it is.
 HostRun run_host(const std::vector<std::string>& args);
+
+// gauge-host refuses: exit status 2, nothing on standard output, and one
+// line on standard error naming `file` and holding `problem`.
+void expect_refused(const std::vector<std::string>& args, const std::string& file, const std::string& problem);
+
+// The probe document of the module at `path` (or of the gauge so named)
+// after the steps, read as JSON; the test fails when gauge-host does.
+nlohmann::json probe(const std::string& gauge, const std::vector<std::string>& steps = {});
+
+// Every member of `expected` stands in `actual` with the same value, numbers
+// compared as numbers, objects member by member and arrays entry by entry;
+// members `actual` holds beyond them are not looked at. `where` names the
+// place in failure messages.
+void expect_includes(const nlohmann::json& actual, const nlohmann::json& expected, const std::string& where = "");
+
+// The probe document's elements of one kind, in draw order.
+std::vector<nlohmann::json> elements_of_kind(const nlohmann::json& document, const std::string& kind);
 
 // One clickable area of a gauge's mouse-area list, as its table gives it.
 struct MouseArea {
@@ -48,17 +69,62 @@ void expect_clicks(const std::string& gauge, std::initializer_list<Click> clicks
 // repeat, with value 0.
 void expect_hold_repeats(const std::string& gauge, int x, int y, ID event);
 
+// How light a colour looks: green counts most, blue least.
+constexpr int luminance(int r, int g, int b) { return (2 * r + 5 * g + b) / 8; }
+// The same for a bitmap pixel as 0x00RRGGBB.
+constexpr int luminance(std::uint32_t rgb) {
+  return luminance(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+}
+
 // A bitmap pixel as its three channels.
 struct Colour {
   int r, g, b;
-  int luminance() const { return (2 * r + 5 * g + b) / 8; }
+  int luminance() const { return testing_support::luminance(r, g, b); }
 };
 Colour pixel(const host::Bitmap& bitmap, int x, int y);
+
+// The module carries each bitmap at its size.
+struct BitmapExtent {
+  ID id;
+  int width, height;
+};
+void expect_bitmap_extents(const host::GaugeModule& module, std::initializer_list<BitmapExtent> extents);
+
+// One element of a gauge's chain as its table gives it.
+struct ChainEntry {
+  ElementType kind;
+  ID resource;
+  PIXPOINT position;
+  PIXPOINT offset;
+  FLAGS32 flags;
+};
+
+// The gauge's element chain entry for entry, from the background: kind,
+// bitmap, position, offset and image flags as declared, each element's
+// next-element list holding just the next one and the last one's absent,
+// every failure list empty and the special-instrumentation flags 0.
+void expect_element_chain(const host::GaugeModule& module, std::initializer_list<ChainEntry> chain);
+
+// A needle's calibration table as stored, entry for entry (degrees 0 in each).
+struct TableEntry {
+  int x, y;
+  double value;
+};
+void expect_calibration_table(const ELEMENT_NEEDLE& needle, std::initializer_list<TableEntry> table);
 
 // The background pixel `radius` pixels from a needle's pivot, in the
 // direction the panel points the needle for `value`: where that value's mark
 // must be painted.
 Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius);
+
+// Where the needle points for each of `marks`, `radius` pixels out, the dial
+// is light (a painted mark); for each of `gaps` it is dark.
+void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
+                         std::initializer_list<double> marks, std::initializer_list<double> gaps = {});
+
+// Luminance above which a dial pixel is a painted mark, and below which it is the dial's dark face.
+inline constexpr int MARK_LUMINANCE = 150;
+inline constexpr int GAP_LUMINANCE = 60;
 
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {

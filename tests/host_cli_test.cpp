@@ -9,6 +9,7 @@
 #include "gauge_test_support.h"
 
 using testing_support::module_path;
+using testing_support::expect_refused;
 using testing_support::run_host;
 
 namespace {
@@ -19,15 +20,6 @@ std::string text_file() {
   const std::string path = std::string(TEST_BINARY_DIR) + "/not_a_module.gau";
   std::ofstream(path) << "this is a panel configuration, not a module\n";
   return path;
-}
-
-void expect_refused(const std::vector<std::string>& args, const std::string& file, const std::string& problem) {
-  const auto run = run_host(args);
-  EXPECT_EQ(run.status, 2) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace

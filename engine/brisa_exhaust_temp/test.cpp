@@ -59,15 +59,27 @@ TEST(ExhaustTemp, BeyondTheScaleContinuesAtTheEndSteps) {
 }
 
 TEST(ExhaustTemp, ProbeShowsTheNeedle) {
-  const auto run = testing_support::run_host(
-      {"probe", testing_support::module_path("brisa_exhaust_temp"), "--set", "567=1440"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"gauge\": \"brisa_exhaust_temp\", \"size\": [150, 150], \"tooltip\": \"Exhaust Temp\""),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\"kind\": \"needle\", \"resource\": 4352, \"position\": [107, 74], \"offset\": [-32, 6], "
-                         "\"flags\": 135, \"visible\": true, \"value\": 527, \"angle\": 194.49"),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\"mouse_areas\": []"), std::string::npos);
+  const auto document = testing_support::probe("brisa_exhaust_temp", {"--set", "567=1440"});
+  testing_support::expect_includes(
+      document, {{"gauge", "brisa_exhaust_temp"}, {"size", {150, 150}}, {"tooltip", "Exhaust Temp"}, {"mouse_areas", nlohmann::json::array()}});
+  const auto& needle = document["elements"][1];
+  testing_support::expect_includes(needle, {{"kind", "needle"},
+                                            {"resource", 4352},
+                                            {"position", {107, 74}},
+                                            {"offset", {-32, 6}},
+                                            {"flags", 135},
+                                            {"visible", true},
+                                            {"value", 527}});
+  EXPECT_NEAR(needle["angle"].get<double>(), 194.49, 0.005);
+}
+
+// The table as the module stores it, and its needle's rate: the probe shows
+// what the placement works from.
+TEST(ExhaustTemp, ProbeShowsTheTableAsStored) {
+  const auto needle = testing_support::probe("brisa_exhaust_temp", {"--no-cycle"})["elements"][1];
+  testing_support::expect_includes(needle, {{"tokens", {EXHAUST_GAS_TEMPERATURE}},
+                                            {"table", {{70, 124, 0, 0}, {49, 68, 400, 0}, {69, 34, 1000, 0}}},
+                                            {"max_degrees_per_update", 0},
+                                            {"flags", 131},
+                                            {"value", 0}});
 }

@@ -202,21 +202,20 @@ TEST(Airspeed, HoldingTheKnobRepeats) {
 }
 
 TEST(Airspeed, ProbeShowsThePointers) {
-  const auto run =
-      testing_support::run_host({"probe", testing_support::module_path("brisa_airspeed"), "--set", "63=89600", "--set",
-                                 "61=-5", "--set", "116=720", "--hold", "12,300,1"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* expected : {
-           "\"gauge\": \"brisa_airspeed\", \"size\": [332, 334], \"tooltip\": \"Airspeed\"",
-           "\"resource\": 4352, \"position\": [173, 173], \"offset\": [41, 16], \"flags\": 16519, \"visible\": true, "
-           "\"value\": 650,",
-           "\"resource\": 4608, \"position\": [173, 173], \"offset\": [84, 16], \"flags\": 16519, \"visible\": true, "
-           "\"value\": 0,",
-           "\"resource\": 4864, \"position\": [170, 170], \"offset\": [2, 5], \"flags\": 16519, \"visible\": true, "
-           "\"value\": 720,",
-           "\"key_events\": [{\"event\": 65897, \"value\": 0}, {\"event\": 65897, \"value\": 0}]",
-       })
-    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+  const auto document = testing_support::probe(
+      "brisa_airspeed", {"--set", "63=89600", "--set", "61=-5", "--set", "116=720", "--hold", "12,300,1"});
+  testing_support::expect_includes(document, {{"gauge", "brisa_airspeed"},
+                                              {"size", {332, 334}},
+                                              {"tooltip", "Airspeed"},
+                                              {"key_events", {{{"event", 65897}, {"value", 0}}, {{"event", 65897}, {"value", 0}}}}});
+  const auto needles = testing_support::elements_of_kind(document, "needle");
+  ASSERT_EQ(needles.size(), 3u);
+  const nlohmann::json expected[] = {
+      {{"resource", 4352}, {"position", {173, 173}}, {"offset", {41, 16}}, {"flags", 16519}, {"visible", true}, {"value", 650}},
+      {{"resource", 4608}, {"position", {173, 173}}, {"offset", {84, 16}}, {"flags", 16519}, {"visible", true}, {"value", 0}},
+      {{"resource", 4864}, {"position", {170, 170}}, {"offset", {2, 5}}, {"flags", 16519}, {"visible", true}, {"value", 720}},
+  };
+  for (std::size_t i = 0; i < needles.size(); ++i) testing_support::expect_includes(needles[i], expected[i], "needle " + std::to_string(i));
 }
 
 TEST(AirspeedArt, BitmapsAtTheirSizesPointingRight) {

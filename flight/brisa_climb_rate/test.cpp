@@ -188,24 +188,18 @@ TEST(BrisaClimbRate, OffFlagShowsBeforeTheFirstRefresh) {
 TEST(BrisaClimbRate, ProbeShowsPointerAndFlag) {
   struct Case {
     std::vector<std::string> steps;
-    std::string pointer, flag;
+    nlohmann::json pointer, flag;
   };
   const Case cases[] = {
-      {{"--set", "556=-100"}, "\"value\": -4000,", "\"visible\": true, \"value\": 0, \"image\": 0, \"resource_drawn\": 4608"},
-      {{"--set", "626=1", "--set", "556=10"}, "\"value\": 600,", "\"visible\": false"},
-      {{"--set", "626=0.99", "--set", "364=0"}, "\"value\": 0,", "\"visible\": true, \"value\": 0"},
+      {{"--set", "556=-100"}, {{"value", -4000}}, {{"visible", true}, {"value", 0}, {"image", 0}, {"resource_drawn", 4608}}},
+      {{"--set", "626=1", "--set", "556=10"}, {{"value", 600}}, {{"visible", false}}},
+      {{"--set", "626=0.99", "--set", "364=0"}, {{"value", 0}}, {{"visible", true}, {"value", 0}}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"probe", testing_support::module_path("brisa_climb_rate")};
-    args.insert(args.end(), c.steps.begin(), c.steps.end());
     SCOPED_TRACE(c.steps[1]);
-    const auto run = run_host(args);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto pointer = run.out.find("\"kind\": \"needle\"");
-    const auto flag = run.out.find("\"kind\": \"icon\"");
-    ASSERT_NE(flag, std::string::npos) << run.out;
-    EXPECT_NE(run.out.substr(pointer, flag - pointer).find(c.pointer), std::string::npos) << run.out;
-    EXPECT_NE(run.out.substr(flag).find(c.flag), std::string::npos) << run.out;
+    const auto document = testing_support::probe("brisa_climb_rate", c.steps);
+    testing_support::expect_includes(document["elements"][1], c.pointer, "pointer");
+    testing_support::expect_includes(document["elements"][2], c.flag, "flag");
   }
 }
 

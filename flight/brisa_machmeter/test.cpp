@@ -154,19 +154,22 @@ TEST(BrisaMachmeter, ReadsZeroBeforeTheFirstRefresh) {
 
 TEST(BrisaMachmeter, ProbeShowsTheMachNumber) {
   struct Case {
-    std::string airspeed, temperature, value;
+    std::string airspeed, temperature;
+    double value;
   };
   const Case cases[] = {
-      {"340", "15", "\"value\": 0.99919"},
-      {"340", "nan", "\"value\": 0,"},
-      {"340", "-273", "\"value\": 0,"},
+      {"340", "15", 0.99919},
+      {"340", "nan", 0},
+      {"340", "-273", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.temperature);
-    const auto run = run_host({"probe", testing_support::module_path("brisa_machmeter"), "--set",
-                               "832=" + c.airspeed, "--set", "341=" + c.temperature});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(c.value), std::string::npos) << run.out;
+    const auto document =
+        testing_support::probe("brisa_machmeter", {"--set", "832=" + c.airspeed, "--set", "341=" + c.temperature});
+    // The value as its first five decimals read.
+    const double value = document["elements"][1]["value"].get<double>();
+    EXPECT_GE(value, c.value);
+    EXPECT_LT(value, c.value + 1e-5);
   }
 }
 

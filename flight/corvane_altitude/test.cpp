@@ -170,21 +170,26 @@ TEST(Altimeter, HoldingTheKnobRepeats) {
 }
 
 TEST(Altimeter, ProbeShowsCountersAndKnob) {
-  const auto run = testing_support::run_host({"probe", testing_support::module_path("corvane_altitude"), "--set",
-                                              "74=-50", "--set", "75=1013", "--set", "76=29.92", "--hold", "60,280,2"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* expected : {
-           "\"gauge\": \"corvane_altitude\", \"size\": [310, 312], \"tooltip\": \"Altimeter\"",
-           "\"position\": [103, 102], \"offset\": [0, 0], \"flags\": 135, \"visible\": true, \"text\": \"-0050\"",
-           "\"text\": \"1013\"",
-           "\"text\": \"29.92\"",
-           "\"value\": -50, \"angle\": 252}",
-           "{\"box\": [45, 251, 29, 57], \"cursor\": 1, \"flags\": 538968064}, "
-           "{\"box\": [5, 250, 35, 60], \"cursor\": 2, \"flags\": 538968064}",
-           "\"key_events\": [{\"event\": 65883, \"value\": 0}, {\"event\": 65883, \"value\": 0}, "
-           "{\"event\": 65883, \"value\": 0}]",
-       })
-    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+  const auto document = testing_support::probe(
+      "corvane_altitude", {"--set", "74=-50", "--set", "75=1013", "--set", "76=29.92", "--hold", "60,280,2"});
+  const nlohmann::json knob_event = {{"event", 65883}, {"value", 0}};
+  testing_support::expect_includes(
+      document, {{"gauge", "corvane_altitude"},
+                 {"size", {310, 312}},
+                 {"tooltip", "Altimeter"},
+                 {"mouse_areas",
+                  {{{"box", {45, 251, 29, 57}}, {"cursor", 1}, {"flags", 538968064}},
+                   {{"box", {5, 250, 35, 60}}, {"cursor", 2}, {"flags", 538968064}}}},
+                 {"key_events", {knob_event, knob_event, knob_event}}});
+  const auto strings = testing_support::elements_of_kind(document, "string");
+  ASSERT_EQ(strings.size(), 3u);
+  testing_support::expect_includes(
+      strings[0], {{"position", {103, 102}}, {"offset", {0, 0}}, {"flags", 135}, {"visible", true}, {"text", "-0050"}});
+  testing_support::expect_includes(strings[1], {{"text", "1013"}});
+  testing_support::expect_includes(strings[2], {{"text", "29.92"}});
+  const auto needles = testing_support::elements_of_kind(document, "needle");
+  ASSERT_FALSE(needles.empty());
+  testing_support::expect_includes(needles.back(), {{"value", -50}, {"angle", 252}});
 }
 
 TEST(AltimeterArt, BitmapsAtTheirSizes) {

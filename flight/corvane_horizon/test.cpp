@@ -298,17 +298,16 @@ TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
 
 TEST(CorvaneHorizon, ProbeShowsAttitudeAndKnob) {
   const std::string gauge = testing_support::module_path("corvane_horizon");
-  auto run = testing_support::run_host({"probe", gauge, "--set", "78=-95", "--set", "80=75", "--update"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"values\": [0, -90, 75], \"shift\": [0, -62.49999999999996], \"rotation\": -75"),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\"values\": [0, 0, 60], \"shift\": [0, 0], \"rotation\": -60"), std::string::npos)
-      << run.out;
+  auto document = testing_support::probe(gauge, {"--set", "78=-95", "--set", "80=75", "--update"});
+  const auto sprites = testing_support::elements_of_kind(document, "sprite");
+  ASSERT_EQ(sprites.size(), 2u);
+  testing_support::expect_includes(sprites[0], {{"values", {0, -90, 75}}, {"shift", {0, -62.49999999999996}}, {"rotation", -75}});
+  testing_support::expect_includes(sprites[1], {{"values", {0, 0, 60}}, {"shift", {0, 0}}, {"rotation", -60}});
 
   // Clicked before the first draw, then after it.
-  run = testing_support::run_host({"probe", gauge, "--click", "28,116", "--update", "--hold", "28,116,1", "--update"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"values\": [0, 4], \"shift\": [0, -4.6]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"key_events\": []"), std::string::npos) << run.out;
+  document = testing_support::probe(gauge, {"--click", "28,116", "--update", "--hold", "28,116,1", "--update"});
+  const auto sliders = testing_support::elements_of_kind(document, "slider");
+  ASSERT_EQ(sliders.size(), 1u);
+  testing_support::expect_includes(sliders[0], {{"values", {0, 4}}, {"shift", {0, -4.6}}});
+  testing_support::expect_includes(document, {{"key_events", nlohmann::json::array()}});
 }

@@ -267,19 +267,23 @@ TEST(CorvaneNavSituation, ArtworkSizesAndWindows) {
 
 TEST(CorvaneNavSituation, ProbeShowsRelativeCourseAndKnobEvents) {
   const std::string gauge = testing_support::module_path("corvane_nav_situation");
-  auto run = testing_support::run_host(
-      {"probe", gauge, "--set", "81=90", "--set", "854=45", "--set", "107=0", "--set", "40=-127", "--update"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"values\": [0, 0, 90], \"shift\": [0, 0], \"rotation\": 90"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"value\": 315"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"values\": [-127, 0, 315]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"rotation\": -315"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"value\": 270"), std::string::npos) << run.out;
+  auto document =
+      testing_support::probe(gauge, {"--set", "81=90", "--set", "854=45", "--set", "107=0", "--set", "40=-127", "--update"});
+  auto has = [&document](const nlohmann::json& expected) {
+    for (const auto& element : document["elements"]) {
+      bool all = true;
+      for (const auto& [key, value] : expected.items()) all = all && element.contains(key) && element[key] == value;
+      if (all) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has({{"values", {0, 0, 90}}, {"shift", {0, 0}}, {"rotation", 90}})) << document.dump();
+  EXPECT_TRUE(has({{"value", 315}})) << document.dump();
+  EXPECT_TRUE(has({{"values", {-127, 0, 315}}})) << document.dump();
+  EXPECT_TRUE(has({{"rotation", -315}})) << document.dump();
+  EXPECT_TRUE(has({{"value", 270}})) << document.dump();
 
-  run = testing_support::run_host({"probe", gauge, "--update", "--hold", "12,205,2", "--click", "190,200"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"key_events\": [{\"event\": 65880, \"value\": 0}, {\"event\": 65880, \"value\": 0}, "
-                         "{\"event\": 65880, \"value\": 0}, {\"event\": 65662, \"value\": 0}]"),
-            std::string::npos)
-      << run.out;
+  document = testing_support::probe(gauge, {"--update", "--hold", "12,205,2", "--click", "190,200"});
+  const nlohmann::json down = {{"event", 65880}, {"value", 0}};
+  testing_support::expect_includes(document, {{"key_events", {down, down, down, {{"event", 65662}, {"value", 0}}}}});
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "artwork.h"
+#include "bitmap.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,8 +35,7 @@ int main(int argc, char** argv) {
     const auto image = art::reduce_to_palette(art::render_argb(bitmap), bitmap.width, bitmap.height, bitmap.options);
     const auto dib = art::device_independent_bitmap(image);
     const auto file = art::bitmap_file(dib);
-    char name[32];
-    std::snprintf(name, sizeof name, "%04X.bmp", bitmap.id);
+    const std::string name = host::bitmap_file_name(bitmap.id);
     std::ofstream(out_dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                                  static_cast<std::streamsize>(file.size()));
     const std::string symbol = "bitmap_" + std::to_string(bitmap.id);

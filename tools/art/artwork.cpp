@@ -1,5 +1,7 @@
 #include "artwork.h"
 
+#include "bitmap.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -224,52 +226,15 @@ IndexedImage reduce_to_palette(const std::vector<std::uint32_t>& argb, int width
   return image;
 }
 
-namespace {
-void put16(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xffff);
-  put16(out, v >> 16);
-}
-}  // namespace
-
 std::vector<std::uint8_t> device_independent_bitmap(const IndexedImage& image) {
-  const std::uint32_t row_size = (static_cast<std::uint32_t>(image.width) + 3u) & ~3u;
-  std::vector<std::uint8_t> out;
-  put32(out, 40);                                   // information header size
-  put32(out, static_cast<std::uint32_t>(image.width));
-  put32(out, static_cast<std::uint32_t>(image.height));  // positive: bottom-up
-  put16(out, 1);                                    // planes
-  put16(out, 8);                                    // bits per pixel
-  put32(out, 0);                                    // uncompressed
-  put32(out, row_size * static_cast<std::uint32_t>(image.height));
-  put32(out, 2835);                                 // 72 dots per inch
-  put32(out, 2835);
-  put32(out, 256);                                  // palette entries used
-  put32(out, 0);
-  for (const Rgb& c : image.palette) {
-    out.push_back(c.b);
-    out.push_back(c.g);
-    out.push_back(c.r);
-    out.push_back(0);
+  std::array<std::uint32_t, host::PALETTE_ENTRIES> palette{};
+  for (std::size_t i = 0; i < palette.size() && i < image.palette.size(); ++i) {
+    const Rgb& c = image.palette[i];
+    palette[i] = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
   }
-  for (int y = image.height - 1; y >= 0; --y) {
-    const auto* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
-    out.insert(out.end(), row, row + image.width);
-    out.resize(out.size() + (row_size - static_cast<std::uint32_t>(image.width)), 0);
-  }
-  return out;
+  return host::encode_dib(image.width, image.height, palette, image.pixels);
 }
 
-std::vector<std::uint8_t> bitmap_file(const std::vector<std::uint8_t>& dib) {
-  std::vector<std::uint8_t> out{'B', 'M'};
-  put32(out, static_cast<std::uint32_t>(14 + dib.size()));
-  put32(out, 0);
-  put32(out, 14 + 40 + 256 * 4);  // pixels start after the headers and the palette
-  out.insert(out.end(), dib.begin(), dib.end());
-  return out;
-}
+std::vector<std::uint8_t> bitmap_file(const std::vector<std::uint8_t>& dib) { return host::bitmap_file(dib); }
 
 }  // namespace art

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts.h"
+#include "image.h"
 #include "instance.h"
 #include "module.h"
 
@@ -25,35 +27,6 @@ struct RenderOptions {
   int width = 0;  // 0 (with height 0): the gauge's own size
   int height = 0;
   Lighting lighting = Lighting::day;
-};
-
-struct Rgba {
-  std::uint8_t r, g, b, a;
-};
-
-// A drawn image, cairo's premultiplied ARGB underneath.
-class Image {
- public:
-  Image(int width, int height);
-  explicit Image(cairo_surface_t* adopted);
-  Image(Image&&) noexcept;
-  Image& operator=(Image&&) noexcept;
-  ~Image();
-
-  int width() const;
-  int height() const;
-  // The pixel with its colour undone from the alpha.
-  Rgba pixel(int x, int y) const;
-  cairo_surface_t* surface() const { return surface_; }
-
-  // Reads a PNG file; throws HostError naming the file.
-  static Image read_png(const std::string& path);
-  // Writes a PNG through a temporary file beside `path`, renamed into place
-  // when complete; throws HostError naming the file.
-  void write_png(const std::string& path) const;
-
- private:
-  cairo_surface_t* surface_ = nullptr;
 };
 
 // The gauge's own size in pixels: its background bitmap.
@@ -92,8 +65,6 @@ class Renderer {
 
   const Converted* converted(ID id, Use use, Light light);
   cairo_surface_t* surface(ID id, Use use, Light light);
-  cairo_font_face_t* font_face(const std::string& face, int weight);
-  cairo_scaled_font_t* scaled_font(const ELEMENT_STRING& text);
 
   // Sets, as cr's source, `image` carried onto the gauge by `to_gauge` and
   // resampled in device pixels, clipped to where it lands (and to `within`,
@@ -113,17 +84,7 @@ class Renderer {
   Size native_;
   std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
-  std::map<std::pair<std::string, int>, cairo_font_face_t*> faces_;
-  std::map<std::tuple<std::string, int, int>, cairo_scaled_font_t*> scaled_fonts_;
+  FontCache fonts_;
 };
-
-// The face fontconfig is asked for when a gauge names `face`: the gauge's own
-// face where installed, else a substitute drawn alike.
-std::string font_family_for(const std::string& face);
-
-// Lets go of the font caches cairo and fontconfig keep for the process, so a
-// leak checker sees only leaks of ours. Only with no image, renderer or other
-// drawing object left, just before exit.
-void release_font_caches();
 
 }  // namespace host

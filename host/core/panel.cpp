@@ -1,6 +1,8 @@
 #include "panel.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace host {
 
@@ -38,16 +40,56 @@ double Panel::token(ID token) const {
   return found == tokens_.end() ? 0.0 : found->second;
 }
 
+void Panel::log(HostCall call) {
+  if (host_calls_.size() < HOST_CALL_LOG_LIMIT)
+    host_calls_.push_back(std::move(call));
+  else
+    ++host_calls_omitted_;
+}
+
+void Panel::trigger_key_event(ID event, UINT32 value) {
+  take_sound_log();
+  key_events_.push_back({event, value});
+  log({HostCall::trigger_key_event, event, static_cast<double>(value), 0, ""});
+}
+
 void Panel::register_var(const void* address, SINT32 type, const char* name) {
+  take_sound_log();
+  log({HostCall::register_var_by_name, 0, 0, type, name ? name : ""});
   if (address && name) named_variables_[name] = {address, type};
 }
 
 void Panel::unregister_var(const char* name) {
+  take_sound_log();
+  log({HostCall::unregister_var_by_name, 0, 0, 0, name ? name : ""});
   if (name) named_variables_.erase(name);
 }
 
-void Panel::lookup_var(MODULE_VAR* var) const {
-  if (var) var->value = token(var->id);
+void Panel::lookup_var(MODULE_VAR* var) {
+  take_sound_log();
+  if (!var) return;
+  var->value = token(var->id);
+  log({HostCall::lookup_var, var->id, var->value, 0, ""});
+}
+
+void Panel::watch_sound_log(const std::string& path) {
+  sound_log_path_ = path;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  sound_log_read_ = error ? 0 : size;
+}
+
+void Panel::take_sound_log() {
+  if (sound_log_path_.empty()) return;
+  std::ifstream in(sound_log_path_, std::ios::binary);
+  if (!in) return;
+  in.seekg(static_cast<std::streamoff>(sound_log_read_));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written is read next time
+    sound_log_read_ += line.size() + 1;
+    log({HostCall::sound, 0, 0, 0, line});
+  }
 }
 
 double Panel::named_value(const NamedVariable& variable) {

@@ -47,6 +47,14 @@ class GaugeInstance {
   void hold(int x, int y, int repeats);
   void drag(int x, int y);
 
+  // A drag as the pointer makes it: the press takes the area under the
+  // pointer (called as a click where it takes clicks, as a drag where it takes
+  // drags), each move calls a drag area again at the new point, wherever the
+  // pointer is, and the release lets the area go.
+  void press(int x, int y);
+  void move(int x, int y);
+  void release();
+
   const std::vector<ElementState>& elements() const { return states_; }
   bool updated() const { return updated_; }
 
@@ -59,6 +67,7 @@ class GaugeInstance {
   GaugeModule& module_;
   std::vector<ElementState> states_;
   std::vector<std::array<char, TEXT_BUFFER_SIZE>> text_buffers_;
+  MOUSERECT* pressed_ = nullptr;
   bool updated_ = false;
 };
 

@@ -4,21 +4,16 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bitmap.h"
-#include "gauge_frame.h"
+#include "frame_state.h"
+#include "host_error.h"
+#include "host_panel.h"
 #include "panel.h"
 
 namespace host {
-
-// A module or step argument we cannot work with; the message names the problem.
-class HostError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Element chains longer than this are taken as not ending.
 inline constexpr std::size_t MAX_ELEMENTS = 256;
@@ -44,11 +39,15 @@ class GaugeModule {
 
   // The mouse-area list up to (without) its end entry.
   const std::vector<MOUSERECT*>& mouse_rects() const { return mouse_rects_; }
+  // The end entry of the mouse-area list, or null when the gauge has no list.
+  const MOUSERECT* mouse_list_end() const { return mouse_list_end_; }
   // The tooltip text, or null when the gauge has none.
   const char* tooltip() const;
 
   // The bitmap resource with this identifier, or null when the module has none.
   const Bitmap* bitmap(ID id) const;
+  // Every bitmap resource the module carries, by identifier.
+  const std::map<ID, const GAUGE_RESOURCE*>& bitmap_resource_records() const { return resources_; }
   // The identifiers and raw bytes of every bitmap the module carries.
   std::map<ID, std::vector<unsigned char>> bitmap_resources() const;
 
@@ -71,6 +70,7 @@ class GaugeModule {
   const FRAME_STATE* frame_state_ = nullptr;
   std::vector<ELEMENT_HEADER*> elements_;
   std::vector<MOUSERECT*> mouse_rects_;
+  const MOUSERECT* mouse_list_end_ = nullptr;
   std::map<ID, const GAUGE_RESOURCE*> resources_;
   mutable std::map<ID, std::unique_ptr<Bitmap>> bitmaps_;
 };

@@ -1,12 +1,16 @@
 #include "commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 
+#include "arguments.h"
+#include "bitmap.h"
 #include "module.h"
+#include "probe_document.h"
 #include "render.h"
 #include "session.h"
 
@@ -15,15 +19,6 @@ namespace host {
 namespace {
 
 constexpr int LARGEST_SIDE = 8192;
-
-int parse_side(const std::string& text, const std::string& whole) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end || value < 1 || value > LARGEST_SIDE)
-    throw HostError("--size: '" + whole + "' is not WxH with sides from 1 to " + std::to_string(LARGEST_SIDE));
-  return value;
-}
 
 struct OutputOptions {
   std::optional<std::string> out;
@@ -34,22 +29,16 @@ struct OutputOptions {
 int take_output_option(OutputOptions& options, const std::vector<std::string>& args, std::size_t i,
                        bool with_rendering) {
   const std::string& arg = args[i];
-  auto operand = [&]() -> const std::string& {
-    if (i + 1 >= args.size()) throw HostError(arg + " needs an argument");
-    return args[i + 1];
-  };
   if (arg == "--out") {
-    options.out = operand();
+    options.out = operand_after(args, i);
     if (options.out->empty()) throw HostError("--out needs a file name");
     return 2;
   }
   if (!with_rendering) return 0;
   if (arg == "--size") {
-    const std::string& size = operand();
-    const auto x = size.find('x');
-    if (x == std::string::npos) throw HostError("--size: '" + size + "' is not WxH");
-    options.render.width = parse_side(size.substr(0, x), size);
-    options.render.height = parse_side(size.substr(x + 1), size);
+    const Extent size = parse_extent(operand_after(args, i), "--size", LARGEST_SIDE);
+    options.render.width = size.width;
+    options.render.height = size.height;
     return 2;
   }
   if (arg == "--night") {
@@ -77,6 +66,32 @@ struct FontCachesReleasedAtEnd {
 };
 
 }  // namespace
+
+int probe_command(const std::string& module, const std::vector<std::string>& args) {
+  const SessionOptions options = parse_steps(args);
+  Session session(module, options);
+  session.run_steps();
+  std::cout << probe_document(session);
+  return 0;
+}
+
+// Each bitmap as it is stored, behind the file header a .bmp file needs.
+int bitmaps_command(const std::string& module_path, const std::vector<std::string>& args) {
+  if (args.size() != 1) throw HostError("bitmaps needs one output folder");
+  const std::filesystem::path dir = args[0];
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) throw HostError(args[0] + " is not a folder");
+  Panel panel;
+  GaugeModule module(module_path, panel);
+  for (const auto& [id, dib] : module.bitmap_resources()) {
+    const auto file = bitmap_file(dib);
+    const std::filesystem::path path = dir / bitmap_file_name(id);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) throw HostError("cannot write " + path.string());
+  }
+  return 0;
+}
 
 int render_command(const std::string& module, const std::vector<std::string>& args) {
   const FontCachesReleasedAtEnd release;

@@ -1,201 +1,16 @@
 #include "render.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
-#include <strings.h>
+
+#include "panel_text.h"
+#include "sampler.h"
 
 namespace host {
 
-// ---------------------------------------------------------------- Image
-
-Image::Image(int width, int height) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    throw HostError("cannot make an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
-  }
-}
-
-Image::Image(cairo_surface_t* adopted) : surface_(adopted) {}
-
-Image::Image(Image&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
-
-Image& Image::operator=(Image&& other) noexcept {
-  std::swap(surface_, other.surface_);
-  return *this;
-}
-
-Image::~Image() {
-  if (surface_) cairo_surface_destroy(surface_);
-}
-
-int Image::width() const { return cairo_image_surface_get_width(surface_); }
-int Image::height() const { return cairo_image_surface_get_height(surface_); }
-
-Rgba Image::pixel(int x, int y) const {
-  cairo_surface_flush(surface_);
-  const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-  std::uint32_t argb;
-  std::memcpy(&argb, row + 4 * x, sizeof argb);
-  const unsigned a = argb >> 24;
-  auto undo = [a](unsigned premultiplied) {
-    return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (premultiplied * 255 + a / 2) / a));
-  };
-  return {undo((argb >> 16) & 0xFF), undo((argb >> 8) & 0xFF), undo(argb & 0xFF), static_cast<std::uint8_t>(a)};
-}
-
-Image Image::read_png(const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    throw HostError("cannot read the PNG image " + path);
-  }
-  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-    // Opaque files come in as RGB24: carry them over so that every pixel reads the same way.
-    Image image(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-    cairo_t* cr = cairo_create(image.surface());
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return image;
-  }
-  return Image(surface);
-}
-
-namespace {
-
-cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
-}
-
-}  // namespace
-
-void Image::write_png(const std::string& path) const {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw HostError("cannot write " + path + ": " + std::strerror(errno));
-  // A temporary file is private; the finished image is as readable as any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    close(fd);
-    std::remove(temporary.c_str());
-    throw HostError("cannot write " + path + ": " + std::strerror(error));
-  }
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, write_to_file, file);
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int reason = status != CAIRO_STATUS_SUCCESS || !closed ? error : errno;
-    std::remove(temporary.c_str());
-    throw HostError("cannot write " + path + ": " + std::strerror(reason));
-  }
-}
-
-// ---------------------------------------------------------------- fonts
-
-namespace {
-
-struct FontSubstitute {
-  const char* face;
-  const char* family;
-};
-
-// Faces the gauges name that a free system rarely has, and what stands in:
-// a face with the same metrics, and a seven-segment display face.
-constexpr FontSubstitute FONT_SUBSTITUTES[] = {
-    {"Courier New", "Liberation Mono"},
-    {"Quartz", "DSEG7 Classic"},
-};
-
-bool fontconfig_has_family(const std::string& family) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-  const bool found = fonts && fonts->nfont > 0;
-  if (fonts) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  return found;
-}
-
-}  // namespace
-
-std::string font_family_for(const std::string& face) {
-  if (fontconfig_has_family(face)) return face;
-  for (const FontSubstitute& substitute : FONT_SUBSTITUTES)
-    if (strcasecmp(face.c_str(), substitute.face) == 0) return substitute.family;
-  return face;
-}
-
-void release_font_caches() {
-  cairo_debug_reset_static_data();
-  FcFini();
-}
-
-cairo_font_face_t* Renderer::font_face(const std::string& face, int weight) {
-  const auto key = std::make_pair(face, weight);
-  if (auto found = faces_.find(key); found != faces_.end()) return found->second;
-  const std::string family = font_family_for(face);
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* matched = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!matched) throw HostError("no font on this system can stand in for \"" + face + "\"");
-  cairo_font_face_t* font = cairo_ft_font_face_create_for_pattern(matched);
-  FcPatternDestroy(matched);
-  faces_[key] = font;
-  return font;
-}
-
-// Font size 0: the glyph cell, ascent and descent together, fills the box height.
-cairo_scaled_font_t* Renderer::scaled_font(const ELEMENT_STRING& text) {
-  const std::string face = text.font_name ? text.font_name : "";
-  const int height = std::max(1, static_cast<int>(text.box_size.y));
-  const auto key = std::make_tuple(face, static_cast<int>(text.font_weight), height);
-  if (auto found = scaled_fonts_.find(key); found != scaled_fonts_.end()) return found->second;
-
-  cairo_font_face_t* font = font_face(face, text.font_weight);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  // Unhinted, glyphs stay where their outlines are, inside the cell fitted to the box.
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  auto make = [&](double size) {
-    cairo_matrix_t font_matrix, ctm;
-    cairo_matrix_init_scale(&font_matrix, size, size);
-    cairo_matrix_init_identity(&ctm);
-    return cairo_scaled_font_create(font, &font_matrix, &ctm, options);
-  };
-  cairo_scaled_font_t* trial = make(height);
-  cairo_font_extents_t extents;
-  cairo_scaled_font_extents(trial, &extents);
-  const double cell = extents.ascent + extents.descent;
-  cairo_scaled_font_t* fitted = cell > 0 ? make(height * height / cell) : cairo_scaled_font_reference(trial);
-  cairo_scaled_font_destroy(trial);
-  cairo_font_options_destroy(options);
-  scaled_fonts_[key] = fitted;
-  return fitted;
-}
+using namespace sampling;
 
 // ---------------------------------------------------------------- bitmaps
 
@@ -276,8 +91,6 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 Renderer::~Renderer() {
   if (scratch_) cairo_surface_destroy(scratch_);
   for (auto& [key, bitmap] : surfaces_) cairo_surface_destroy(bitmap.surface);
-  for (auto& [key, font] : scaled_fonts_) cairo_scaled_font_destroy(font);
-  for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
 }
 
 const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
@@ -329,98 +142,6 @@ cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
 void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
   if (cairo_surface_t* image = surface(id, Use::plain, light)) paint_bitmap(cr, image, x, y, bilinear);
 }
-
-namespace {
-
-// Cairo's image backend samples turned bitmaps bilinearly on a slow general
-// path (tens of nanoseconds a pixel); these samplers do the same work on
-// premultiplied pixels several times faster.
-struct Pixels {
-  const unsigned char* data;
-  int width, height, stride;
-
-  std::uint32_t at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    std::uint32_t p;
-    std::memcpy(&p, data + y * stride + 4 * x, sizeof p);
-    return p;
-  }
-};
-
-// A pixel's four channels spread into 16-bit lanes of one word, so that one
-// multiplication weighs them all: blue, red, green, alpha from the bottom.
-std::uint64_t spread(std::uint32_t p) {
-  return (p & 0x00FF00FFu) | (static_cast<std::uint64_t>(p & 0xFF00FF00u) << 24);
-}
-
-std::uint32_t gather(std::uint64_t lanes) {
-  return static_cast<std::uint32_t>((lanes & 0x00FF00FFu) | ((lanes >> 24) & 0xFF00FF00u));
-}
-
-// Weight t of 256 on b; every lane stays below 0xFF00, so none carries.
-std::uint64_t blend(std::uint64_t a, std::uint64_t b, std::uint64_t t) {
-  return ((a * (256 - t) + b * t) >> 8) & 0x00FF00FF00FF00FFull;
-}
-
-std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, std::uint32_t tx,
-                       std::uint32_t ty) {
-  return gather(blend(blend(spread(p00), spread(p10), tx), blend(spread(p01), spread(p11), tx), ty));
-}
-
-// Positions in 16.16 fixed point, in pixel units of the source; the stepping
-// along a row stays within a thousandth of a pixel of the exact position.
-using Fixed = std::int32_t;
-constexpr double FIXED_ONE = 65536.0;
-// Far enough outside any bitmap to read as transparent, within Fixed's range.
-constexpr double FIXED_LIMIT = 30000.0;
-
-// (u, v) with pixel centres at whole numbers.
-std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
-  const int x = u >> 16, y = v >> 16;
-  const auto tx = static_cast<std::uint32_t>(u >> 8) & 0xFF, ty = static_cast<std::uint32_t>(v >> 8) & 0xFF;
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(src.width - 1) &&
-      static_cast<unsigned>(y) < static_cast<unsigned>(src.height - 1)) {
-    const unsigned char* row = src.data + y * src.stride + 4 * x;
-    std::uint32_t p[4];
-    std::memcpy(p, row, 8);
-    std::memcpy(p + 2, row + src.stride, 8);
-    // Most of a dial is one colour: nothing to weigh there.
-    if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) return p[0];
-    return bilinear(p[0], p[1], p[2], p[3], tx, ty);
-  }
-  if (x < -1 || y < -1 || x >= src.width || y >= src.height) return 0;
-  return bilinear(src.at(x, y), src.at(x + 1, y), src.at(x, y + 1), src.at(x + 1, y + 1), tx, ty);
-}
-
-// (u, v) with pixel edges at whole numbers.
-std::uint32_t sample_nearest(const Pixels& src, Fixed u, Fixed v) { return src.at(u >> 16, v >> 16); }
-
-// The steps i in [0, count) for which lo <= start + i * step < hi, widened by
-// a step each way: the samplers themselves test exactly.
-std::pair<int, int> steps_within(double lo, double hi, double start, double step, int count) {
-  if (std::abs(step) < 1e-9) return start >= lo && start < hi ? std::make_pair(0, count) : std::make_pair(0, 0);
-  double a = (lo - start) / step, b = (hi - start) / step;
-  if (a > b) std::swap(a, b);
-  const double first = std::max(0.0, std::floor(a) - 1), last = std::min(double(count), std::ceil(b) + 1);
-  return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
-}
-
-struct Bounds {
-  double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
-
-  void add(const cairo_matrix_t& m, double x, double y) {
-    cairo_matrix_transform_point(&m, &x, &y);
-    x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
-  }
-  void add_box(const cairo_matrix_t& m, double x, double y, double w, double h) {
-    add(m, x, y), add(m, x + w, y), add(m, x, y + h), add(m, x + w, y + h);
-  }
-  void intersect(const Bounds& o) {
-    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1), x2 = std::min(x2, o.x2), y2 = std::min(y2, o.y2);
-  }
-};
-
-}  // namespace
 
 bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
                                  const double* within, const Converted* window, PIXPOINT window_at) {
@@ -558,22 +279,6 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   paint_bitmap(cr, frame, e.position.x, e.position.y, bilinear);
 }
 
-namespace {
-
-// The panel's text is single-byte; cairo wants UTF-8.
-void append_as_utf8(std::string& out, const std::string& text) {
-  out.clear();
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-}
-
-}  // namespace
 
 // Left-aligned in its box and cut at the box's edges; the background stays
 // transparent.
@@ -586,11 +291,11 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   const Tint& tint = light == Light::day ? DAYLIGHT : light == Light::dim ? DIM_CABIN : PANEL_LIGHT;
   const std::uint32_t lit = tinted(rgb, tint);
 
-  cairo_scaled_font_t* font = scaled_font(text);
+  cairo_scaled_font_t* font = fonts_.scaled_font(text);
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(font, &extents);
   thread_local std::string utf8;
-  append_as_utf8(utf8, state.text);
+  panel_text_as_utf8(utf8, state.text);
 
   // Cairo trusts a glyph's reported extents when deciding to clip, and a
   // hinted glyph can reach a row beyond them: the text goes through a group

@@ -15,7 +15,22 @@
 namespace host {
 
 struct Step {
-  enum Kind { set, update, click, hold, drag, kill, select_instance } kind;
+  enum Kind {
+    set,              // --set TOKEN=VALUE
+    update,           // --update [N]: N host cycles of the instance acted on
+    update_all,       // --update all: one host cycle of every instance, in order
+    pass,             // --pass: an update pass without its pre-update
+    service,          // --service CODE: one raw service code
+    click,            // --click X,Y
+    hold,             // --hold X,Y,N
+    drag,             // --drag X,Y
+    press,            // --press X,Y
+    move,             // --move X,Y
+    release,          // --release
+    kill,             // --kill: pre-kill of every instance
+    install,          // --install: a new instance of the loaded module
+    select_instance,  // --instance K
+  } kind;
   ID token = 0;
   double value = 0;
   int x = 0, y = 0, count = 1;
@@ -26,6 +41,7 @@ struct SessionOptions {
   int instances = 1;
   std::optional<std::string> sound_library;
   bool sound_holder = false;
+  bool no_cycle = false;  // no implicit cycle before the document
 };
 
 // Parses the probe's steps; throws HostError naming the bad argument. Arguments
@@ -41,6 +57,8 @@ class Session {
   Session(const std::string& module_path, const SessionOptions& options);
   ~Session();
 
+  // Carries out the steps; then, unless a step ran an update pass or the
+  // options say otherwise, one host cycle of the instance acted on.
   void run_steps();
 
   Panel& panel() { return panel_; }
@@ -52,17 +70,10 @@ class Session {
   SessionOptions options_;
   Panel panel_;
   void* sound_holder_ = nullptr;
+  std::string sound_log_;  // made by the session, removed at its end
   std::unique_ptr<GaugeModule> module_;
   std::vector<std::unique_ptr<GaugeInstance>> instances_;
   std::size_t current_ = 0;
 };
-
-// The probe's JSON document for the instance the session acts on.
-std::string probe_document(Session& session);
-
-// A number as JSON: the shortest text that reads back to the same double;
-// null for a value that is not a number or is infinite.
-std::string json_number(double value);
-std::string json_string(const std::string& text);
 
 }  // namespace host

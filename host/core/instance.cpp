@@ -18,6 +18,7 @@ GaugeInstance::GaugeInstance(GaugeModule& module)
 void GaugeInstance::service(SINT32 service_id) {
   GAUGEHDR& header = module_.header();
   if (header.gauge_callback) header.gauge_callback(&header, service_id, 0);
+  module_.panel().take_sound_log();
 }
 
 void GaugeInstance::cycle() {
@@ -132,5 +133,18 @@ void GaugeInstance::drag(int x, int y) {
   MOUSERECT* area = area_at(x, y);
   if (area && (area->mouse_flags & MOUSE_LEFTDRAG)) call_area(area, x, y, MOUSE_LEFTDRAG);
 }
+
+void GaugeInstance::press(int x, int y) {
+  pressed_ = area_at(x, y);
+  if (!pressed_) return;
+  if (pressed_->mouse_flags & MOUSE_LEFTSINGLE) call_area(pressed_, x, y, MOUSE_LEFTSINGLE);
+  if (pressed_->mouse_flags & MOUSE_LEFTDRAG) call_area(pressed_, x, y, MOUSE_LEFTDRAG);
+}
+
+void GaugeInstance::move(int x, int y) {
+  if (pressed_ && (pressed_->mouse_flags & MOUSE_LEFTDRAG)) call_area(pressed_, x, y, MOUSE_LEFTDRAG);
+}
+
+void GaugeInstance::release() { pressed_ = nullptr; }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "render.h"
 #include "session.h"
 
@@ -26,13 +27,16 @@ int main(int argc, char** argv) {
             options.lighting = host::Lighting::night;
             return 1;
           }
-          if (i + 1 >= all.size()) return 0;
           if (all[i] == "--rounds") {
-            rounds = std::stoi(all[i + 1]);
+            rounds = host::parse_int(host::operand_after(all, i), "--rounds", 1, host::COUNT_LIMIT);
             return 2;
           }
-          if (all[i] == "--size" && std::sscanf(all[i + 1].c_str(), "%dx%d", &options.width, &options.height) == 2)
+          if (all[i] == "--size") {
+            const host::Extent size = host::parse_extent(host::operand_after(all, i), "--size", 8192);
+            options.width = size.width;
+            options.height = size.height;
             return 2;
+          }
           return 0;
         });
     host::Session session(argv[1], steps);

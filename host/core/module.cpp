@@ -41,7 +41,7 @@ GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), p
     if (!header_) throw HostError("linkage lists no gauge header");
     if (header_->gauge_header_version != GAUGE_HEADER_VERSION) throw HostError("gauge header of another version");
     if (!header_->gauge_name) throw HostError("gauge header has no name");
-    frame_state_ = static_cast<const FRAME_STATE*>(platform::library_symbol(library_, "GaugeFrameState"));
+    frame_state_ = static_cast<const FRAME_STATE*>(platform::library_symbol(library_, GAUGE_FRAME_STATE_SYMBOL));
     read_resources();
     walk_elements();
     walk_mouse_rects();
@@ -96,7 +96,10 @@ void GaugeModule::walk_mouse_rects() {
   for (std::size_t i = 0;; ++i) {
     if (i >= MAX_MOUSE_RECTS) throw HostError("mouse-area list does not end");
     MOUSERECT* rect = &header_->mouse_rect[i];
-    if (rect->rect_type == MOUSE_RECT_EOL) break;
+    if (rect->rect_type == MOUSE_RECT_EOL) {
+      mouse_list_end_ = rect;
+      break;
+    }
     mouse_rects_.push_back(rect);
   }
 }

@@ -1,0 +1,48 @@
+// The one reader of gauge-host's arguments: numbers, whole numbers within
+// bounds, comma-separated fields and the operands that follow an option.
+// Every refusal is a HostError naming the option and the text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "host_error.h"
+
+namespace host {
+
+// A number, or `nan`, `inf`, `-inf`.
+double parse_number(const std::string& text, const std::string& what);
+
+// A whole number from `lowest` to `highest`.
+long parse_integer(const std::string& text, const std::string& what, long lowest, long highest);
+
+// A whole number that fits an int, from `lowest` to `highest`.
+int parse_int(const std::string& text, const std::string& what, int lowest, int highest);
+
+std::vector<std::string> split(const std::string& text, char separator);
+
+// Pixel coordinates and repeat counts as the steps accept them.
+inline constexpr int COORDINATE_LIMIT = 100000;
+inline constexpr int COUNT_LIMIT = 1000000;
+
+struct Point {
+  int x, y;
+};
+
+// "X,Y" as a point on the gauge.
+Point parse_point(const std::string& text, const std::string& what);
+
+// "WxH" with both sides from 1 to `largest`.
+struct Extent {
+  int width, height;
+};
+Extent parse_extent(const std::string& text, const std::string& what, int largest);
+
+// The operand after the option at `i`; refused, naming the option, when there is none.
+const std::string& operand_after(const std::vector<std::string>& args, std::size_t i);
+
+// Whether the option at `i` is followed by an operand that is not itself an option.
+bool has_plain_operand(const std::vector<std::string>& args, std::size_t i);
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// gauge-host: loads gauge modules outside the simulator, drives them through
+// the steps on its command line, and shows what they would show.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+const char* USAGE =
+    "usage:\n"
+    "  gauge-host probe MODULE.gau [STEP ...]\n"
+    "  gauge-host render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]\n"
+    "  gauge-host sheet DIR --out FILE.png\n"
+    "  gauge-host bitmaps MODULE.gau DIR\n"
+    "steps: --set TOKEN=VALUE  --update [N|all]  --pass  --service CODE\n"
+    "       --click X,Y  --hold X,Y,N  --drag X,Y  --press X,Y  --move X,Y  --release\n"
+    "       --instances N  --instance K  --install  --kill  --no-cycle\n"
+    "       --sound-library PATH  --sound-holder\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 2) {
+    std::cerr << USAGE;
+    return 2;
+  }
+  const std::string command = args[0];
+  const std::string subject = args[1];
+  const std::vector<std::string> rest(args.begin() + 2, args.end());
+  try {
+    if (command == "probe") return host::probe_command(subject, rest);
+    if (command == "bitmaps") return host::bitmaps_command(subject, rest);
+    if (command == "render") return host::render_command(subject, rest);
+    if (command == "sheet") return host::sheet_command(subject, rest);
+    std::cerr << "gauge-host: unknown command '" << command << "'\n" << USAGE;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "gauge-host: " << subject << ": " << e.what() << "\n";
+    return 2;
+  }
+}

@@ -1,0 +1,265 @@
+#include "probe_document.h"
+
+#include <span>
+
+#include "panel_text.h"
+#include "platform_library.h"
+
+namespace host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Not-a-number and the infinities are null, as JSON has no such numbers.
+Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+Json text(const char* value) { return value ? Json(panel_text_as_utf8(value)) : Json(nullptr); }
+
+Json resource(ID id) { return id == NO_RESOURCE ? Json(nullptr) : Json(id); }
+
+const char* kind_name(ElementType type) {
+  switch (type) {
+    case ELEMENT_TYPE_STATIC_IMAGE: return "static_image";
+    case ELEMENT_TYPE_NEEDLE: return "needle";
+    case ELEMENT_TYPE_STRING: return "string";
+    case ELEMENT_TYPE_SLIDER: return "slider";
+    case ELEMENT_TYPE_ICON: return "icon";
+    case ELEMENT_TYPE_SPRITE: return "sprite";
+  }
+  return "unknown";
+}
+
+const char* rect_type_name(MouseRectType type) {
+  switch (type) {
+    case MOUSE_RECT_EOL: return "end_of_list";
+    case MOUSE_RECT_PARENT: return "parent";
+    case MOUSE_RECT_CHILD: return "area";
+    case MOUSE_RECT_END_PARENT: return "end_of_parent";
+    case MOUSE_RECT_TOOLTIP_TEXT: return "tooltip";
+  }
+  return "unknown";
+}
+
+Json box(const PIXBOX& b) { return Json::array({b.x, b.y, b.width, b.height}); }
+
+// What the module declares for the element beyond its header.
+void add_declaration(Json& out, const ELEMENT_HEADER* e) {
+  switch (e->element_type) {
+    case ELEMENT_TYPE_STATIC_IMAGE:
+      out["tokens"] = Json::array();
+      break;
+    case ELEMENT_TYPE_NEEDLE: {
+      const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
+      out["tokens"] = Json::array({needle->source_var.id});
+      Json table = Json::array();
+      if (needle->nonlinearity)
+        for (SINT32 i = 0; i < needle->nonlinearity_count; ++i) {
+          const NONLINEARITY& entry = needle->nonlinearity[i];
+          table.push_back(Json::array({entry.point.x, entry.point.y, number(entry.value), number(entry.degrees)}));
+        }
+      out["table"] = table;
+      out["max_degrees_per_update"] = number(needle->max_degrees_per_tick);
+      break;
+    }
+    case ELEMENT_TYPE_STRING: {
+      const auto* string = reinterpret_cast<const ELEMENT_STRING*>(e);
+      out["tokens"] = Json::array({string->source_var[0].id, string->source_var[1].id, string->source_var[2].id});
+      out["box"] = Json::array({string->box_size.x, string->box_size.y});
+      out["colours"] = Json::array({string->fg_color, string->bg_color, string->hilite_color});
+      out["font"] = {{"face", text(string->font_name)},
+                     {"weight", string->font_weight},
+                     {"charset", string->char_set},
+                     {"size", string->font_size}};
+      out["text_flags"] = string->draw_text_flags;
+      out["buffer_capacity"] = TEXT_BUFFER_SIZE;
+      break;
+    }
+    case ELEMENT_TYPE_SLIDER: {
+      const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
+      out["tokens"] = Json::array({slider->x.source_var.id, slider->y.source_var.id});
+      out["scales"] = Json::array({number(slider->x.scale), number(slider->y.scale)});
+      break;
+    }
+    case ELEMENT_TYPE_ICON: {
+      const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(e);
+      out["tokens"] = Json::array({icon->source_var.id});
+      out["switch_type"] = icon->switch_type;
+      out["images"] = icon->switch_count;
+      break;
+    }
+    case ELEMENT_TYPE_SPRITE: {
+      const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(e);
+      out["tokens"] = Json::array({sprite->x.source_var.id, sprite->y.source_var.id, sprite->angle.source_var.id});
+      out["scales"] = Json::array({number(sprite->x.scale), number(sprite->y.scale), number(sprite->angle.scale)});
+      out["texture_scale"] = Json::array({number(sprite->texture_scale_x), number(sprite->texture_scale_y)});
+      break;
+    }
+  }
+}
+
+// What the last update pass made of the element.
+void add_state(Json& out, const ElementState& state) {
+  switch (state.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      out["value"] = number(state.values[0]);
+      out["angle"] = number(state.angle);
+      break;
+    case ELEMENT_TYPE_SLIDER:
+      out["values"] = Json::array({number(state.values[0]), number(state.values[1])});
+      out["shift"] = Json::array({number(state.shift.dx), number(state.shift.dy)});
+      break;
+    case ELEMENT_TYPE_SPRITE:
+      out["values"] = Json::array({number(state.values[0]), number(state.values[1]), number(state.values[2])});
+      out["shift"] = Json::array({number(state.shift.dx), number(state.shift.dy)});
+      out["rotation"] = number(state.rotation);
+      break;
+    case ELEMENT_TYPE_ICON:
+      out["value"] = number(state.values[0]);
+      out["image"] = state.image;
+      out["resource_drawn"] = resource(state.resource_drawn);
+      break;
+    case ELEMENT_TYPE_STRING:
+      out["text"] = panel_text_as_utf8(state.text);
+      break;
+    case ELEMENT_TYPE_STATIC_IMAGE:
+      break;
+  }
+}
+
+Json element(const ElementState& state) {
+  const ELEMENT_HEADER* e = state.element;
+  Json out = {{"kind", kind_name(e->element_type)},
+              {"resource", resource(e->resource_id)},
+              {"position", {e->position.x, e->position.y}},
+              {"offset", {e->offset.x, e->offset.y}},
+              {"flags", e->image_flags},
+              {"visible", state.visible}};
+  add_state(out, state);
+  add_declaration(out, e);
+  return out;
+}
+
+Json mouse_entry(const MOUSERECT& rect) {
+  return {{"type", rect_type_name(rect.rect_type)},
+          {"box", box(rect.relative_box)},
+          {"cursor", rect.cursor},
+          {"help_id", rect.help_id},
+          {"flags", rect.mouse_flags},
+          {"event", rect.event_id},
+          {"callback", rect.rect_type != MOUSE_RECT_TOOLTIP_TEXT && rect.mouse_function != nullptr},
+          {"tooltip", rect.rect_type == MOUSE_RECT_TOOLTIP_TEXT ? text(rect.tooltip_text) : Json(nullptr)},
+          {"tooltip_args", rect.tooltip_args != nullptr}};
+}
+
+Json host_call(const HostCall& call) {
+  switch (call.kind) {
+    case HostCall::trigger_key_event:
+      return {{"call", "trigger_key_event"}, {"event", call.number}, {"value", static_cast<UINT32>(call.value)}};
+    case HostCall::register_var_by_name:
+      return {{"call", "register_var_by_name"}, {"name", text(call.name.c_str())}, {"type", call.type}};
+    case HostCall::unregister_var_by_name:
+      return {{"call", "unregister_var_by_name"}, {"name", text(call.name.c_str())}};
+    case HostCall::lookup_var:
+      return {{"call", "lookup_var"}, {"token", call.number}, {"value", number(call.value)}};
+    case HostCall::sound:
+      return {{"sound", text(call.name.c_str())}};
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json probe_json(Session& session) {
+  GaugeModule& module = session.module();
+  GaugeInstance& instance = session.instance();
+  const Bitmap* background = module.bitmap(module.elements().front()->resource_id);
+  Json doc;
+  doc["schema"] = PROBE_SCHEMA;
+  doc["gauge"] = text(module.name().c_str());
+  doc["size"] = {background ? background->width : 0, background ? background->height : 0};
+  doc["tooltip"] = text(module.tooltip());
+
+  Json elements = Json::array();
+  for (const ElementState& state : instance.elements()) elements.push_back(element(state));
+  doc["elements"] = elements;
+
+  Json globals = Json::array();
+  if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
+    for (const MODULE_VAR& binding : std::span(frame->globals, frame->global_count))
+      globals.push_back({{"token", binding.id}, {"value", number(binding.value)}});
+  doc["globals"] = globals;
+
+  Json areas = Json::array();
+  for (const MOUSERECT* rect : module.mouse_rects()) {
+    if (rect->rect_type != MOUSE_RECT_CHILD) continue;
+    areas.push_back({{"box", box(rect->relative_box)}, {"cursor", rect->cursor}, {"flags", rect->mouse_flags}});
+  }
+  doc["mouse_areas"] = areas;
+
+  Json list = Json::array();
+  for (const MOUSERECT* rect : module.mouse_rects()) list.push_back(mouse_entry(*rect));
+  if (const MOUSERECT* end = module.mouse_list_end()) list.push_back(mouse_entry(*end));
+  doc["mouse_list"] = list;
+
+  Json events = Json::array();
+  for (const KeyEvent& event : session.panel().key_events())
+    events.push_back({{"event", event.event}, {"value", event.value}});
+  doc["key_events"] = events;
+
+  Json calls = Json::array();
+  for (const HostCall& call : session.panel().host_calls()) calls.push_back(host_call(call));
+  doc["host_calls"] = calls;
+  doc["host_calls_omitted"] = session.panel().host_calls_omitted();
+
+  Json named = Json::object();
+  for (const auto& [name, variable] : session.panel().named_variables())
+    named[panel_text_as_utf8(name)] = number(Panel::named_value(variable));
+  doc["named_variables"] = named;
+
+  doc["sound"] = {{"loaded", platform::find_library("GaugeSound") != nullptr}};
+  if (const FRAME_STATE* frame = module.frame_state())
+    doc["frame"] = {{"first_draw", frame->first_draw_flag != 0}, {"sound_references", frame->sound_references}};
+
+  Json bitmaps = Json::array();
+  for (const auto& [id, record] : module.bitmap_resource_records()) {
+    const Bitmap* bitmap = nullptr;
+    try {
+      bitmap = module.bitmap(id);
+    } catch (const std::exception&) {
+      // A resource no element draws may be unreadable; its size shows as 0 by 0.
+    }
+    bitmaps.push_back({{"id", id},
+                       {"size", {bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0}},
+                       {"language", record->language},
+                       {"bytes", record->size}});
+  }
+  doc["bitmaps"] = bitmaps;
+  doc["instances"] = session.instances().size();
+  return doc;
+}
+
+std::string probe_text(const Json& document) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    out += first ? "\n " : ",\n ";
+    first = false;
+    out += Json(key).dump() + ": ";
+    if (value.is_array() && !value.empty() && value.front().is_object()) {
+      out += "[";
+      bool first_entry = true;
+      for (const Json& entry : value) {
+        out += first_entry ? "\n  " : ",\n  ";
+        first_entry = false;
+        out += entry.dump();
+      }
+      out += "]";
+    } else {
+      out += value.dump();
+    }
+  }
+  return out + "\n}\n";
+}
+
+}  // namespace host

@@ -1,0 +1,89 @@
+// Our stand-in for the simulator's panel system: the token store, the log of
+// key events, the table of named panel variables and the service table that
+// modules call through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host_panel.h"
+
+namespace host {
+
+struct KeyEvent {
+  ID event;
+  UINT32 value;
+};
+
+// One call a module made into the panel's services, or one call of the
+// sound library reported through its log, in the order they happened.
+struct HostCall {
+  enum Kind { trigger_key_event, register_var_by_name, unregister_var_by_name, lookup_var, sound } kind;
+  ID number = 0;          // the key event, or the token looked up
+  double value = 0;       // the key event's value, or the value the lookup gave
+  SINT32 type = 0;        // register_var_by_name: the variable's type code
+  std::string name;       // the variable's name, or the sound library's line
+};
+
+// The log keeps this many calls; later ones are only counted.
+inline constexpr std::size_t HOST_CALL_LOG_LIMIT = 100000;
+
+struct NamedVariable {
+  const void* address;  // inside the module that registered it
+  SINT32 type;
+};
+
+class Panel {
+ public:
+  // The panel becomes the one that the services act on; there is one at a time.
+  Panel();
+  ~Panel();
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  // Every token reads 0 until set.
+  void set_token(ID token, double value) { tokens_[token] = value; }
+  double token(ID token) const;
+
+  const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  const std::map<std::string, NamedVariable>& named_variables() const { return named_variables_; }
+
+  // Every service call in order, interleaved with the sound library's calls
+  // when its log is watched.
+  const std::vector<HostCall>& host_calls() const { return host_calls_; }
+  std::size_t host_calls_omitted() const { return host_calls_omitted_; }
+
+  // Reads the lines the sound library's test double appends to `path`, from
+  // its present end on, into the call log as they happen.
+  void watch_sound_log(const std::string& path);
+  // Takes in what the sound library logged since the last look.
+  void take_sound_log();
+
+  // The value of a named variable as its type reads it.
+  static double named_value(const NamedVariable& variable);
+
+  PANELS* services() { return &services_; }
+
+  // The services modules call.
+  void trigger_key_event(ID event, UINT32 value);
+  void register_var(const void* address, SINT32 type, const char* name);
+  void unregister_var(const char* name);
+  void lookup_var(MODULE_VAR* var);
+
+ private:
+  std::map<ID, double> tokens_;
+  std::vector<KeyEvent> key_events_;
+  std::map<std::string, NamedVariable> named_variables_;
+  std::vector<HostCall> host_calls_;
+  std::size_t host_calls_omitted_ = 0;
+  std::string sound_log_path_;
+  std::uintmax_t sound_log_read_ = 0;
+  PANELS services_;
+
+  void log(HostCall call);
+};
+
+}  // namespace host

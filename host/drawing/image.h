@@ -1,0 +1,40 @@
+// A drawn image and its PNG files.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
+
+// A drawn image, cairo's premultiplied ARGB underneath.
+class Image {
+ public:
+  Image(int width, int height);
+  explicit Image(cairo_surface_t* adopted);
+  Image(Image&&) noexcept;
+  Image& operator=(Image&&) noexcept;
+  ~Image();
+
+  int width() const;
+  int height() const;
+  // The pixel with its colour undone from the alpha.
+  Rgba pixel(int x, int y) const;
+  cairo_surface_t* surface() const { return surface_; }
+
+  // Reads a PNG file; throws HostError naming the file.
+  static Image read_png(const std::string& path);
+  // Writes a PNG through a temporary file beside `path`, renamed into place
+  // when complete; throws HostError naming the file.
+  void write_png(const std::string& path) const;
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+};
+
+}  // namespace host
