@@ -57,6 +57,8 @@ TEST(HostBadInput, MalformedSteps) {
       {"--click", "3"},        {"--click", "3,a"},      {"--hold", "3,1"},     {"--hold", "3,1,-2"},
       {"--drag", "1,2,3"},     {"--update", "many"},    {"--instances", "0"},  {"--wiggle"},
       {"--update", "--instances", "2"},                 {"--instance", "2"},   {"--sound-holder"},
+      {"--service", "two"},    {"--service"},           {"--press", "1"},      {"--move", "a,b"},
+      {"--update", "some"},    {"--install", "--instance", "3"},
   };
   for (const auto& steps : cases) {
     std::vector<std::string> args{"probe", gauge};
@@ -64,6 +66,11 @@ TEST(HostBadInput, MalformedSteps) {
     SCOPED_TRACE(steps.front());
     expect_refused(args, gauge, "");
   }
+}
+
+TEST(HostBadInput, AnInstalledInstanceCanBeChosen) {
+  const auto run = run_host({"probe", module_path("talvo_starter"), "--install", "--instance", "2", "--instance", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(HostBadInput, UnknownCommand) {

@@ -47,3 +47,22 @@ TEST(Starter, MouseAreaListAsStored) {
   LoadedGauge g("talvo_starter");
   testing_support::expect_mouse_list(g.module, "Engine starter", {{{3, 1, 75, 76}, CURSOR_HAND, MOUSE_CLICK_REPEAT}});
 }
+
+// The whole list as the module stores it, as the probe shows it to a designer.
+TEST(Starter, ProbeShowsTheMouseListAsStored) {
+  auto entry = [](const char* type, nlohmann::json box, int cursor, FLAGS32 flags, bool callback, nlohmann::json tooltip,
+                  bool tooltip_args) {
+    return nlohmann::json{{"type", type},     {"box", box},           {"cursor", cursor},     {"help_id", 0},
+                          {"flags", flags},   {"event", 0},           {"callback", callback}, {"tooltip", tooltip},
+                          {"tooltip_args", tooltip_args}};
+  };
+  const nlohmann::json none = {0, 0, 0, 0};
+  testing_support::expect_includes(
+      testing_support::probe("talvo_starter", {"--no-cycle"}),
+      {{"mouse_list",
+        {entry("parent", none, CURSOR_NONE, 0, false, nullptr, false),
+         entry("tooltip", none, CURSOR_NONE, 0, false, "Engine starter", true),
+         entry("area", {3, 1, 75, 76}, CURSOR_HAND, MOUSE_CLICK_REPEAT, true, nullptr, false),
+         entry("end_of_parent", none, CURSOR_NONE, 0, false, nullptr, false),
+         entry("end_of_list", none, CURSOR_NONE, 0, false, nullptr, false)}}});
+}

@@ -1,0 +1,132 @@
+// What the probe document shows beyond the update pass: the module's
+// declarations, its global bindings, every call it makes into the panel in
+// order, and the steps that reach the lifecycle directly.
+#include <gtest/gtest.h>
+
+#include "gauge_test_support.h"
+
+using nlohmann::json;
+using testing_support::expect_includes;
+using testing_support::probe;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(TEST_GAUGE_DIR) + "/" + name + ".gau"; }
+
+json lookup(ID token, double value) { return {{"call", "lookup_var"}, {"token", token}, {"value", value}}; }
+json key_event(ID event, UINT32 value) { return {{"call", "trigger_key_event"}, {"event", event}, {"value", value}}; }
+const json REGISTER = {{"call", "register_var_by_name"}, {"name", "fixture_published"}, {"type", TYPE_SINT32}};
+const json UNREGISTER = {{"call", "unregister_var_by_name"}, {"name", "fixture_published"}};
+json sound(const char* line) { return {{"sound", line}}; }
+
+}  // namespace
+
+TEST(ProbeDocument, CarriesItsSchema) {
+  EXPECT_EQ(probe("talvo_starter")["schema"], 1);
+}
+
+// Install, a refresh, a drag made of press, moves and release, a click and
+// the kill: each call in the order the module made it, the sound library's
+// among them.
+TEST(ProbeDocument, GlobalBindingsAndEveryHostCallInOrder) {
+  const json document = probe(fixture("fixture_host_calls"),
+                              {"--sound-library", SOUND_DOUBLE, "--set", "20=5", "--set", "21=7", "--update", "--press",
+                               "12,12", "--move", "25,12", "--release", "--move", "28,12", "--click", "1,1", "--kill"});
+  expect_includes(document, {{"globals", {{{"token", 21}, {"value", 7}}, {{"token", 20}, {"value", 5}}}},
+                             {"host_calls",
+                              {REGISTER, sound("load"), lookup(21, 7), lookup(20, 5), key_event(65700, 2),
+                               key_event(65700, 15), key_event(65600, 0), sound("TerminateSounds"), sound("unload"),
+                               UNREGISTER}},
+                             {"host_calls_omitted", 0},
+                             {"named_variables", json::object()}});
+}
+
+TEST(ProbeDocument, WithoutTheSoundLibraryOnlyThePanelsCalls) {
+  const json document = probe(fixture("fixture_host_calls"), {"--update", "2"});
+  expect_includes(document, {{"host_calls", {REGISTER, lookup(21, 0), lookup(20, 0), lookup(21, 0), lookup(20, 0)}},
+                             {"named_variables", {{"fixture_published", 1}}}});
+}
+
+TEST(ProbeDocument, DeclarationsOfEveryKind) {
+  const json strings = probe(fixture("fixture_host_calls"), {"--no-cycle"})["elements"];
+  expect_includes(strings[1], {{"kind", "string"},
+                               {"tokens", {22, 0, 0}},
+                               {"box", {26, 10}},
+                               {"colours", {0x0080FF, 0, 0}},
+                               {"font", {{"face", "Courier New"}, {"weight", 600}, {"charset", 1}, {"size", 0}}},
+                               {"text_flags", 0x4240},
+                               {"buffer_capacity", host::TEXT_BUFFER_SIZE}});
+
+  const json icons = probe(fixture("fixture_hidden_icon"))["elements"];
+  expect_includes(icons[1], {{"kind", "icon"}, {"tokens", {30}}, {"switch_type", 3}, {"images", 2}});
+
+  const json sprite = probe(fixture("fixture_sprite_window"))["elements"][1];
+  ASSERT_EQ(sprite["kind"], "sprite");
+  expect_includes(sprite, {{"texture_scale", {1, 1}}});
+  EXPECT_EQ(sprite["tokens"].size(), 3u);
+  EXPECT_EQ(sprite["scales"].size(), 3u);
+
+  const auto sliders = testing_support::elements_of_kind(probe("corvane_horizon"), "slider");
+  ASSERT_EQ(sliders.size(), 1u);
+  EXPECT_EQ(sliders[0]["tokens"].size(), 2u);
+  EXPECT_EQ(sliders[0]["scales"].size(), 2u);
+
+  expect_includes(probe(fixture("fixture_hidden_icon"))["elements"][0], {{"kind", "static_image"}, {"tokens", json::array()}});
+}
+
+TEST(ProbeDocument, BitmapResourcesWithSizeAndLanguage) {
+  const json bitmaps = probe(fixture("fixture_hidden_icon"))["bitmaps"];
+  ASSERT_EQ(bitmaps.size(), 4u);
+  const std::pair<ID, int> expected[] = {{0x100, 30}, {0x200, 10}, {0x201, 10}, {0x300, 10}};
+  for (std::size_t i = 0; i < bitmaps.size(); ++i)
+    expect_includes(bitmaps[i], {{"id", expected[i].first},
+                                 {"size", {expected[i].second, expected[i].second}},
+                                 {"language", RESOURCE_LANGUAGE_EN_US}},
+                    "bitmap " + std::to_string(i));
+}
+
+// --no-cycle shows the state right after pre-install and pre-initialize;
+// --pass an update pass whose pre-update has not refreshed the globals.
+TEST(ProbeDocument, StepsThatReachTheLifecycleDirectly) {
+  const std::string module = fixture("fixture_host_calls");
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    json expected;
+  };
+  const Case cases[] = {
+      {"right after install", {"--set", "22=4", "--no-cycle"},
+       {{"frame", {{"first_draw", false}}}, {"host_calls", {REGISTER}}, {"globals", {{{"value", 0}}, {{"value", 0}}}}}},
+      {"a pass without its pre-update", {"--set", "21=7", "--set", "22=4", "--pass"},
+       {{"host_calls", {REGISTER}}, {"globals", {{{"value", 0}}, {{"value", 0}}}}, {"frame", {{"first_draw", false}}}}},
+      {"the first pre-draw alone", {"--service", "10", "--no-cycle"}, {{"frame", {{"first_draw", true}}}}},
+      {"pre-install again", {"--service", "2", "--no-cycle"}, {{"host_calls", {REGISTER, REGISTER}}}},
+      {"a code the frame ignores", {"--service", "99", "--service", "-1", "--no-cycle"},
+       {{"host_calls", {REGISTER}}, {"frame", {{"first_draw", false}}}}},
+      {"a second instance after a kill", {"--update", "--kill", "--install", "--no-cycle"},
+       {{"instances", 2},
+        {"host_calls", {REGISTER, lookup(21, 0), lookup(20, 0), UNREGISTER, REGISTER}},
+        {"frame", {{"first_draw", true}}}}},
+      {"every instance updated", {"--instances", "2", "--update", "all"},
+       {{"host_calls", {REGISTER, REGISTER, lookup(21, 0), lookup(20, 0), lookup(21, 0), lookup(20, 0)}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_includes(probe(module, c.steps), c.expected);
+  }
+  EXPECT_EQ(probe(module, {"--set", "22=4", "--pass"})["elements"][1]["text"], "4");
+  EXPECT_EQ(probe(module, {"--set", "22=4", "--no-cycle"})["elements"][1]["text"], "");
+}
+
+// A drag area answers a press and every move until the release; a click area
+// only the press.
+TEST(ProbeDocument, DragAsPressMovesAndRelease) {
+  const std::string module = fixture("fixture_host_calls");
+  const auto events = [&](const std::vector<std::string>& steps) { return probe(module, steps)["key_events"]; };
+  const json drag = {{"event", 65700}};
+  EXPECT_EQ(events({"--press", "10,10", "--move", "40,50", "--move", "-5,0", "--release", "--move", "20,20"}).size(), 3u);
+  expect_includes(events({"--press", "10,10", "--move", "40,50", "--move", "5,0"}),
+                  {{{"event", 65700}, {"value", 0}}, {{"event", 65700}, {"value", 30}}, {{"event", 65700}, {"value", static_cast<UINT32>(-5)}}});
+  expect_includes(events({"--press", "1,1", "--move", "2,2", "--release"}), {{{"event", 65600}, {"value", 0}}});
+  EXPECT_TRUE(events({"--move", "12,12", "--press", "29,0"}).empty());
+}
