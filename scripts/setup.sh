@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev
   libgtest-dev googletest
   fonts-liberation2 fonts-dseg fonts-dejavu-core
-  python3 python3-pil
+  python3 python3-pil python3-pefile
   g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 
