@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   nlohmann-json3-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core
-  python3 python3-pil
+  python3 python3-pil python3-pefile
   g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 

@@ -1,110 +1,88 @@
 #!/usr/bin/env python3
-"""Checks the modules cross-compiled for Windows: each a 32-bit x86 DLL that
-exports Linkage and ImportTable and carries every bitmap its gauge draws as a
-bitmap resource (type 2, its identifier, language 1033), byte for byte the
-bitmap the native build drew.
+"""Checks the modules cross-compiled for Windows: each a 32-bit x86 DLL with
+an entry point, exporting Linkage and ImportTable under exactly those names,
+importing only DLLs every Windows system has, and carrying exactly the bitmaps
+its gauge draws as bitmap resources (type 2, their identifiers, language
+1033), byte for byte the bitmaps the native build drew.
 
 usage: windows_modules.py WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
 import os
-import struct
 import sys
 
+import pefile
 
-def read_pe(path):
-    data = open(path, "rb").read()
-    if data[:2] != b"MZ":
-        raise ValueError("not a Windows executable")
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe:pe + 4] != b"PE\0\0":
-        raise ValueError("no PE header")
-    machine, sections, _, _, _, optional_size, characteristics = struct.unpack_from("<HHIIIHH", data, pe + 4)
-    optional = pe + 24
-    if struct.unpack_from("<H", data, optional)[0] != 0x10B:
-        raise ValueError("not a 32-bit image")
-    directories = optional + 96
-    table = []
-    for i in range(sections):
-        at = optional + optional_size + 40 * i
-        _, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, at)
-        table.append((vaddr, max(vsize, rsize), raddr))
-
-    def offset(rva):
-        for vaddr, size, raddr in table:
-            if vaddr <= rva < vaddr + size:
-                return rva - vaddr + raddr
-        raise ValueError("address outside every section")
-
-    def directory(index):
-        return struct.unpack_from("<II", data, directories + 8 * index)
-
-    return data, machine, characteristics, offset, directory
+# DLLs that ship with every Windows the simulator runs on; the compiler's own
+# runtimes are linked statically.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll"}
+RT_BITMAP = pefile.RESOURCE_TYPE["RT_BITMAP"]
+LANGUAGE_EN_US = 1033
 
 
-def exports(data, offset, directory):
-    rva, _ = directory(0)
-    base = offset(rva)
-    count, names = struct.unpack_from("<II", data, base + 24)[0], struct.unpack_from("<I", data, base + 32)[0]
-    result = []
-    for i in range(count):
-        name_at = offset(struct.unpack_from("<I", data, offset(names) + 4 * i)[0])
-        result.append(data[name_at:data.index(b"\0", name_at)].decode())
-    return result
-
-
-def bitmap_resources(data, offset, directory):
-    rva, _ = directory(2)
-    root = offset(rva)
-
-    def entries(at):
-        named, ids = struct.unpack_from("<HH", data, at + 12)
-        for i in range(named + ids):
-            key, target = struct.unpack_from("<II", data, at + 16 + 8 * i)
-            yield key, target
-
+def bitmap_resources(pe):
     found = {}
-    for type_id, type_dir in entries(root):
-        if type_id != 2:
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return found
+    for resource_type in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if resource_type.id != RT_BITMAP:
             continue
-        for bitmap_id, lang_dir in entries(root + (type_dir & 0x7FFFFFFF)):
-            for lang, leaf in entries(root + (lang_dir & 0x7FFFFFFF)):
-                data_rva, size = struct.unpack_from("<II", data, root + leaf)
-                found[(bitmap_id, lang)] = data[offset(data_rva):offset(data_rva) + size]
+        for bitmap in resource_type.directory.entries:
+            for language in bitmap.directory.entries:
+                entry = language.data.struct
+                language_id = language.data.lang | (language.data.sublang << 10)
+                found[(bitmap.id, language_id)] = pe.get_data(entry.OffsetToData, entry.Size)
     return found
+
+
+def check(path, art_dir, gauge):
+    problems = []
+    pe = pefile.PE(path)
+    if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
+        problems.append("not built for 32-bit x86")
+    if not pe.is_dll():
+        problems.append("not a DLL")
+    if pe.OPTIONAL_HEADER.AddressOfEntryPoint == 0:
+        problems.append("no entry point")
+
+    exported = set()
+    if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
+        exported = {symbol.name.decode() for symbol in pe.DIRECTORY_ENTRY_EXPORT.symbols if symbol.name}
+    for needed in ("Linkage", "ImportTable"):
+        if needed not in exported:
+            problems.append(f"does not export {needed}")
+
+    imported = {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+    for dll in sorted(imported - SYSTEM_DLLS):
+        problems.append(f"imports {dll}, which is not a system DLL")
+
+    resources = bitmap_resources(pe)
+    drawn = sorted(f for f in os.listdir(os.path.join(art_dir, gauge)) if f.endswith(".bmp"))
+    if not drawn:
+        problems.append("no bitmaps drawn")
+    for name in drawn:
+        bitmap_id = int(name[:-4], 16)
+        with open(os.path.join(art_dir, gauge, name), "rb") as f:
+            dib = f.read()[14:]  # a resource holds the bitmap without its file header
+        if resources.get((bitmap_id, LANGUAGE_EN_US)) != dib:
+            problems.append(f"bitmap {bitmap_id:#x} missing or different in the module")
+    extra = sorted(k for k in resources if k[1] != LANGUAGE_EN_US or f"{k[0]:04X}.bmp" not in drawn)
+    for bitmap_id, language in extra:
+        problems.append(f"bitmap resource {bitmap_id:#x} (language {language}) is not one the gauge draws")
+    return problems
 
 
 def main():
     windows_dir, art_dir, gauges = sys.argv[1], sys.argv[2], sys.argv[3:]
-    problems = []
+    failed = 0
     for gauge in gauges:
-        path = os.path.join(windows_dir, gauge + ".gau")
         try:
-            data, machine, characteristics, offset, directory = read_pe(path)
-            if machine != 0x14C:
-                problems.append(f"{gauge}: not built for 32-bit x86")
-            if not characteristics & 0x2000:
-                problems.append(f"{gauge}: not a DLL")
-            names = exports(data, offset, directory)
-            for needed in ("Linkage", "ImportTable"):
-                if needed not in names:
-                    problems.append(f"{gauge}: does not export {needed}")
-            resources = bitmap_resources(data, offset, directory)
-            drawn = sorted(f for f in os.listdir(os.path.join(art_dir, gauge)) if f.endswith(".bmp"))
-            if not drawn:
-                problems.append(f"{gauge}: no bitmaps drawn")
-            for name in drawn:
-                bitmap_id = int(name[:-4], 16)
-                dib = open(os.path.join(art_dir, gauge, name), "rb").read()[14:]
-                if resources.get((bitmap_id, 1033)) != dib:
-                    problems.append(f"{gauge}: bitmap {bitmap_id} missing or different in the module")
-            if len(resources) != len(drawn):
-                problems.append(f"{gauge}: {len(resources)} bitmap resources for {len(drawn)} bitmaps")
-        except (OSError, ValueError, struct.error) as error:
-            problems.append(f"{gauge}: {error}")
-    for problem in problems:
-        print(problem)
-    print(f"{len(gauges) - len({p.split(':')[0] for p in problems})} passed, "
-          f"{len({p.split(':')[0] for p in problems})} failed")
-    return 1 if problems else 0
+            problems = check(os.path.join(windows_dir, gauge + ".gau"), art_dir, gauge)
+        except (OSError, pefile.PEFormatError) as error:
+            problems = [str(error)]
+        for problem in problems:
+            print(f"{gauge}: {problem}")
+        failed += bool(problems)
+    print(f"{len(gauges) - failed} passed, {failed} failed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
