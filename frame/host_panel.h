@@ -2,9 +2,18 @@
 //
 // A gauge module and the panel that loads it meet only through these records:
 // the module fills them statically, the panel reads them, refreshes the token
-// bindings inside them and calls the callbacks they point to. The fields named
-// by the panel's contract are here with their meaning; the layout around them
-// is our own, shared by the modules and by our host layer.
+// bindings inside them and calls the callbacks they point to. The layout is
+// our own, shared by the modules and by our host layer.
+//
+// Each field carries one line of contract:
+//   fixed   the gauge interface gives the field and its meaning; every host
+//           reads it so and every module fills it so
+//   ours    our host's own: a field the interface leaves to the host, or one
+//           it does not know
+// then who writes it and when, the calling context in brackets:
+//   module  in its static declaration, never changed after
+//   panel   the host, at [load], [install], [update pass], [lookup_var] ...
+//   callback  an element or mouse callback of the module, while the panel calls it
 #pragma once
 
 #include <cstdint>
@@ -80,22 +89,22 @@ struct PIXBOX {
 
 // One token bound to a gauge: the token number, then what the panel fills in.
 struct MODULE_VAR {
-  ID id;
-  FLOAT64 value;  // the token's value at the last refresh; 0 before it
+  ID id;          // fixed; module: the token number, 0 for none
+  FLOAT64 value;  // fixed; panel [update pass] for an element's, [lookup_var] for a global one; 0 before
 };
 
 // One point of a needle's calibration table: when the needle's value equals
 // `value`, the needle points from its pivot toward `point` on the background.
 struct NONLINEARITY {
-  PIXPOINT point;
-  FLOAT64 value;
-  FLOAT64 degrees;  // 0 everywhere: the panel derives the angle from the point
+  PIXPOINT point;   // fixed; module: pixel on the background
+  FLOAT64 value;    // fixed; module
+  FLOAT64 degrees;  // fixed; module: 0 everywhere, the panel derives the angle from the point
 };
 
 // A failure record; every gauge here declares an empty list (all words 0).
 struct FAILURE_RECORD {
-  SINT32 key;
-  SINT32 action;
+  SINT32 key;     // fixed; module: 0, ending the list
+  SINT32 action;  // fixed; module: 0
 };
 
 enum ElementType : SINT32 {
@@ -114,15 +123,15 @@ struct ELEMENT_HEADER;
 
 // The header every element starts with.
 struct ELEMENT_HEADER {
-  ElementType element_type;
-  ID resource_id;           // bitmap resource N; NO_RESOURCE for strings
-  PIXPOINT position;        // on the background: top-left corner, or a needle's pivot
-  PIXPOINT offset;          // inside the bitmap: a needle's pivot, a sprite's texture centre
-  GAUGEHDR* gauge_header;
-  ELEMENT_HEADER** next_element;  // null-ended list drawn over this element, or null
-  const FAILURE_RECORD* failure_list;
-  FLAGS32 image_flags;
-  FLAGS32 special_instrumentation_flags;
+  ElementType element_type;        // fixed; module
+  ID resource_id;                  // fixed; module: bitmap resource N; NO_RESOURCE for strings
+  PIXPOINT position;               // fixed; module: on the background, top-left corner or a needle's pivot
+  PIXPOINT offset;                 // fixed; module: inside the bitmap, a needle's pivot or a sprite's texture centre
+  GAUGEHDR* gauge_header;          // fixed; module: its one gauge header
+  ELEMENT_HEADER** next_element;   // fixed; module: null-ended list drawn over this element, or null
+  const FAILURE_RECORD* failure_list;  // fixed; module: an empty list
+  FLAGS32 image_flags;             // fixed; module declares; callback sets bright and hidden [update pass]; panel reads [draw]
+  FLAGS32 special_instrumentation_flags;  // fixed; module: 0
 };
 
 using PELEMENT_HEADER = ELEMENT_HEADER*;
@@ -136,11 +145,11 @@ using NEEDLE_UPDATE_CALLBACK = FLOAT64(FSAPI*)(ELEMENT_NEEDLE*);
 
 struct ELEMENT_NEEDLE {
   ELEMENT_HEADER header;
-  MODULE_VAR source_var;
-  NEEDLE_UPDATE_CALLBACK update_cb;
-  const NONLINEARITY* nonlinearity;
-  SINT32 nonlinearity_count;
-  FLOAT64 max_degrees_per_tick;  // 0: no rate limit
+  MODULE_VAR source_var;             // fixed; module binds, panel refreshes [update pass]
+  NEEDLE_UPDATE_CALLBACK update_cb;  // fixed; module; panel calls it [update pass]: the value placed through the table
+  const NONLINEARITY* nonlinearity;  // fixed; module: the calibration table
+  SINT32 nonlinearity_count;         // fixed; module: its entries, 2 to 16
+  FLOAT64 max_degrees_per_tick;      // fixed; module: 0, no rate limit
 };
 
 struct ELEMENT_STRING;
@@ -148,28 +157,28 @@ using STRING_UPDATE_CALLBACK = FLOAT64(FSAPI*)(ELEMENT_STRING*);
 
 struct ELEMENT_STRING {
   ELEMENT_HEADER header;
-  MODULE_VAR source_var[3];
-  PIXPOINT box_size;           // text box width and height
-  char* string;                // the panel's text buffer; null in the declaration
-  UINT32 string_capacity;      // its size in characters with the ending zero, set by the panel
-  UINT32 fg_color;             // 0x00BBGGRR
-  UINT32 bg_color;
-  UINT32 hilite_color;
-  const char* font_name;
-  SINT32 font_weight;
-  SINT32 char_set;
-  SINT32 font_size;            // 0: glyphs fitted to the box height
-  FLAGS32 draw_text_flags;
-  STRING_UPDATE_CALLBACK update_cb;
+  MODULE_VAR source_var[3];          // fixed; module binds (the first only), panel refreshes [update pass]
+  PIXPOINT box_size;                 // fixed; module: text box width and height in pixels
+  char* string;                      // ours; panel points it at its text buffer [update pass]; null in the declaration
+  UINT32 string_capacity;            // ours; panel [update pass]: the buffer's size with the ending zero
+  UINT32 fg_color;                   // fixed; module: 0x00BBGGRR
+  UINT32 bg_color;                   // fixed; module: 0
+  UINT32 hilite_color;               // fixed; module: 0
+  const char* font_name;             // fixed; module: the face asked for; the panel may draw a substitute
+  SINT32 font_weight;                // fixed; module
+  SINT32 char_set;                   // fixed; module: 1
+  SINT32 font_size;                  // fixed; module: 0, glyphs fitted to the box height
+  FLAGS32 draw_text_flags;           // fixed; module: 0x4240
+  STRING_UPDATE_CALLBACK update_cb;  // fixed; module; panel calls it [update pass]: writes the text, result unused
 };
 
 struct ELEMENT_SLIDER;
 using SLIDER_UPDATE_CALLBACK = FLOAT64(FSAPI*)(ELEMENT_SLIDER*);
 
 struct SLIDER_AXIS_SLIDER {
-  MODULE_VAR source_var;
-  FLOAT64 scale;
-  SLIDER_UPDATE_CALLBACK update_cb;
+  MODULE_VAR source_var;             // fixed; module binds, panel refreshes [update pass]
+  FLOAT64 scale;                     // fixed; module: pixels per unit of value
+  SLIDER_UPDATE_CALLBACK update_cb;  // fixed; module; panel calls it [update pass]: the value times scale is the shift
 };
 
 struct ELEMENT_SLIDER {
@@ -183,28 +192,28 @@ using ICON_UPDATE_CALLBACK = FLOAT64(FSAPI*)(ELEMENT_ICON*);
 
 struct ELEMENT_ICON {
   ELEMENT_HEADER header;
-  MODULE_VAR source_var;
-  SINT32 switch_type;
-  SINT32 switch_count;  // number of images: resource N, N+1, ...
-  ICON_UPDATE_CALLBACK update_cb;
+  MODULE_VAR source_var;           // fixed; module binds, panel refreshes [update pass]
+  SINT32 switch_type;              // fixed; module: 3
+  SINT32 switch_count;             // fixed; module: number of images, resource N, N+1, ...
+  ICON_UPDATE_CALLBACK update_cb;  // fixed; module; panel calls it [update pass]: the image index
 };
 
 struct ELEMENT_SPRITE;
 using SPRITE_UPDATE_CALLBACK = FLOAT64(FSAPI*)(ELEMENT_SPRITE*);
 
 struct SPRITE_AXIS {
-  MODULE_VAR source_var;
-  FLOAT64 scale;
-  SPRITE_UPDATE_CALLBACK update_cb;
+  MODULE_VAR source_var;             // fixed; module binds, panel refreshes [update pass]
+  FLOAT64 scale;                     // fixed; module: pixels, or degrees, per unit of value
+  SPRITE_UPDATE_CALLBACK update_cb;  // fixed; module; panel calls it [update pass]
 };
 
 struct ELEMENT_SPRITE {
   ELEMENT_HEADER header;
-  SPRITE_AXIS x;
-  SPRITE_AXIS y;
-  SPRITE_AXIS angle;  // degrees counterclockwise per unit of value times scale
-  FLOAT32 texture_scale_x;
-  FLOAT32 texture_scale_y;
+  SPRITE_AXIS x;             // fixed: the texture's shift along its own x
+  SPRITE_AXIS y;             // fixed: the texture's shift along its own y
+  SPRITE_AXIS angle;         // fixed: degrees counterclockwise per unit of value times scale
+  FLOAT32 texture_scale_x;   // fixed; module: 1.0
+  FLOAT32 texture_scale_y;   // fixed; module: 1.0
 };
 
 using MOUSE_FUNCTION = SINT32(FSAPI*)(PIXPOINT* relative_point, FLAGS32 mouse_flags);
@@ -220,63 +229,63 @@ enum MouseRectType : SINT32 {
 // One entry of a gauge's mouse-area list. A tooltip entry carries its text
 // where a child area carries its callback.
 struct MOUSERECT {
-  MouseRectType rect_type;
-  PIXBOX relative_box;
-  CursorType cursor;
-  ID help_id;
-  FLAGS32 mouse_flags;
-  ID event_id;
-  MOUSE_FUNCTION mouse_function;
-  const char* tooltip_text;
-  const void* tooltip_args;
+  MouseRectType rect_type;        // fixed; module
+  PIXBOX relative_box;            // fixed; module: pixels on the background; all zero but for areas
+  CursorType cursor;              // fixed; module: shown by the panel over the area
+  ID help_id;                     // fixed; module: 0
+  FLAGS32 mouse_flags;            // fixed; module: the events the panel calls the area for
+  ID event_id;                    // fixed; module: 0, every event is sent by a callback
+  MOUSE_FUNCTION mouse_function;  // fixed; module; panel calls it [mouse event in the box]
+  const char* tooltip_text;       // fixed; module: the tooltip entry's text, shown as stored
+  const void* tooltip_args;       // fixed; module: the tooltip entry's empty argument list, else null
 };
 
 using GAUGE_CALLBACK = void(FSAPI*)(GAUGEHDR* gauge, SINT32 service_id, UINT32 extra_data);
 
 struct GAUGEHDR {
-  SINT32 gauge_header_version;
-  const char* gauge_name;
-  ELEMENT_HEADER** elements_list;  // points to the one pointer to the root element
-  void* query_routine;
+  SINT32 gauge_header_version;     // fixed; module: 800; panel checks it [load]
+  const char* gauge_name;          // fixed; module: the module's own name
+  ELEMENT_HEADER** elements_list;  // fixed; module: the one pointer to the root element; panel walks it [load]
+  void* query_routine;             // fixed; module: null, as every routine below
   void* install_routine;
   void* initialize_routine;
   void* update_routine;
   void* generate_routine;
   void* draw_routine;
   void* kill_routine;
-  void* user_data;
-  const char* parameters;
-  FLOAT64 size_x_mm;
-  MOUSERECT* mouse_rect;
-  GAUGE_CALLBACK gauge_callback;
+  void* user_data;                 // fixed; module: null
+  const char* parameters;          // fixed; module: null
+  FLOAT64 size_x_mm;               // fixed; module: 100; the panel configuration sets the real size
+  MOUSERECT* mouse_rect;           // fixed; module: the mouse-area list; panel reads it [load]
+  GAUGE_CALLBACK gauge_callback;   // fixed; module; panel calls it [every service code]
 };
 
 struct GAUGESLINKAGE {
-  UINT32 module_id;
-  void(FSAPI* module_init)();
-  void(FSAPI* module_deinit)();
-  FLAGS32 flags;
-  UINT32 reserved;
-  UINT32 version;
-  GAUGEHDR* gauge_header_ptr[2];  // the module's one gauge header, then null
+  UINT32 module_id;                // fixed; module: 0x13; panel checks it [load]
+  void(FSAPI* module_init)();      // fixed; module: does nothing; panel calls it [load]
+  void(FSAPI* module_deinit)();    // fixed; module: does nothing; panel calls it [unload]
+  FLAGS32 flags;                   // fixed; module: 0
+  UINT32 reserved;                 // fixed; module: 0
+  UINT32 version;                  // fixed; module: 0x800; panel checks it [load]
+  GAUGEHDR* gauge_header_ptr[2];   // fixed; module: its one gauge header, then null
 };
 
-// The panel's service table.
+// The panel's service table; every call into the panel goes through it.
 struct PANELS {
-  void(FSAPI* trigger_key_event)(ID event_id, UINT32 value);
-  void(FSAPI* register_var_by_name)(void* var, SINT32 var_type, const char* name);
-  void(FSAPI* unregister_var_by_name)(const char* name);
-  void(FSAPI* lookup_var)(MODULE_VAR* var);
+  void(FSAPI* trigger_key_event)(ID event_id, UINT32 value);  // fixed; callback calls it [mouse callback, update pass]
+  void(FSAPI* register_var_by_name)(void* var, SINT32 var_type, const char* name);  // fixed; module [pre-install]
+  void(FSAPI* unregister_var_by_name)(const char* name);      // fixed; module [pre-kill]
+  void(FSAPI* lookup_var)(MODULE_VAR* var);                   // fixed; module [pre-update]: fills the value
 };
 
 struct IMPORT_ENTRY {
-  ID fnID;
-  PANELS* fnptr;
+  ID fnID;        // fixed; module: 0x0F for the panel services, 0 ending the table
+  PANELS* fnptr;  // fixed; null in the file; panel writes its table [load, before any callback]
 };
 
 struct GAUGESIMPORT {
-  IMPORT_ENTRY panels;
-  IMPORT_ENTRY end;
+  IMPORT_ENTRY panels;  // fixed
+  IMPORT_ENTRY end;     // fixed; module: all zero
 };
 
 // A bitmap resource carried inside a native module: type 2, a numeric
@@ -286,11 +295,11 @@ constexpr UINT32 RESOURCE_TYPE_BITMAP = 2;
 constexpr UINT32 RESOURCE_LANGUAGE_EN_US = 1033;
 
 struct GAUGE_RESOURCE {
-  UINT32 type;
-  UINT32 id;
-  UINT32 language;
-  UINT32 size;
-  const unsigned char* data;
+  UINT32 type;                // ours; module (generated): RESOURCE_TYPE_BITMAP; 0 ends the table
+  UINT32 id;                  // ours; module: the identifier elements name
+  UINT32 language;            // ours; module: 1033
+  UINT32 size;                // ours; module: bytes at data
+  const unsigned char* data;  // ours; module: the bitmap as a Windows resource holds it; panel reads it [load]
 };
 
 // Native modules export their resource table under this name; a null-data

@@ -183,6 +183,22 @@ void expect_includes(const nlohmann::json& actual, const nlohmann::json& expecte
   }
 }
 
+bool includes(const nlohmann::json& actual, const nlohmann::json& expected) {
+  if (expected.is_object()) {
+    if (!actual.is_object()) return false;
+    for (const auto& [key, value] : expected.items())
+      if (!actual.contains(key) || !includes(actual[key], value)) return false;
+    return true;
+  }
+  if (expected.is_array()) {
+    if (!actual.is_array() || actual.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (!includes(actual[i], expected[i])) return false;
+    return true;
+  }
+  return actual == expected;
+}
+
 std::vector<nlohmann::json> elements_of_kind(const nlohmann::json& document, const std::string& kind) {
   std::vector<nlohmann::json> found;
   if (document.contains("elements"))
@@ -199,6 +215,29 @@ void expect_bitmap_extents(const host::GaugeModule& module, std::initializer_lis
     EXPECT_EQ(bitmap->width, e.width);
     EXPECT_EQ(bitmap->height, e.height);
   }
+}
+
+PixelBox pixel_extent(const host::Bitmap& bitmap, const std::function<bool(std::uint32_t)>& wanted) {
+  PixelBox box;
+  for (int y = 0; y < bitmap.height; ++y)
+    for (int x = 0; x < bitmap.width; ++x)
+      if (wanted(bitmap.at(x, y))) {
+        box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+void expect_pixel_extent(const host::GaugeModule& module, ID id, const std::function<bool(std::uint32_t)>& wanted,
+                         PixelBox expected) {
+  SCOPED_TRACE(::testing::Message() << "bitmap 0x" << std::hex << id);
+  const host::Bitmap* bitmap = module.bitmap(id);
+  ASSERT_NE(bitmap, nullptr);
+  const PixelBox box = pixel_extent(*bitmap, wanted);
+  EXPECT_EQ(box.left, expected.left);
+  EXPECT_EQ(box.top, expected.top);
+  EXPECT_EQ(box.right, expected.right);
+  EXPECT_EQ(box.bottom, expected.bottom);
 }
 
 void expect_element_chain(const host::GaugeModule& module, std::initializer_list<ChainEntry> chain) {
@@ -230,7 +269,7 @@ void expect_element_chain(const host::GaugeModule& module, std::initializer_list
   }
 }
 
-void expect_calibration_table(const ELEMENT_NEEDLE& needle, std::initializer_list<TableEntry> table) {
+void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<TableEntry>& table) {
   ASSERT_EQ(needle.nonlinearity_count, static_cast<SINT32>(table.size()));
   ASSERT_NE(needle.nonlinearity, nullptr);
   SINT32 i = 0;
@@ -245,7 +284,7 @@ void expect_calibration_table(const ELEMENT_NEEDLE& needle, std::initializer_lis
 }
 
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         std::initializer_list<double> marks, std::initializer_list<double> gaps) {
+                         const std::vector<double>& marks, const std::vector<double>& gaps) {
   for (double value : marks)
     EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), MARK_LUMINANCE) << "no mark at " << value;
   for (double value : gaps)

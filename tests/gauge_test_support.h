@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ nlohmann::json probe(const std::string& gauge, const std::vector<std::string>& s
 // members `actual` holds beyond them are not looked at. `where` names the
 // place in failure messages.
 void expect_includes(const nlohmann::json& actual, const nlohmann::json& expected, const std::string& where = "");
+
+// Whether `actual` holds every member of `expected` so, without failing the test.
+bool includes(const nlohmann::json& actual, const nlohmann::json& expected);
 
 // The probe document's elements of one kind, in draw order.
 std::vector<nlohmann::json> elements_of_kind(const nlohmann::json& document, const std::string& kind);
@@ -90,6 +95,22 @@ struct BitmapExtent {
 };
 void expect_bitmap_extents(const host::GaugeModule& module, std::initializer_list<BitmapExtent> extents);
 
+// The smallest box holding every pixel of the bitmap that `wanted` picks,
+// inclusive on all four sides; left > right when none is picked.
+struct PixelBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+PixelBox pixel_extent(const host::Bitmap& bitmap, const std::function<bool(std::uint32_t)>& wanted);
+
+// A sprite frame's window colour, through which its texture is seen.
+inline bool window_pixel(std::uint32_t rgb) { return rgb == 0x010101u; }
+// Anything but the transparent pure black.
+inline bool drawn_pixel(std::uint32_t rgb) { return rgb != 0u; }
+
+// The picked pixels of the module's bitmap `id` fill exactly `expected`.
+void expect_pixel_extent(const host::GaugeModule& module, ID id, const std::function<bool(std::uint32_t)>& wanted,
+                         PixelBox expected);
+
 // One element of a gauge's chain as its table gives it.
 struct ChainEntry {
   ElementType kind;
@@ -110,7 +131,7 @@ struct TableEntry {
   int x, y;
   double value;
 };
-void expect_calibration_table(const ELEMENT_NEEDLE& needle, std::initializer_list<TableEntry> table);
+void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<TableEntry>& table);
 
 // The background pixel `radius` pixels from a needle's pivot, in the
 // direction the panel points the needle for `value`: where that value's mark
@@ -120,7 +141,7 @@ Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& 
 // Where the needle points for each of `marks`, `radius` pixels out, the dial
 // is light (a painted mark); for each of `gaps` it is dark.
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         std::initializer_list<double> marks, std::initializer_list<double> gaps = {});
+                         const std::vector<double>& marks, const std::vector<double>& gaps = {});
 
 // Luminance above which a dial pixel is a painted mark, and below which it is the dial's dark face.
 inline constexpr int MARK_LUMINANCE = 150;

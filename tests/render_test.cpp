@@ -252,8 +252,6 @@ std::vector<std::string> files_in(const fs::path& folder) {
   return names;
 }
 
-int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
 }  // namespace
 
 TEST(RenderCommand, WritesTheLastInstanceAtTheAskedSize) {
@@ -294,10 +292,7 @@ TEST(RenderCommand, BadInputIsNamedAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const auto run = run_host(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(lines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    testing_support::expect_refused(c.args, c.named, "");
     EXPECT_TRUE(files_in(folder).empty());
   }
 }
@@ -308,7 +303,7 @@ TEST(SheetCommand, LaysOutEveryModuleOfAFolder) {
   const auto run = run_host({"sheet", TEST_GAUGE_DIR, "--out", out});
   ASSERT_EQ(run.status, 0) << run.err;
   const host::Image sheet = host::Image::read_png(out);
-  // Four fixtures side by side, the widest 60 pixels, each with its name under it.
+  // The fixtures side by side, the widest 60 pixels, each with its name under it.
   EXPECT_GT(sheet.width(), 4 * 60);
   EXPECT_GT(sheet.height(), 60);
   const Rgba corner = sheet.pixel(0, 0);
@@ -337,10 +332,7 @@ TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const auto run = run_host(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(lines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    testing_support::expect_refused(c.args, c.named, "");
     std::vector<std::string> left = files_in(folder);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"broken", "empty"}));

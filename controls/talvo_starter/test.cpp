@@ -9,7 +9,7 @@ constexpr ID STARTER = 563;
 constexpr ID KEY_TOGGLE_STARTER = 66300;
 }  // namespace
 
-TEST(Starter, TheButtonSendsTheStarterCommandInsideItsBox) {
+TEST(TalvoStarter, TheButtonSendsTheStarterCommandInsideItsBox) {
   testing_support::expect_clicks("talvo_starter", {{3, 1, KEY_TOGGLE_STARTER},
                                                    {77, 76, KEY_TOGGLE_STARTER},
                                                    {40, 40, KEY_TOGGLE_STARTER},
@@ -20,11 +20,11 @@ TEST(Starter, TheButtonSendsTheStarterCommandInsideItsBox) {
                                                    {78, 76, 0}});
 }
 
-TEST(Starter, HoldingRepeatsOncePerRepeatAfterThePress) {
+TEST(TalvoStarter, HoldingRepeatsOncePerRepeatAfterThePress) {
   testing_support::expect_hold_repeats("talvo_starter", 40, 40, KEY_TOGGLE_STARTER);
 }
 
-TEST(Starter, TheIconFollowsTheStarterToken) {
+TEST(TalvoStarter, TheIconFollowsTheStarterToken) {
   LoadedGauge g("talvo_starter");
   struct Case {
     double starter;
@@ -43,13 +43,13 @@ TEST(Starter, TheIconFollowsTheStarterToken) {
   EXPECT_EQ(g.element(1).image, 0);
 }
 
-TEST(Starter, MouseAreaListAsStored) {
+TEST(TalvoStarter, MouseAreaListAsStored) {
   LoadedGauge g("talvo_starter");
   testing_support::expect_mouse_list(g.module, "Engine starter", {{{3, 1, 75, 76}, CURSOR_HAND, MOUSE_CLICK_REPEAT}});
 }
 
 // The whole list as the module stores it, as the probe shows it to a designer.
-TEST(Starter, ProbeShowsTheMouseListAsStored) {
+TEST(TalvoStarter, ProbeShowsTheMouseListAsStored) {
   auto entry = [](const char* type, nlohmann::json box, int cursor, FLAGS32 flags, bool callback, nlohmann::json tooltip,
                   bool tooltip_args) {
     return nlohmann::json{{"type", type},     {"box", box},           {"cursor", cursor},     {"help_id", 0},

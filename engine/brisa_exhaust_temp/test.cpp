@@ -14,7 +14,7 @@ double direction_to(PIXPOINT point) { return host::screen_direction(PIVOT, point
 
 }  // namespace
 
-TEST(ExhaustTemp, RankineBecomesCelsiusOnTheDial) {
+TEST(BrisaExhaustTemp, RankineBecomesCelsiusOnTheDial) {
   struct Case {
     double rankine, celsius, angle;
   };
@@ -35,7 +35,7 @@ TEST(ExhaustTemp, RankineBecomesCelsiusOnTheDial) {
   }
 }
 
-TEST(ExhaustTemp, TablePointsAreHitExactly) {
+TEST(BrisaExhaustTemp, TablePointsAreHitExactly) {
   for (double rankine : {491.4, 1211.4, 2291.4}) {
     LoadedGauge g("brisa_exhaust_temp");
     g.cycle_with({{EXHAUST_GAS_TEMPERATURE, rankine}});
@@ -47,7 +47,7 @@ TEST(ExhaustTemp, TablePointsAreHitExactly) {
   EXPECT_EQ(g.element(1).angle, direction_to({70, 124}));
 }
 
-TEST(ExhaustTemp, BeyondTheScaleContinuesAtTheEndSteps) {
+TEST(BrisaExhaustTemp, BeyondTheScaleContinuesAtTheEndSteps) {
   const double at0 = direction_to({70, 124}), at400 = direction_to({49, 68}), at1000 = direction_to({69, 34});
   LoadedGauge g("brisa_exhaust_temp");
   g.cycle_with({{EXHAUST_GAS_TEMPERATURE, 0}});  // -273 °C
@@ -58,7 +58,7 @@ TEST(ExhaustTemp, BeyondTheScaleContinuesAtTheEndSteps) {
   EXPECT_NEAR(g.element(1).angle, at1000 + 115.888888888889 * (at1000 - at400) / 600, 1e-6);
 }
 
-TEST(ExhaustTemp, ProbeShowsTheNeedle) {
+TEST(BrisaExhaustTemp, ProbeShowsTheNeedle) {
   const auto document = testing_support::probe("brisa_exhaust_temp", {"--set", "567=1440"});
   testing_support::expect_includes(
       document, {{"gauge", "brisa_exhaust_temp"}, {"size", {150, 150}}, {"tooltip", "Exhaust Temp"}, {"mouse_areas", nlohmann::json::array()}});
@@ -75,7 +75,7 @@ TEST(ExhaustTemp, ProbeShowsTheNeedle) {
 
 // The table as the module stores it, and its needle's rate: the probe shows
 // what the placement works from.
-TEST(ExhaustTemp, ProbeShowsTheTableAsStored) {
+TEST(BrisaExhaustTemp, ProbeShowsTheTableAsStored) {
   const auto needle = testing_support::probe("brisa_exhaust_temp", {"--no-cycle"})["elements"][1];
   testing_support::expect_includes(needle, {{"tokens", {EXHAUST_GAS_TEMPERATURE}},
                                             {"table", {{70, 124, 0, 0}, {49, 68, 400, 0}, {69, 34, 1000, 0}}},

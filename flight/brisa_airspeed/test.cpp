@@ -9,6 +9,7 @@
 #include "placement.h"
 
 using testing_support::LoadedGauge;
+using testing_support::luminance;
 
 namespace {
 
@@ -68,39 +69,20 @@ const Pointer pointers[] = {
       {650, {126, 73}}}},
 };
 
-int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
-
 const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) {
   return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements().at(index));
 }
 
 }  // namespace
 
-TEST(Airspeed, ElementChainAsDeclared) {
+TEST(BrisaAirspeed, ElementChainAsDeclared) {
   LoadedGauge g("brisa_airspeed");
-  struct Expected {
-    ElementType kind;
-    ID resource;
-    PIXPOINT position, pivot;
-  };
-  const Expected chain[] = {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}},
-      {ELEMENT_TYPE_NEEDLE, 0x1100, {173, 173}, {41, 16}},
-      {ELEMENT_TYPE_NEEDLE, 0x1200, {173, 173}, {84, 16}},
-      {ELEMENT_TYPE_NEEDLE, 0x1300, {170, 170}, {2, 5}},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind) << i;
-    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
-    EXPECT_EQ(e.position.x, chain[i].position.x) << i;
-    EXPECT_EQ(e.position.y, chain[i].position.y) << i;
-    EXPECT_EQ(e.offset.x, chain[i].pivot.x) << i;
-    EXPECT_EQ(e.offset.y, chain[i].pivot.y) << i;
-    EXPECT_EQ(e.image_flags, IMAGE_LUMINOUS_DIAL) << i;
-    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
-  }
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1100, {173, 173}, {41, 16}, IMAGE_LUMINOUS_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1200, {173, 173}, {84, 16}, IMAGE_LUMINOUS_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1300, {170, 170}, {2, 5}, IMAGE_LUMINOUS_DIAL},
+                                                  });
   g.cycle_with({});
   EXPECT_EQ(g.element(0).element->image_flags, 0x4083u);
   for (const Pointer& p : pointers) {
@@ -112,7 +94,7 @@ TEST(Airspeed, ElementChainAsDeclared) {
 
 // Every calibration point, in its stored order, and the pointer on it when
 // its token reads that speed.
-TEST(Airspeed, EachPointerOnEveryMarkOfItsTable) {
+TEST(BrisaAirspeed, EachPointerOnEveryMarkOfItsTable) {
   for (const Pointer& p : pointers) {
     LoadedGauge g("brisa_airspeed");
     const ELEMENT_NEEDLE& record = needle_record(g, p.element);
@@ -131,7 +113,7 @@ TEST(Airspeed, EachPointerOnEveryMarkOfItsTable) {
   }
 }
 
-TEST(Airspeed, RedAndMainPointersHeldToTheDialMarkerNot) {
+TEST(BrisaAirspeed, RedAndMainPointersHeldToTheDialMarkerNot) {
   const double nan = std::nan("");
   struct Case {
     double red_units, main_knots, marker_knots;
@@ -160,7 +142,7 @@ TEST(Airspeed, RedAndMainPointersHeldToTheDialMarkerNot) {
   for (std::size_t i : {RED_POINTER, MAIN_POINTER, SPEED_MARKER}) EXPECT_TRUE(std::isnan(g.element(i).values[0])) << i;
 }
 
-TEST(Airspeed, PointersStopAtTheEndsOfTheDialWhileTheMarkerSweepsOn) {
+TEST(BrisaAirspeed, PointersStopAtTheEndsOfTheDialWhileTheMarkerSweepsOn) {
   LoadedGauge g("brisa_airspeed");
   g.cycle_with({{RED_POINTER_SPEED, 128 * 900}, {INDICATED_AIRSPEED, 900}, {MARKER_SPEED, 900}});
   EXPECT_NEAR(g.element(RED_POINTER).angle, host::screen_direction({173, 173}, {124, 69}), 1e-9);
@@ -176,7 +158,7 @@ TEST(Airspeed, PointersStopAtTheEndsOfTheDialWhileTheMarkerSweepsOn) {
   EXPECT_NEAR(g.element(SPEED_MARKER).angle, (at300 + at600) / 2, 1e-9);
 }
 
-TEST(Airspeed, MouseAreasAsStored) {
+TEST(BrisaAirspeed, MouseAreasAsStored) {
   LoadedGauge g("brisa_airspeed");
   testing_support::expect_mouse_list(g.module, "Airspeed",
                                      {
@@ -185,7 +167,7 @@ TEST(Airspeed, MouseAreasAsStored) {
                                      });
 }
 
-TEST(Airspeed, KnobHalvesStepTheMarker) {
+TEST(BrisaAirspeed, KnobHalvesStepTheMarker) {
   testing_support::expect_clicks("brisa_airspeed", {
       {30, 264, KEY_MARKER_SPEED_UP},   {64, 328, KEY_MARKER_SPEED_UP},   {45, 300, KEY_MARKER_SPEED_UP},
       {0, 263, KEY_MARKER_SPEED_DOWN},  {25, 327, KEY_MARKER_SPEED_DOWN}, {12, 300, KEY_MARKER_SPEED_DOWN},
@@ -196,12 +178,12 @@ TEST(Airspeed, KnobHalvesStepTheMarker) {
   });
 }
 
-TEST(Airspeed, HoldingTheKnobRepeats) {
+TEST(BrisaAirspeed, HoldingTheKnobRepeats) {
   testing_support::expect_hold_repeats("brisa_airspeed", 45, 300, KEY_MARKER_SPEED_UP);
   testing_support::expect_hold_repeats("brisa_airspeed", 12, 300, KEY_MARKER_SPEED_DOWN);
 }
 
-TEST(Airspeed, ProbeShowsThePointers) {
+TEST(BrisaAirspeed, ProbeShowsThePointers) {
   const auto document = testing_support::probe(
       "brisa_airspeed", {"--set", "63=89600", "--set", "61=-5", "--set", "116=720", "--hold", "12,300,1"});
   testing_support::expect_includes(document, {{"gauge", "brisa_airspeed"},
@@ -218,7 +200,7 @@ TEST(Airspeed, ProbeShowsThePointers) {
   for (std::size_t i = 0; i < needles.size(); ++i) testing_support::expect_includes(needles[i], expected[i], "needle " + std::to_string(i));
 }
 
-TEST(AirspeedArt, BitmapsAtTheirSizesPointingRight) {
+TEST(BrisaAirspeedArt, BitmapsAtTheirSizesPointingRight) {
   LoadedGauge g("brisa_airspeed");
   struct Expected {
     ID id;
@@ -241,32 +223,22 @@ TEST(AirspeedArt, BitmapsAtTheirSizesPointingRight) {
   const host::Bitmap& marker = *g.module.bitmap(0x1300);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 110; ++x) EXPECT_EQ(marker.at(x, y), 0u) << x << "," << y;
-  const host::Bitmap* dial = g.module.bitmap(0x100);
-  ASSERT_NE(dial, nullptr);
-  EXPECT_EQ(dial->width, 332);
-  EXPECT_EQ(dial->height, 334);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}});
 }
 
 // Light marks where the main pointer shows every 50 knots and every 10
 // between 50 and 300, dark dial between them, and the red band from 600 to 650.
-TEST(AirspeedArt, GraduationWhereTheMainPointerPoints) {
+TEST(BrisaAirspeedArt, GraduationWhereTheMainPointerPoints) {
   LoadedGauge g("brisa_airspeed");
-  const host::Bitmap& dial = *g.module.bitmap(0x100);
-  auto dial_at = [&](double knots, double radius) {
-    g.cycle_with({{INDICATED_AIRSPEED, knots}});
-    const double a = g.element(MAIN_POINTER).angle * M_PI / 180;
-    return dial.at(static_cast<int>(std::floor(173.5 + radius * std::cos(a))),
-                   static_cast<int>(std::floor(173.5 + radius * std::sin(a))));
-  };
-  for (int knots = 0; knots <= 600; knots += 50) EXPECT_GT(luminance(dial_at(knots, 110)), 150) << knots;
-  for (int knots = 60; knots < 300; knots += 10) {
-    EXPECT_GT(luminance(dial_at(knots, 126)), 150) << knots;
-    EXPECT_LT(luminance(dial_at(knots + 5, 126)), 60) << knots + 5;
-  }
-  for (double knots : {75.0, 125.0, 250.0 + 25, 312.5, 437.5}) EXPECT_LT(luminance(dial_at(knots, 110)), 60) << knots;
+  const ELEMENT_NEEDLE& main_pointer = needle_record(g, MAIN_POINTER);
+  std::vector<double> every_fifty, every_ten, between_tens;
+  for (int knots = 0; knots <= 600; knots += 50) every_fifty.push_back(knots);
+  for (int knots = 60; knots < 300; knots += 10) every_ten.push_back(knots), between_tens.push_back(knots + 5);
+  testing_support::expect_marks_toward(g.module, main_pointer, 110, every_fifty, {75.0, 125.0, 250.0 + 25, 312.5, 437.5});
+  testing_support::expect_marks_toward(g.module, main_pointer, 126, every_ten, between_tens);
   for (double knots : {610.0, 640.0}) {
-    const std::uint32_t red = dial_at(knots, 127);
-    EXPECT_GT((red >> 16) & 0xFF, 150u) << knots;
-    EXPECT_LT((red >> 8) & 0xFF, 90u) << knots;
+    const testing_support::Colour red = testing_support::dial_pixel_toward(g.module, main_pointer, knots, 127);
+    EXPECT_GT(red.r, 150) << knots;
+    EXPECT_LT(red.g, 90) << knots;
   }
 }

@@ -20,11 +20,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr PIXPOINT DIAL_CENTRE{174, 174};
 
-struct Point {
-  int x, y;
-  double value;
-};
-const Point scale[] = {
+using Point = testing_support::TableEntry;
+const std::vector<Point> scale = {
     {61, 174, 0},       {69, 134, 500},     {90, 99, 1000},     {150, 66, 2000},
     {201, 69, 3000},    {244, 91, 4000},    {270, 120, 5000},   {282, 157, 15000},
     {70, 214, -500},    {88, 251, -1000},   {114, 276, -1500},  {151, 281, -2000},
@@ -43,55 +40,23 @@ double direction_to(int x, int y) { return host::screen_direction(DIAL_CENTRE, {
 TEST(BrisaClimbRate, ElementChainAsDeclared) {
   LoadedGauge g("brisa_climb_rate");
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_climb_rate");
-  ASSERT_EQ(g.instance.elements().size(), 3u);
-
-  const ELEMENT_HEADER& background = *g.element(0).element;
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x1300u);
-  EXPECT_EQ(background.image_flags, IMAGE_DIAL);
-
+  // The flag is drawn over the pointer and ends the chain.
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x1300, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1400, {174, 174}, {44, 14}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1200, {75, 58}, {0, 0}, IMAGE_DIAL},
+                                                  });
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1400u);
-  EXPECT_EQ(pointer.header.position.x, 174);
-  EXPECT_EQ(pointer.header.position.y, 174);
-  EXPECT_EQ(pointer.header.offset.x, 44);
-  EXPECT_EQ(pointer.header.offset.y, 14);
-  EXPECT_EQ(pointer.header.image_flags, IMAGE_DIAL);
   EXPECT_EQ(pointer.source_var.id, VERTICAL_SPEED);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-  ASSERT_EQ(pointer.nonlinearity_count, 16);
-  for (int i = 0; i < 16; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, scale[i].x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, scale[i].y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, scale[i].value);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
-  }
+  testing_support::expect_calibration_table(pointer, scale);
 
-  // The flag is drawn over the pointer and ends the chain.
   const ELEMENT_ICON& flag = flag_of(g);
-  EXPECT_EQ(flag.header.element_type, ELEMENT_TYPE_ICON);
-  EXPECT_EQ(flag.header.resource_id, 0x1200u);
-  EXPECT_EQ(flag.header.position.x, 75);
-  EXPECT_EQ(flag.header.position.y, 58);
-  EXPECT_EQ(flag.header.offset.x, 0);
-  EXPECT_EQ(flag.header.image_flags, IMAGE_DIAL);
-  EXPECT_EQ(flag.header.next_element, nullptr);
   EXPECT_EQ(flag.source_var.id, 0u);
   EXPECT_EQ(flag.switch_type, 3);
   EXPECT_EQ(flag.switch_count, 2);
 
-  struct Size {
-    ID id;
-    int width, height;
-  };
-  for (const Size& s : {Size{0x1300, 332, 334}, Size{0x1400, 147, 23}, Size{0x1200, 68, 30}}) {
-    const auto* bitmap = g.module.bitmap(s.id);
-    ASSERT_NE(bitmap, nullptr) << s.id;
-    EXPECT_EQ(bitmap->width, s.width);
-    EXPECT_EQ(bitmap->height, s.height);
-  }
+  testing_support::expect_bitmap_extents(g.module, {{0x1300, 332, 334}, {0x1400, 147, 23}, {0x1200, 68, 30}});
   EXPECT_EQ(g.module.bitmap(0x1201), nullptr) << "the flag's second image is declared, not carried";
 }
 
@@ -216,21 +181,11 @@ TEST(BrisaClimbRate, InstancesShareTheSupply) {
 using testing_support::Colour;
 using testing_support::pixel;
 
-namespace {
-
-Colour on_dial(const LoadedGauge& g, double value, double radius) {
-  return testing_support::dial_pixel_toward(g.module, pointer_of(g), value, radius);
-}
-
-}  // namespace
-
 TEST(BrisaClimbRate, MarksWhereThePointerStands) {
   LoadedGauge g("brisa_climb_rate");
-  for (const Point& p : scale) EXPECT_GT(on_dial(g, p.value, 114).luminance(), 150) << "no mark at " << p.value;
-  for (double rate : {100.0, 1500.0, 6000.0, -100.0, -1250.0, -6000.0})
-    EXPECT_GT(on_dial(g, rate, 114).luminance(), 150) << "no mark at " << rate;
-  for (double rate : {50.0, 2250.0, 3750.0, -50.0, -2250.0, -3750.0})
-    EXPECT_LT(on_dial(g, rate, 114).luminance(), 60) << "no gap at " << rate;
+  for (const Point& p : scale) testing_support::expect_marks_toward(g.module, pointer_of(g), 114, {p.value});
+  testing_support::expect_marks_toward(g.module, pointer_of(g), 114, {100.0, 1500.0, 6000.0, -100.0, -1250.0, -6000.0},
+                                       {50.0, 2250.0, 3750.0, -50.0, -2250.0, -3750.0});
 
   const host::Bitmap& blade = *g.module.bitmap(0x1400);
   for (int x = 54; x <= 140; ++x) EXPECT_GT(pixel(blade, x, 14).luminance(), 180) << x;

@@ -33,50 +33,21 @@ const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
 TEST(BrisaMachmeter, ElementChainAsDeclared) {
   LoadedGauge g("brisa_machmeter");
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_machmeter");
-  ASSERT_EQ(g.instance.elements().size(), 2u);
-
-  const ELEMENT_HEADER& background = *g.element(0).element;
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x1300u);
-  EXPECT_EQ(background.position.x, 0);
-  EXPECT_EQ(background.position.y, 0);
-  EXPECT_EQ(background.image_flags, IMAGE_DIAL);
-
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x1300, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1100, {123, 120}, {35, 4}, IMAGE_DIAL},
+                                                  });
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
-  EXPECT_EQ(pointer.header.position.x, 123);
-  EXPECT_EQ(pointer.header.position.y, 120);
-  EXPECT_EQ(pointer.header.offset.x, 35);
-  EXPECT_EQ(pointer.header.offset.y, 4);
-  EXPECT_EQ(pointer.header.image_flags, IMAGE_DIAL);
-  EXPECT_EQ(pointer.header.next_element, nullptr);
   EXPECT_EQ(pointer.source_var.id, 0u) << "the pointer binds no token of its own";
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-
-  struct Point {
-    int x, y;
-    double value;
-  };
-  const Point scale[] = {{127, 35, 0},   {151, 47, 0.7},  {200, 93, 0.8}, {185, 170, 0.9},
-                         {124, 207, 1.0}, {57, 174, 1.1}, {49, 93, 1.2}};
-  ASSERT_EQ(pointer.nonlinearity_count, 7);
-  for (int i = 0; i < 7; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, scale[i].x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, scale[i].y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, scale[i].value);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
-  }
-
-  const auto* bitmap = g.module.bitmap(0x1300);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 235);
-  EXPECT_EQ(bitmap->height, 235);
-  bitmap = g.module.bitmap(0x1100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 118);
-  EXPECT_EQ(bitmap->height, 7);
+  testing_support::expect_calibration_table(pointer, {{127, 35, 0},
+                                                      {151, 47, 0.7},
+                                                      {200, 93, 0.8},
+                                                      {185, 170, 0.9},
+                                                      {124, 207, 1.0},
+                                                      {57, 174, 1.1},
+                                                      {49, 93, 1.2}});
+  testing_support::expect_bitmap_extents(g.module, {{0x1300, 235, 235}, {0x1100, 118, 7}});
 }
 
 TEST(BrisaMachmeter, TooltipAndNoClickableArea) {
@@ -186,10 +157,8 @@ Colour on_dial(const LoadedGauge& g, double value, double radius) {
 
 TEST(BrisaMachmeter, MarksWhereThePointerStands) {
   LoadedGauge g("brisa_machmeter");
-  for (double mach : {0.0, 0.7, 0.75, 0.8, 0.9, 0.93, 1.0, 1.1, 1.19, 1.25, 1.3})
-    EXPECT_GT(on_dial(g, mach, 95).luminance(), 150) << "no mark at " << mach;
-  for (double mach : {0.705, 0.855, 0.995, 1.125, 1.285})
-    EXPECT_LT(on_dial(g, mach, 95).luminance(), 60) << "no gap at " << mach;
+  testing_support::expect_marks_toward(g.module, pointer_of(g), 95, {0.0, 0.7, 0.75, 0.8, 0.9, 0.93, 1.0, 1.1, 1.19, 1.25, 1.3},
+                                       {0.705, 0.855, 0.995, 1.125, 1.285});
   const Colour red_line = on_dial(g, 1.2, 93);
   EXPECT_GT(red_line.r, 150);
   EXPECT_LT(red_line.g, 90);

@@ -8,6 +8,7 @@
 #include "render.h"
 
 using testing_support::LoadedGauge;
+using testing_support::luminance;
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
 
 constexpr std::size_t POINTER = 1, COUNTER = 2, HECTOPASCAL_WINDOW = 3, INCHES_WINDOW = 4;
 
-int luminance(std::uint32_t rgb) { return (2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 8; }
 
 template <class Record>
 const Record& record(const LoadedGauge& g, std::size_t index) {
@@ -28,44 +28,21 @@ const Record& record(const LoadedGauge& g, std::size_t index) {
 
 }  // namespace
 
-TEST(Altimeter, ElementChainAsDeclared) {
+TEST(CorvaneAltitude, ElementChainAsDeclared) {
   LoadedGauge g("corvane_altitude");
-  struct Expected {
-    ElementType kind;
-    ID resource;
-    PIXPOINT position, offset;
-    ID token;
-  };
-  const Expected chain[] = {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0},
-      {ELEMENT_TYPE_NEEDLE, 0x1100, {162, 162}, {1, 11}, ALTITUDE},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {103, 102}, {0, 0}, ALTITUDE},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {90, 204}, {0, 0}, SETTING_HECTOPASCALS},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {173, 204}, {0, 0}, SETTING_INCHES},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind) << i;
-    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
-    EXPECT_EQ(e.position.x, chain[i].position.x) << i;
-    EXPECT_EQ(e.position.y, chain[i].position.y) << i;
-    EXPECT_EQ(e.offset.x, chain[i].offset.x) << i;
-    EXPECT_EQ(e.offset.y, chain[i].offset.y) << i;
-    EXPECT_EQ(e.image_flags, IMAGE_DIAL) << i;
-    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
-  }
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1100, {162, 162}, {1, 11}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {103, 102}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {90, 204}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {173, 204}, {0, 0}, IMAGE_DIAL},
+                                                  });
+  const ID tokens[] = {0, ALTITUDE, ALTITUDE, SETTING_HECTOPASCALS, SETTING_INCHES};
 
   const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
   EXPECT_EQ(pointer.source_var.id, ALTITUDE);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-  ASSERT_EQ(pointer.nonlinearity_count, 2);
-  EXPECT_EQ(pointer.nonlinearity[0].point.x, 162);
-  EXPECT_EQ(pointer.nonlinearity[0].point.y, 57);
-  EXPECT_EQ(pointer.nonlinearity[0].value, 0.0);
-  EXPECT_EQ(pointer.nonlinearity[1].point.x, 162);
-  EXPECT_EQ(pointer.nonlinearity[1].point.y, 280);
-  EXPECT_EQ(pointer.nonlinearity[1].value, 500.0);
+  testing_support::expect_calibration_table(pointer, {{162, 57, 0.0}, {162, 280, 500.0}});
 
   struct Box {
     std::size_t element;
@@ -73,7 +50,7 @@ TEST(Altimeter, ElementChainAsDeclared) {
   };
   for (const Box& b : {Box{COUNTER, 209, 55}, {HECTOPASCAL_WINDOW, 222, 27}, {INCHES_WINDOW, 139, 27}}) {
     const auto& text = record<ELEMENT_STRING>(g, b.element);
-    EXPECT_EQ(text.source_var[0].id, chain[b.element].token) << b.element;
+    EXPECT_EQ(text.source_var[0].id, tokens[b.element]) << b.element;
     EXPECT_EQ(text.source_var[1].id, 0u) << b.element;
     EXPECT_EQ(text.source_var[2].id, 0u) << b.element;
     EXPECT_EQ(text.box_size.x, b.width) << b.element;
@@ -89,7 +66,7 @@ TEST(Altimeter, ElementChainAsDeclared) {
   }
 }
 
-TEST(Altimeter, CountersPrintTheSettingAndAltitude) {
+TEST(CorvaneAltitude, CountersPrintTheSettingAndAltitude) {
   struct Case {
     double feet, hectopascals, inches;
     const char *counter, *hectopascal_text, *inches_text;
@@ -116,7 +93,7 @@ TEST(Altimeter, CountersPrintTheSettingAndAltitude) {
   }
 }
 
-TEST(Altimeter, PointerGoesRoundBeyondItsTable) {
+TEST(CorvaneAltitude, PointerGoesRoundBeyondItsTable) {
   // 0 ft straight up, 500 ft straight down: a thousand feet turn the pointer
   // once round, so it stays on its numbers at any height.
   struct Case {
@@ -142,7 +119,7 @@ TEST(Altimeter, PointerGoesRoundBeyondItsTable) {
   }
 }
 
-TEST(Altimeter, MouseAreasAsStored) {
+TEST(CorvaneAltitude, MouseAreasAsStored) {
   LoadedGauge g("corvane_altitude");
   testing_support::expect_mouse_list(g.module, "Altimeter",
                                      {
@@ -151,7 +128,7 @@ TEST(Altimeter, MouseAreasAsStored) {
                                      });
 }
 
-TEST(Altimeter, KnobHalvesRaiseAndLowerTheSetting) {
+TEST(CorvaneAltitude, KnobHalvesRaiseAndLowerTheSetting) {
   testing_support::expect_clicks("corvane_altitude", {
       {45, 251, KEY_BAROMETRIC_SETTING_UP},   {73, 307, KEY_BAROMETRIC_SETTING_UP},
       {60, 280, KEY_BAROMETRIC_SETTING_UP},   {5, 250, KEY_BAROMETRIC_SETTING_DOWN},
@@ -164,12 +141,12 @@ TEST(Altimeter, KnobHalvesRaiseAndLowerTheSetting) {
   });
 }
 
-TEST(Altimeter, HoldingTheKnobRepeats) {
+TEST(CorvaneAltitude, HoldingTheKnobRepeats) {
   testing_support::expect_hold_repeats("corvane_altitude", 60, 280, KEY_BAROMETRIC_SETTING_UP);
   testing_support::expect_hold_repeats("corvane_altitude", 20, 280, KEY_BAROMETRIC_SETTING_DOWN);
 }
 
-TEST(Altimeter, ProbeShowsCountersAndKnob) {
+TEST(CorvaneAltitude, ProbeShowsCountersAndKnob) {
   const auto document = testing_support::probe(
       "corvane_altitude", {"--set", "74=-50", "--set", "75=1013", "--set", "76=29.92", "--hold", "60,280,2"});
   const nlohmann::json knob_event = {{"event", 65883}, {"value", 0}};
@@ -192,18 +169,9 @@ TEST(Altimeter, ProbeShowsCountersAndKnob) {
   testing_support::expect_includes(needles.back(), {{"value", -50}, {"angle", 252}});
 }
 
-TEST(AltimeterArt, BitmapsAtTheirSizes) {
+TEST(CorvaneAltitudeArt, BitmapsAtTheirSizes) {
   LoadedGauge g("corvane_altitude");
-  struct Size {
-    ID id;
-    int width, height;
-  };
-  for (const Size& s : {Size{0x100, 310, 312}, {0x1100, 116, 23}}) {
-    const host::Bitmap* bitmap = g.module.bitmap(s.id);
-    ASSERT_NE(bitmap, nullptr) << s.id;
-    EXPECT_EQ(bitmap->width, s.width) << s.id;
-    EXPECT_EQ(bitmap->height, s.height) << s.id;
-  }
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 310, 312}, {0x1100, 116, 23}});
   // The pointer lies along its pivot row, light out to its tip, with nothing
   // drawn in its top and bottom rows.
   const host::Bitmap& pointer = *g.module.bitmap(0x1100);
@@ -216,26 +184,20 @@ TEST(AltimeterArt, BitmapsAtTheirSizes) {
 
 // Each hundred feet carries a light mark where the pointer shows it, and the
 // dial is dark halfway between the twenty-foot marks.
-TEST(AltimeterArt, ScaleMarksWhereThePointerPoints) {
+TEST(CorvaneAltitudeArt, ScaleMarksWhereThePointerPoints) {
   LoadedGauge g("corvane_altitude");
-  const host::Bitmap& dial = *g.module.bitmap(0x100);
-  auto dial_at = [&](double feet, double radius) {
-    g.cycle_with({{ALTITUDE, feet}});
-    const double a = g.element(POINTER).angle * M_PI / 180;
-    return dial.at(static_cast<int>(std::floor(162.5 + radius * std::cos(a))),
-                   static_cast<int>(std::floor(162.5 + radius * std::sin(a))));
-  };
-  for (int feet = 0; feet < 1000; feet += 100) {
-    EXPECT_GT(luminance(dial_at(feet, 116)), 150) << feet;
-    EXPECT_GT(luminance(dial_at(feet + 20, 127)), 150) << feet + 20;
-    EXPECT_LT(luminance(dial_at(feet + 10, 127)), 60) << feet + 10;
-    EXPECT_LT(luminance(dial_at(feet + 30, 117)), 60) << feet + 30;
-  }
+  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  std::vector<double> hundreds, twenties, tens, thirties;
+  for (int feet = 0; feet < 1000; feet += 100)
+    hundreds.push_back(feet), twenties.push_back(feet + 20), tens.push_back(feet + 10), thirties.push_back(feet + 30);
+  testing_support::expect_marks_toward(g.module, pointer, 116, hundreds);
+  testing_support::expect_marks_toward(g.module, pointer, 127, twenties, tens);
+  testing_support::expect_marks_toward(g.module, pointer, 117, {}, thirties);
 }
 
 // The digits the panel draws fall on the dark windows painted for them, each
 // window closing round its digits.
-TEST(AltimeterArt, ReadoutsStandInsideTheirWindows) {
+TEST(CorvaneAltitudeArt, ReadoutsStandInsideTheirWindows) {
   LoadedGauge g("corvane_altitude");
   // The pointer straight down, between the two setting windows.
   g.cycle_with({{ALTITUDE, 500}, {SETTING_HECTOPASCALS, 1088}, {SETTING_INCHES, 28.88}});

@@ -174,30 +174,14 @@ TEST(CorvaneHorizon, Records) {
   LoadedGauge g("corvane_horizon");
   drawn_once(g);
   EXPECT_EQ(g.module.name(), "corvane_horizon");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-  };
-  const Element chain[] = {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}}, {ELEMENT_TYPE_SPRITE, 0x100, {0, 0}, {68, 67}},
-      {ELEMENT_TYPE_SLIDER, 0x1200, {36, 64}, {0, 0}},     {ELEMENT_TYPE_SPRITE, 0x1400, {0, 0}, {67, 69}},
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER* e = g.module.elements()[i];
-    EXPECT_EQ(e->element_type, chain[i].kind);
-    EXPECT_EQ(e->resource_id, chain[i].bitmap);
-    EXPECT_EQ(e->position.x, chain[i].position.x);
-    EXPECT_EQ(e->position.y, chain[i].position.y);
-    EXPECT_EQ(e->offset.x, chain[i].offset.x);
-    EXPECT_EQ(e->offset.y, chain[i].offset.y);
-    // Lit every pass, static images never called.
-    EXPECT_EQ(e->image_flags, chain[i].kind == ELEMENT_TYPE_STATIC_IMAGE ? 0x4083u : 0x4087u);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
-  }
+  // Lit every pass, static images never called.
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}, 0x4083},
+                                                      {ELEMENT_TYPE_SPRITE, 0x100, {0, 0}, {68, 67}, 0x4087},
+                                                      {ELEMENT_TYPE_SLIDER, 0x1200, {36, 64}, {0, 0}, 0x4087},
+                                                      {ELEMENT_TYPE_SPRITE, 0x1400, {0, 0}, {67, 69}, 0x4087},
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, 0x4083},
+                                                  });
 
   struct Axis {
     const SPRITE_AXIS& axis;
@@ -236,53 +220,17 @@ TEST(CorvaneHorizon, MouseAreaList) {
 
 TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
   LoadedGauge g("corvane_horizon");
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  const Art sizes[] = {{0x1700, 133, 133}, {0x100, 133, 133}, {0x101, 133, 133}, {0x1200, 63, 40},
-                       {0x1400, 133, 133}, {0x1401, 133, 133}, {0x1800, 133, 133}};
-  for (const Art& a : sizes) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
-
-  struct Box {
-    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-    void add(int x, int y) {
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-  };
-  const auto extent = [&](ID id, auto wanted) {
-    const host::Bitmap& b = *g.module.bitmap(id);
-    Box box;
-    for (int y = 0; y < b.height; ++y)
-      for (int x = 0; x < b.width; ++x)
-        if (wanted(b.at(x, y))) box.add(x, y);
-    return box;
-  };
-  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
-  const auto drawn = [](std::uint32_t c) { return c != 0u; };
+  testing_support::expect_bitmap_extents(g.module, {{0x1700, 133, 133}, {0x100, 133, 133}, {0x101, 133, 133}, {0x1200, 63, 40},
+                                                    {0x1400, 133, 133}, {0x1401, 133, 133}, {0x1800, 133, 133}});
 
   // The ball is seen in the same window through the background and the face.
   for (ID id : {0x1700u, 0x101u}) {
     SCOPED_TRACE(id);
-    const Box w = extent(id, window);
-    EXPECT_EQ(w.left, 21);
-    EXPECT_EQ(w.right, 111);
-    EXPECT_EQ(w.top, 21);
-    EXPECT_EQ(w.bottom, 99);
+    testing_support::expect_pixel_extent(g.module, id, testing_support::window_pixel, {21, 21, 111, 99});
     EXPECT_EQ(g.module.bitmap(id)->at(0, 0), 0u);
     EXPECT_EQ(g.module.bitmap(id)->at(132, 132), 0u);
   }
-  const Box triangle = extent(0x1400, drawn);
-  EXPECT_EQ(triangle.left, 63);
-  EXPECT_EQ(triangle.right, 69);
-  EXPECT_EQ(triangle.top, 19);
-  EXPECT_EQ(triangle.bottom, 26);
+  testing_support::expect_pixel_extent(g.module, 0x1400, testing_support::drawn_pixel, {63, 19, 69, 26});
   // Wide enough for the pointer's whole travel.
   for (double bank : {-60.0, -30.0, 0.0, 30.0, 60.0}) {
     const double a = (270 + bank) * 3.14159265358979 / 180;

@@ -119,34 +119,16 @@ TEST(CorvaneNavSituation, Records) {
   LoadedGauge g("corvane_nav_situation");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "corvane_nav_situation");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-    FLAGS32 flags_after_a_pass;
-  };
-  const Element chain[] = {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x83},
-      {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {114, 116}, 0x87},
-      {ELEMENT_TYPE_NEEDLE, 0x1500, {119, 122}, {64, 52}, 0x87},
-      {ELEMENT_TYPE_SPRITE, 0x1600, {0, 0}, {114, 119}, 0x87},
-      {ELEMENT_TYPE_ICON, 0x1400, {110, 20}, {0, 0}, 0x83},  // never lit
-      {ELEMENT_TYPE_SLIDER, 0x1800, {206, 115}, {0, 0}, 0x87},
-      {ELEMENT_TYPE_NEEDLE, 0x1900, {118, 120}, {1, 7}, 0x87},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER* e = g.module.elements()[i];
-    EXPECT_EQ(e->element_type, chain[i].kind);
-    EXPECT_EQ(e->resource_id, chain[i].bitmap);
-    EXPECT_EQ(e->position.x, chain[i].position.x);
-    EXPECT_EQ(e->position.y, chain[i].position.y);
-    EXPECT_EQ(e->offset.x, chain[i].offset.x);
-    EXPECT_EQ(e->offset.y, chain[i].offset.y);
-    EXPECT_EQ(e->image_flags, chain[i].flags_after_a_pass);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
-  }
+  // The flags after a pass; the icon is never lit.
+  testing_support::expect_element_chain(g.module, {
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x83},
+                                                      {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {114, 116}, 0x87},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1500, {119, 122}, {64, 52}, 0x87},
+                                                      {ELEMENT_TYPE_SPRITE, 0x1600, {0, 0}, {114, 119}, 0x87},
+                                                      {ELEMENT_TYPE_ICON, 0x1400, {110, 20}, {0, 0}, 0x83},
+                                                      {ELEMENT_TYPE_SLIDER, 0x1800, {206, 115}, {0, 0}, 0x87},
+                                                      {ELEMENT_TYPE_NEEDLE, 0x1900, {118, 120}, {1, 7}, 0x87},
+                                                  });
 
   const auto sprite = [&](std::size_t i) { return reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[i]); };
   struct Axis {
@@ -210,57 +192,28 @@ TEST(CorvaneNavSituation, MouseAreaList) {
 
 TEST(CorvaneNavSituation, ArtworkSizesAndWindows) {
   LoadedGauge g("corvane_nav_situation");
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  const Art sizes[] = {{0x100, 229, 228},  {0x1200, 229, 228}, {0x1201, 229, 228}, {0x1500, 120, 102},
-                       {0x1600, 229, 228}, {0x1601, 229, 228}, {0x1400, 12, 34},   {0x1401, 12, 34},
-                       {0x1800, 12, 11},   {0x1900, 90, 16}};
-  for (const Art& a : sizes) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
-
-  struct Box {
-    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-  };
-  const auto extent = [&](ID id, auto wanted) {
-    const host::Bitmap& b = *g.module.bitmap(id);
-    Box box;
-    for (int y = 0; y < b.height; ++y)
-      for (int x = 0; x < b.width; ++x)
-        if (wanted(b.at(x, y))) {
-          box.left = std::min(box.left, x), box.top = std::min(box.top, y);
-          box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
-        }
-    return box;
-  };
-  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
-  const auto drawn = [](std::uint32_t c) { return c != 0u; };
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 229, 228},
+                                                    {0x1200, 229, 228},
+                                                    {0x1201, 229, 228},
+                                                    {0x1500, 120, 102},
+                                                    {0x1600, 229, 228},
+                                                    {0x1601, 229, 228},
+                                                    {0x1400, 12, 34},
+                                                    {0x1401, 12, 34},
+                                                    {0x1800, 12, 11},
+                                                    {0x1900, 90, 16}});
 
   for (ID id : {0x1201u, 0x1601u}) {
     SCOPED_TRACE(id);
-    const Box w = extent(id, window);
-    EXPECT_EQ(w.left, 27);
-    EXPECT_EQ(w.right, 205);
-    EXPECT_EQ(w.top, 27);
-    EXPECT_EQ(w.bottom, 210);
+    testing_support::expect_pixel_extent(g.module, id, testing_support::window_pixel, {27, 27, 205, 210});
     EXPECT_EQ(g.module.bitmap(id)->at(0, 0), 0u);
     EXPECT_EQ(g.module.bitmap(id)->at(228, 227), 0u);
   }
   EXPECT_EQ(g.module.bitmap(0x1201)->pixels, g.module.bitmap(0x1601)->pixels);
   EXPECT_EQ(g.module.bitmap(0x1400)->pixels, g.module.bitmap(0x1401)->pixels);
 
-  const Box bar = extent(0x1600, drawn);
-  EXPECT_EQ(bar.left, 114);
-  EXPECT_EQ(bar.right, 118);
-  EXPECT_EQ(bar.top, 77);
-  EXPECT_EQ(bar.bottom, 155);
-  const Box bug = extent(0x1900, drawn);
+  testing_support::expect_pixel_extent(g.module, 0x1600, testing_support::drawn_pixel, {114, 77, 118, 155});
+  const testing_support::PixelBox bug = testing_support::pixel_extent(*g.module.bitmap(0x1900), testing_support::drawn_pixel);
   EXPECT_EQ(bug.left, 80);
   EXPECT_EQ(bug.right, 89);
 }
@@ -270,11 +223,8 @@ TEST(CorvaneNavSituation, ProbeShowsRelativeCourseAndKnobEvents) {
   auto document =
       testing_support::probe(gauge, {"--set", "81=90", "--set", "854=45", "--set", "107=0", "--set", "40=-127", "--update"});
   auto has = [&document](const nlohmann::json& expected) {
-    for (const auto& element : document["elements"]) {
-      bool all = true;
-      for (const auto& [key, value] : expected.items()) all = all && element.contains(key) && element[key] == value;
-      if (all) return true;
-    }
+    for (const auto& element : document["elements"])
+      if (testing_support::includes(element, expected)) return true;
     return false;
   };
   EXPECT_TRUE(has({{"values", {0, 0, 90}}, {"shift", {0, 0}}, {"rotation", 90}})) << document.dump();
