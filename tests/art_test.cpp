@@ -36,7 +36,7 @@ void paint(cairo_t* cr, Rgb c, double x, double y, double w, double h) {
 
 // A smooth field of far more than 256 colours, with a row of black and a
 // row of (1, 1, 1) drawn across it and a few spots of listed exact colours.
-const Rgb kExactA{200, 17, 3}, kExactB{5, 6, 7};
+const Rgb EXACT_A{200, 17, 3}, EXACT_B{5, 6, 7};
 void busy_drawing(cairo_t* cr) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   for (int y = 0; y < 64; ++y)
@@ -45,8 +45,8 @@ void busy_drawing(cairo_t* cr) {
             x, y, 1, 1);
   paint(cr, art::TRANSPARENT, 0, 10, 64, 1);
   paint(cr, art::WINDOW, 0, 20, 64, 1);
-  paint(cr, kExactA, 30, 30, 1, 1);
-  paint(cr, kExactB, 40, 40, 1, 1);
+  paint(cr, EXACT_A, 30, 30, 1, 1);
+  paint(cr, EXACT_B, 40, 40, 1, 1);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_rectangle(cr, 0, 50, 64, 2);
   cairo_fill(cr);
@@ -64,14 +64,14 @@ TEST(PaletteReduction, ReservesTransparencyWindowAndExactColours) {
   };
   for (const Case& c : {Case{"without window", false}, Case{"with window", true}}) {
     SCOPED_TRACE(c.name);
-    const auto image = reduce(64, 64, busy_drawing, {.has_window = c.has_window, .exact_colours = {kExactA, kExactB}});
+    const auto image = reduce(64, 64, busy_drawing, {.has_window = c.has_window, .exact_colours = {EXACT_A, EXACT_B}});
     ASSERT_EQ(image.palette.size(), 256u);
     EXPECT_EQ(image.palette[0], art::TRANSPARENT);
     if (c.has_window) {
       EXPECT_EQ(image.palette[1], art::WINDOW);
     }
-    EXPECT_EQ(at(image, 30, 30), kExactA);
-    EXPECT_EQ(at(image, 40, 40), kExactB);
+    EXPECT_EQ(at(image, 30, 30), EXACT_A);
+    EXPECT_EQ(at(image, 40, 40), EXACT_B);
     int worst = 0;
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -133,7 +133,7 @@ TEST(PaletteReduction, WindowOnlyWhereFullyPaintedInABitmapWithAWindow) {
 }
 
 TEST(PaletteReduction, SameDrawingSameBytes) {
-  const art::BitmapOptions options{.has_window = true, .exact_colours = {kExactA}};
+  const art::BitmapOptions options{.has_window = true, .exact_colours = {EXACT_A}};
   const auto first = art::device_independent_bitmap(reduce(64, 64, busy_drawing, options));
   const auto second = art::device_independent_bitmap(reduce(64, 64, busy_drawing, options));
   EXPECT_EQ(first, second);
@@ -294,11 +294,11 @@ double host_angle(testing_support::LoadedGauge& gauge, double celsius) {
 
 TEST(ModuleBitmaps, ExhaustScaleMarksLieWhereTheNeedlePoints) {
   testing_support::LoadedGauge gauge("brisa_exhaust_temp");
-  constexpr double kPivotX = 107.5, kPivotY = 74.5, kMarkRadius = 53;
+  constexpr double PIVOT_X = 107.5, PIVOT_Y = 74.5, MARK_RADIUS = 53;
   auto on_scale = [&](double celsius) {
     const double a = host_angle(gauge, celsius) * 3.14159265358979 / 180;
-    return std::pair<int, int>{static_cast<int>(std::floor(kPivotX + kMarkRadius * std::cos(a))),
-                               static_cast<int>(std::floor(kPivotY + kMarkRadius * std::sin(a)))};
+    return std::pair<int, int>{static_cast<int>(std::floor(PIVOT_X + MARK_RADIUS * std::cos(a))),
+                               static_cast<int>(std::floor(PIVOT_Y + MARK_RADIUS * std::sin(a)))};
   };
   const std::vector<double> marks{0, 200, 400, 500, 600, 700, 800, 1000};
   const std::vector<double> gaps{100 - 50, 300 + 50, 450, 550, 650, 850, 950};

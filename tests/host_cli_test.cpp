@@ -85,18 +85,14 @@ TEST(ProbeDocument, IsValidJsonForEveryModule) {
   for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
     if (entry.path().extension() == ".gau") modules.push_back(entry.path().string());
   ASSERT_FALSE(modules.empty());
-  const std::string reader = std::string(TEST_BINARY_DIR) + "/probe.json";
   for (const std::string& module : modules) {
     SCOPED_TRACE(module);
-    std::vector<std::string> args{"probe", module};
+    std::vector<std::string> steps;
     for (const char* token : {"74", "78", "80", "81", "556", "563", "567", "61", "832", "341"})
-      args.insert(args.end(), {"--set", std::string(token) + "=nan"});
-    args.insert(args.end(), {"--update", "2", "--click", "10,10"});
-    const auto run = run_host(args);
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::ofstream(reader) << run.out;
-    const std::string check = "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
-                              "assert d[\"elements\"] and d[\"gauge\"]' " + reader;
-    EXPECT_EQ(std::system(check.c_str()), 0) << run.out;
+      steps.insert(steps.end(), {"--set", std::string(token) + "=nan"});
+    steps.insert(steps.end(), {"--update", "2", "--click", "10,10"});
+    const nlohmann::json document = testing_support::probe(module, steps);
+    EXPECT_FALSE(document.value("elements", nlohmann::json::array()).empty());
+    EXPECT_TRUE(document.value("gauge", nlohmann::json()).is_string());
   }
 }

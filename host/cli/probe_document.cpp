@@ -1,5 +1,6 @@
 #include "probe_document.h"
 
+#include <charconv>
 #include <span>
 
 #include "panel_text.h"
@@ -239,27 +240,78 @@ Json probe_json(Session& session) {
   return doc;
 }
 
+namespace {
+
+// Compact, with a space after every colon and comma; numbers in their
+// shortest exact form, whole ones without a decimal point.
+void write_inline(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      out += "{";
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        out += first ? "" : ", ";
+        first = false;
+        out += Json(key).dump() + ": ";
+        write_inline(out, member);
+      }
+      out += "}";
+      return;
+    }
+    case Json::value_t::array: {
+      out += "[";
+      bool first = true;
+      for (const Json& entry : value) {
+        out += first ? "" : ", ";
+        first = false;
+        write_inline(out, entry);
+      }
+      out += "]";
+      return;
+    }
+    case Json::value_t::number_float: {
+      char buffer[64];
+      const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+      out += error == std::errc() ? std::string(buffer, end) : "null";
+      return;
+    }
+    default:
+      out += value.dump();
+  }
+}
+
+// The members that open the document on its first line, and the lists shown
+// one entry a line.
+bool on_first_line(const std::string& key) {
+  return key == "schema" || key == "gauge" || key == "size" || key == "tooltip";
+}
+bool one_entry_a_line(const std::string& key) {
+  return key == "elements" || key == "mouse_list" || key == "host_calls" || key == "bitmaps";
+}
+
+}  // namespace
+
 std::string probe_text(const Json& document) {
   std::string out = "{";
   bool first = true;
   for (const auto& [key, value] : document.items()) {
-    out += first ? "\n " : ",\n ";
+    out += first ? "" : on_first_line(key) ? ", " : ",\n ";
     first = false;
     out += Json(key).dump() + ": ";
-    if (value.is_array() && !value.empty() && value.front().is_object()) {
+    if (one_entry_a_line(key) && value.is_array() && !value.empty()) {
       out += "[";
       bool first_entry = true;
       for (const Json& entry : value) {
         out += first_entry ? "\n  " : ",\n  ";
         first_entry = false;
-        out += entry.dump();
+        write_inline(out, entry);
       }
       out += "]";
     } else {
-      out += value.dump();
+      write_inline(out, value);
     }
   }
-  return out + "\n}\n";
+  return out + "}\n";
 }
 
 }  // namespace host

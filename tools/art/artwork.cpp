@@ -36,11 +36,11 @@ namespace {
 
 // Below half coverage a pixel is left transparent: the host draws bitmaps
 // with a colour key, so a pixel is either drawn whole or not at all.
-constexpr unsigned kOpaqueFrom = 128;
+constexpr unsigned OPAQUE_FROM = 128;
 
 // A drawn colour that would read as transparent or as a window is lifted to
 // the darkest colour that reads as neither.
-constexpr Rgb kDarkestDrawn{2, 2, 2};
+constexpr Rgb DARKEST_DRAWN{2, 2, 2};
 
 std::uint32_t key(const Rgb& c) { return (static_cast<std::uint32_t>(c.r) << 16) | (c.g << 8) | c.b; }
 Rgb colour_of_key(std::uint32_t k) {
@@ -50,12 +50,12 @@ Rgb colour_of_key(std::uint32_t k) {
 // The colour a pixel is drawn in, or nothing where it stays transparent.
 std::optional<Rgb> drawn_colour(std::uint32_t pixel, bool has_window) {
   const unsigned a = pixel >> 24;
-  if (a < kOpaqueFrom) return std::nullopt;
+  if (a < OPAQUE_FROM) return std::nullopt;
   auto unpremultiply = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
   const Rgb c{unpremultiply((pixel >> 16) & 0xff), unpremultiply((pixel >> 8) & 0xff), unpremultiply(pixel & 0xff)};
-  if (c == TRANSPARENT) return kDarkestDrawn;
+  if (c == TRANSPARENT) return DARKEST_DRAWN;
   // A window is only what was painted as one, fully covered.
-  if (c == WINDOW && !(has_window && a == 255)) return kDarkestDrawn;
+  if (c == WINDOW && !(has_window && a == 255)) return DARKEST_DRAWN;
   return c;
 }
 
@@ -164,7 +164,7 @@ void refine(std::vector<Rgb>& palette, std::size_t first_free, std::size_t first
       Rgb mean{static_cast<std::uint8_t>(sums[p][0] / sums[p][3] + 0.5),
                static_cast<std::uint8_t>(sums[p][1] / sums[p][3] + 0.5),
                static_cast<std::uint8_t>(sums[p][2] / sums[p][3] + 0.5)};
-      if (mean == TRANSPARENT || mean == WINDOW) mean = kDarkestDrawn;
+      if (mean == TRANSPARENT || mean == WINDOW) mean = DARKEST_DRAWN;
       if (!(mean == palette[p])) palette[p] = mean, moved = true;
     }
     if (!moved) break;
@@ -210,7 +210,7 @@ IndexedImage reduce_to_palette(const std::vector<std::uint32_t>& argb, int width
     for (const WeightedColour& fc : free_colours) palette.push_back(fc.colour);
   } else {
     for (Rgb c : median_cut(free_colours, room)) {
-      if (c == TRANSPARENT || c == WINDOW) c = kDarkestDrawn;
+      if (c == TRANSPARENT || c == WINDOW) c = DARKEST_DRAWN;
       palette.push_back(c);
     }
     refine(palette, first_free, first_movable, free_colours);
