@@ -242,6 +242,21 @@ Json probe_json(Session& session) {
 
 namespace {
 
+void write_inline(std::string& out, const Json& value);
+
+// The array's entries between brackets, `before_first` ahead of the first
+// entry and `between` ahead of each later one.
+void write_entries(std::string& out, const Json& array, const char* before_first, const char* between) {
+  out += "[";
+  bool first = true;
+  for (const Json& entry : array) {
+    out += first ? before_first : between;
+    first = false;
+    write_inline(out, entry);
+  }
+  out += "]";
+}
+
 // Compact, with a space after every colon and comma; numbers in their
 // shortest exact form, whole ones without a decimal point.
 void write_inline(std::string& out, const Json& value) {
@@ -258,17 +273,9 @@ void write_inline(std::string& out, const Json& value) {
       out += "}";
       return;
     }
-    case Json::value_t::array: {
-      out += "[";
-      bool first = true;
-      for (const Json& entry : value) {
-        out += first ? "" : ", ";
-        first = false;
-        write_inline(out, entry);
-      }
-      out += "]";
+    case Json::value_t::array:
+      write_entries(out, value, "", ", ");
       return;
-    }
     case Json::value_t::number_float: {
       char buffer[64];
       const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
@@ -298,18 +305,10 @@ std::string probe_text(const Json& document) {
     out += first ? "" : on_first_line(key) ? ", " : ",\n ";
     first = false;
     out += Json(key).dump() + ": ";
-    if (one_entry_a_line(key) && value.is_array() && !value.empty()) {
-      out += "[";
-      bool first_entry = true;
-      for (const Json& entry : value) {
-        out += first_entry ? "\n  " : ",\n  ";
-        first_entry = false;
-        write_inline(out, entry);
-      }
-      out += "]";
-    } else {
+    if (one_entry_a_line(key) && value.is_array() && !value.empty())
+      write_entries(out, value, "\n  ", ",\n  ");
+    else
       write_inline(out, value);
-    }
   }
   return out + "}\n";
 }
