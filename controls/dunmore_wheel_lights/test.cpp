@@ -70,9 +70,10 @@ TEST(DunmoreWheelLights, LampsFromTheGearPosition) {
     bool greens_lit, red_lit;
   };
   const Case cases[] = {
-      {-inf, false, false},  {-1, false, false},         {0, false, false},          {1e-9, false, true},
-      {1, false, true},      {8000, false, true},        {16379.9, false, true},     {16380, false, false},
-      {16380.5, true, false}, {16383, true, false},      {inf, true, false},         {std::nan(""), false, false},
+      {-inf, false, false},    {-1, false, false},     {0, false, false},
+      {1e-9, false, true},     {1, false, true},       {8000, false, true},
+      {16379.9, false, true},  {16380, false, false},  {16380.5, true, false},
+      {16383, true, false},    {inf, true, false},     {std::nan(""), false, false},
   };
   LoadedGauge g("dunmore_wheel_lights");
   for (const Case& c : cases) {

@@ -59,9 +59,11 @@ TEST(OstraleSpoilerPosition, StripesOrExtFromTheSpoilersPosition) {
     double position;
     bool extended;
   };
-  const Case cases[] = {{0, false},     {1, true},      {0.5, false},   {0.999, false}, {2, true},
-                        {16300, true},  {16383, true},  {inf, true},    {-0.5, false},  {-1, false},
-                        {-16383, false}, {-inf, false}, {std::nan(""), false}};
+  const Case cases[] = {
+      {0, false},     {0.5, false},   {0.999, false}, {1, true},       {2, true},
+      {16300, true},  {16383, true},  {inf, true},    {-0.5, false},   {-1, false},
+      {-16383, false}, {-inf, false}, {std::nan(""), false},
+  };
   LoadedGauge g("ostrale_spoiler_position");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
