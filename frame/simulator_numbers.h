@@ -36,4 +36,7 @@ inline constexpr ID SUPPLY_SWITCH = 364;  // working when not 0
 inline constexpr ID ENGINE_RPM_PERCENT = 627;
 inline constexpr ID THROTTLE_POSITION = 128;  // 16384 is full throttle
 
+// ---- Spoilers: the spoilers indicator and the approach logic
+inline constexpr ID SPOILERS_POSITION = 326;  // 0 retracted, larger as the spoilers extend
+
 }  // namespace sim
