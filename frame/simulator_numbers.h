@@ -29,7 +29,7 @@ inline constexpr ID APPROACH_MODE = 112;
 inline constexpr ID KEY_SPEED_HOLD = 65891;
 
 // ---- Electrical supply: OFF flags and the master caution
-inline constexpr ID SUPPLY_LEVEL = 626;   // working at 1 or more
+inline constexpr ID SUPPLY_LEVEL = 626;   // each instrument sets its own working threshold
 inline constexpr ID SUPPLY_SWITCH = 364;  // working when not 0
 
 // ---- Engine
