@@ -32,26 +32,32 @@ constexpr Window ALTITUDE_DIGITS = digits_of(ALTITUDE_READOUT, 5);
 constexpr Window HEADING_DIGITS = digits_of(HEADING_READOUT, 3);
 constexpr Window SPEED_DIGITS = digits_of(SPEED_READOUT, 3);
 
-constexpr Point centre_of(PIXPOINT at, PIXPOINT size) { return {at.x + size.x / 2.0, at.y + size.y / 2.0}; }
-constexpr Point VERTICAL_SPEED_KNOB = centre_of(VERTICAL_SPEED_KNOB_AT, VERTICAL_SPEED_KNOB_SIZE);
-constexpr Point HEADING_KNOB = centre_of(HEADING_KNOB_AT, HOLD_KNOB_SIZE);
-constexpr Point SPEED_KNOB = centre_of(SPEED_KNOB_AT, HOLD_KNOB_SIZE);
+// The knobs sit low in their bitmaps, clear of the digits above them.
+constexpr Point VERTICAL_SPEED_KNOB_CENTRE{12.5, 14}, HOLD_KNOB_CENTRE{16.5, 18.5};
+constexpr Point on_panel(PIXPOINT at, Point centre) { return {at.x + centre.x, at.y + centre.y}; }
+constexpr Point VERTICAL_SPEED_KNOB = on_panel(VERTICAL_SPEED_KNOB_AT, VERTICAL_SPEED_KNOB_CENTRE);
+constexpr Point HEADING_KNOB = on_panel(HEADING_KNOB_AT, HOLD_KNOB_CENTRE);
+constexpr Point SPEED_KNOB = on_panel(SPEED_KNOB_AT, HOLD_KNOB_CENTRE);
 // The ALT knob is painted on the panel: it has no lamp. It stands between
 // its minus and plus halves.
 constexpr Point ALTITUDE_KNOB{(ALTITUDE_DOWN_AREA.x + ALTITUDE_UP_AREA.x + ALTITUDE_UP_AREA.width) / 2.0, 103};
-constexpr double VERTICAL_SPEED_KNOB_RADIUS = 11, HOLD_KNOB_RADIUS = 15, ALTITUDE_KNOB_RADIUS = 13;
+constexpr double VERTICAL_SPEED_KNOB_RADIUS = 10, HOLD_KNOB_RADIUS = 14, ALTITUDE_KNOB_RADIUS = 13;
 
 const TextStyle legend_style{.size = 8, .colour = LEGEND, .face = "DejaVu Sans Condensed"};
 const TextStyle sign_style{.size = 11, .colour = LEGEND};
 
-// A dark recess with a grey rim, a little round the digits.
-void readout_window(cairo_t* cr, const Window& w) {
-  const double margin = 3;
-  rounded_rectangle(cr, w.left - margin - 2, w.top - margin - 2, w.right - w.left + 2 * margin + 4,
-                    w.bottom - w.top + 2 * margin + 4, 2);
+// Dark recesses with a grey rim, a little round the digits. Where the
+// digits of two readouts run into each other their windows merge: every rim
+// first, then every recess.
+void readout_windows(cairo_t* cr, std::initializer_list<Window> windows) {
+  constexpr double side = 3, above = 3, below = 1, rim = 2;
+  for (const Window& w : windows)
+    rounded_rectangle(cr, w.left - side - rim, w.top - above - rim, w.right - w.left + 2 * (side + rim),
+                      w.bottom - w.top + above + below + 2 * rim, 2);
   set_source(cr, grey(110));
   cairo_fill(cr);
-  cairo_rectangle(cr, w.left - margin, w.top - margin, w.right - w.left + 2 * margin, w.bottom - w.top + 2 * margin);
+  for (const Window& w : windows)
+    cairo_rectangle(cr, w.left - side, w.top - above, w.right - w.left + 2 * side, w.bottom - w.top + above + below);
   set_source(cr, grey(14));
   cairo_fill(cr);
 }
@@ -118,10 +124,7 @@ void draw_panel(cairo_t* cr) {
   text_centred(cr, {34, 29}, "DN", legend_style);
   text_centred(cr, {34, 128}, "UP", legend_style);
 
-  readout_window(cr, VERTICAL_SPEED_DIGITS);
-  readout_window(cr, ALTITUDE_DIGITS);
-  readout_window(cr, HEADING_DIGITS);
-  readout_window(cr, SPEED_DIGITS);
+  readout_windows(cr, {VERTICAL_SPEED_DIGITS, ALTITUDE_DIGITS, HEADING_DIGITS, SPEED_DIGITS});
   text_centred(cr, {80, 49}, "VS", legend_style);
   text_centred(cr, {150, 49}, "ALT", legend_style);
   text_centred(cr, {272, 54}, "HDG", legend_style);
@@ -158,8 +161,7 @@ void button_images(Artwork& art, ID id) {
   art.bitmap(id + 1, BUTTON_SIZE.x, BUTTON_SIZE.y, [](cairo_t* cr) { button(cr, 0, 0, true); }, keep_green);
 }
 
-void knob_images(Artwork& art, ID id, PIXPOINT size, double radius) {
-  const Point centre{size.x / 2.0, size.y / 2.0};
+void knob_images(Artwork& art, ID id, PIXPOINT size, Point centre, double radius) {
   art.bitmap(id, size.x, size.y, [=](cairo_t* cr) { knob(cr, centre, radius, false); });
   art.bitmap(id + 1, size.x, size.y, [=](cairo_t* cr) { knob(cr, centre, radius, true); }, keep_green);
 }
@@ -172,7 +174,7 @@ void draw_gauge_art(Artwork& art) {
   button_images(art, ALTITUDE_BUTTON_BITMAP);
   button_images(art, NAV_BUTTON_BITMAP);
   button_images(art, APPROACH_BUTTON_BITMAP);
-  knob_images(art, VERTICAL_SPEED_KNOB_BITMAP, VERTICAL_SPEED_KNOB_SIZE, VERTICAL_SPEED_KNOB_RADIUS);
-  knob_images(art, HEADING_KNOB_BITMAP, HOLD_KNOB_SIZE, HOLD_KNOB_RADIUS);
-  knob_images(art, SPEED_KNOB_BITMAP, HOLD_KNOB_SIZE, HOLD_KNOB_RADIUS);
+  knob_images(art, VERTICAL_SPEED_KNOB_BITMAP, VERTICAL_SPEED_KNOB_SIZE, VERTICAL_SPEED_KNOB_CENTRE, VERTICAL_SPEED_KNOB_RADIUS);
+  knob_images(art, HEADING_KNOB_BITMAP, HOLD_KNOB_SIZE, HOLD_KNOB_CENTRE, HOLD_KNOB_RADIUS);
+  knob_images(art, SPEED_KNOB_BITMAP, HOLD_KNOB_SIZE, HOLD_KNOB_CENTRE, HOLD_KNOB_RADIUS);
 }
