@@ -12,9 +12,14 @@ namespace mirren_landing_sequencer {
 // the gauge must not clear it in the simulator, and clearing only a copy of
 // it here would change nothing before the next refresh replaced it.
 MODULE_VAR watched[] = {
-    frame::token(sim::TWO_STATE_60),       frame::token(sim::APPROACH_MODE), frame::token(sim::INDICATED_AIRSPEED),
-    frame::token(HEIGHT),                  frame::token(sim::AUTOPILOT_ENGAGED), frame::token(sim::VALUE_329),
-    frame::token(sim::SUPPLY_LEVEL),       frame::token(sim::SPOILERS_POSITION),
+    frame::token(sim::TWO_STATE_60),
+    frame::token(sim::APPROACH_MODE),
+    frame::token(sim::INDICATED_AIRSPEED),
+    frame::token(HEIGHT),
+    frame::token(sim::AUTOPILOT_ENGAGED),
+    frame::token(sim::VALUE_329),
+    frame::token(sim::SUPPLY_LEVEL),
+    frame::token(sim::SPOILERS_POSITION),
 };
 const MODULE_VAR& two_state_60 = watched[0];
 const MODULE_VAR& approach_mode = watched[1];
