@@ -39,12 +39,10 @@ inline constexpr ID THROTTLE_POSITION = 128;  // 16384 is full throttle
 // ---- Spoilers: the spoilers indicator and the approach logic
 inline constexpr ID SPOILERS_POSITION = 326;  // 0 retracted, larger as the spoilers extend
 
-}  // namespace sim
-
-// ---- Tested by the approach logic and by the master caution or the spoilers indicator
-namespace sim {
+// ---- Tested by the approach logic and the master caution; their meaning is
+// not named by the panel, only the values the gauges compare them with.
 inline constexpr ID INDICATED_AIRSPEED = 61;  // knots
 inline constexpr ID TWO_STATE_60 = 60;        // 0 or 1
 inline constexpr ID VALUE_329 = 329;          // compared with thresholds in the thousands
-inline constexpr ID SPOILERS_POSITION = 326;
+
 }  // namespace sim
