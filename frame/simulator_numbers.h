@@ -29,11 +29,20 @@ inline constexpr ID APPROACH_MODE = 112;
 inline constexpr ID KEY_SPEED_HOLD = 65891;
 
 // ---- Electrical supply: OFF flags and the master caution
-inline constexpr ID SUPPLY_LEVEL = 626;   // working at 1 or more
+inline constexpr ID SUPPLY_LEVEL = 626;   // each instrument sets its own working threshold
 inline constexpr ID SUPPLY_SWITCH = 364;  // working when not 0
 
 // ---- Engine
 inline constexpr ID ENGINE_RPM_PERCENT = 627;
 inline constexpr ID THROTTLE_POSITION = 128;  // 16384 is full throttle
+
+// ---- Spoilers: the spoilers indicator and the approach logic
+inline constexpr ID SPOILERS_POSITION = 326;  // 0 retracted, larger as the spoilers extend
+
+// ---- Tested by the approach logic and the master caution; their meaning is
+// not named by the panel, only the values the gauges compare them with.
+inline constexpr ID INDICATED_AIRSPEED = 61;  // knots
+inline constexpr ID TWO_STATE_60 = 60;        // 0 or 1
+inline constexpr ID VALUE_329 = 329;          // compared with thresholds in the thousands
 
 }  // namespace sim

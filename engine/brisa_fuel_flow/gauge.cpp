@@ -1,0 +1,37 @@
+// Fuel flow: one pointer on a dial marked 0 to 10 hundred pounds, held to
+// the dial's range.
+//
+// The needle's own token is all the gauge reads. Two module bindings of an
+// earlier build of this gauge (token 128, the throttle, and token 390, given
+// 528 at the first draw while the throttle read below 5) are left out: nothing
+// read either, the panel's next refresh overwrote the stored value and it
+// never reached the simulator, so they cost two look-ups a pass for nothing
+// and suggested a link to the throttle that the instrument does not have.
+#include "gauge_frame.h"
+#include "layout.h"
+
+namespace brisa_fuel_flow {
+
+extern ELEMENT_NEEDLE pointer;
+
+ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = BACKGROUND_BITMAP, .next = frame::followed_by<pointer>});
+
+ELEMENT_NEEDLE pointer = frame::needle({
+    .bitmap = POINTER_BITMAP,
+    .position = DIAL_CENTRE,
+    .pivot = POINTER_PIVOT,
+    .token = FUEL_FLOW,
+    .callback = frame::limit<0.0, TOP_OF_SCALE>,
+    .scale = FUEL_FLOW_SCALE,
+});
+
+MOUSERECT mouse_areas[] = {
+    frame::mouse_parent(),
+    frame::mouse_tooltip("Fuel Flow"),
+    frame::mouse_end_parent(),
+    frame::mouse_end(),
+};
+
+}  // namespace brisa_fuel_flow
+
+FRAME_GAUGE("brisa_fuel_flow", brisa_fuel_flow::background, brisa_fuel_flow::mouse_areas, frame::standard_hooks);

@@ -1,0 +1,142 @@
+// The fuel quantity gauge: its records, a pointer that passes the quantity
+// through the long way round its dial, and marks where the pointer stands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gauge_test_support.h"
+#include "golden_images.h"
+#include "placement.h"
+#include "render.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID TOTAL_FUEL_QUANTITY = 791;
+constexpr PIXPOINT PIVOT{171, 181};
+constexpr PIXPOINT ZERO_MARK{116, 270}, FIFTY_MARK{228, 263};
+
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
+  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
+}
+
+double past_zero_mark(double angle) {
+  return host::normalized_degrees(angle - host::screen_direction(PIVOT, ZERO_MARK));
+}
+
+}  // namespace
+
+TEST(BrisaFuelQuantity, RecordsAsDeclared) {
+  LoadedGauge g("brisa_fuel_quantity");
+  EXPECT_STREQ(g.module.header().gauge_name, "brisa_fuel_quantity");
+  ASSERT_EQ(g.instance.elements().size(), 2u);
+
+  const ELEMENT_HEADER& dial = *g.element(0).element;
+  EXPECT_EQ(dial.element_type, ELEMENT_TYPE_STATIC_IMAGE);
+  EXPECT_EQ(dial.resource_id, 0x100u);
+  EXPECT_EQ(dial.position.x, 0);
+  EXPECT_EQ(dial.position.y, 0);
+  EXPECT_EQ(dial.image_flags, IMAGE_LUMINOUS_DIAL);
+
+  const ELEMENT_NEEDLE& pointer = pointer_of(g);
+  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
+  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
+  EXPECT_EQ(pointer.header.position.x, PIVOT.x);
+  EXPECT_EQ(pointer.header.position.y, PIVOT.y);
+  EXPECT_EQ(pointer.header.offset.x, 8);
+  EXPECT_EQ(pointer.header.offset.y, 9);
+  EXPECT_EQ(pointer.header.image_flags, IMAGE_LUMINOUS_DIAL);
+  EXPECT_EQ(pointer.header.next_element, nullptr);
+  EXPECT_EQ(pointer.source_var.id, TOTAL_FUEL_QUANTITY);
+  EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
+  ASSERT_EQ(pointer.nonlinearity_count, 2);
+  EXPECT_EQ(pointer.nonlinearity[0].point.x, ZERO_MARK.x);
+  EXPECT_EQ(pointer.nonlinearity[0].point.y, ZERO_MARK.y);
+  EXPECT_EQ(pointer.nonlinearity[0].value, 0.0);
+  EXPECT_EQ(pointer.nonlinearity[1].point.x, FIFTY_MARK.x);
+  EXPECT_EQ(pointer.nonlinearity[1].point.y, FIFTY_MARK.y);
+  EXPECT_EQ(pointer.nonlinearity[1].value, 4000.0);
+  EXPECT_EQ(pointer.nonlinearity[0].degrees, 0.0);
+  EXPECT_EQ(pointer.nonlinearity[1].degrees, 0.0);
+
+  const host::Bitmap* bitmap = g.module.bitmap(0x100);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->width, 332);
+  EXPECT_EQ(bitmap->height, 334);
+  bitmap = g.module.bitmap(0x1100);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->width, 130);
+  EXPECT_EQ(bitmap->height, 15);
+}
+
+// Neither a tooltip nor a clickable area.
+TEST(BrisaFuelQuantity, NoTooltipAndNoClickableArea) {
+  LoadedGauge g("brisa_fuel_quantity");
+  testing_support::expect_mouse_list(g.module, nullptr, {});
+  g.instance.click(PIVOT.x, PIVOT.y);
+  g.instance.hold(60, 60, 3);
+  EXPECT_TRUE(g.events().empty());
+}
+
+// The 293.5 degrees from the 0 mark to the 50 mark turn clockwise the long
+// way round, over the top of the dial; the shorter way would sweep the 66.5
+// degrees across its bottom. The quantity reaches the panel unchanged, and
+// beyond either end the pointer carries on at the same rate.
+TEST(BrisaFuelQuantity, PointerGoesTheLongWayRoundFromZeroToFifty) {
+  constexpr double SWEEP = 293.48, NaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double quantity, degrees_past_zero_mark;
+  };
+  const Case cases[] = {
+      {"empty, on the 0 mark", 0, 0},
+      {"the 10 mark", 800, SWEEP / 5},
+      {"halfway, the 25 mark near the top", 2000, SWEEP / 2},
+      {"the 40 mark", 3200, SWEEP * 4 / 5},
+      {"4000 on the 50 mark", 4000, SWEEP},
+      {"above 4000, past the 50 mark", 4400, SWEEP * 1.1},
+      {"below 0, back before the 0 mark", -400, 360 - SWEEP / 10},
+  };
+  LoadedGauge g("brisa_fuel_quantity");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{TOTAL_FUEL_QUANTITY, c.quantity}});
+    EXPECT_EQ(g.element(1).values[0], c.quantity);
+    EXPECT_NEAR(past_zero_mark(g.element(1).angle), c.degrees_past_zero_mark, 0.01);
+  }
+  EXPECT_EQ(g.element(1).element->image_flags, IMAGE_LUMINOUS_DIAL | IMAGE_USE_BRIGHT);
+
+  g.cycle_with({{TOTAL_FUEL_QUANTITY, 0}});
+  EXPECT_EQ(g.element(1).angle, host::screen_direction(PIVOT, ZERO_MARK));
+  g.cycle_with({{TOTAL_FUEL_QUANTITY, 4000}});
+  EXPECT_EQ(g.element(1).angle, host::screen_direction(PIVOT, FIFTY_MARK));
+  g.cycle_with({{TOTAL_FUEL_QUANTITY, NaN}});
+  EXPECT_TRUE(std::isnan(g.element(1).values[0]));
+}
+
+// Marks every 100 lb on the dial, the long ones every 1000 lb reaching in
+// to 103 px from the pivot, the others to 110 and 117.
+TEST(BrisaFuelQuantity, MarksWhereThePointerStands) {
+  LoadedGauge g("brisa_fuel_quantity");
+  const auto on_dial = [&](double quantity, double radius) {
+    return testing_support::dial_pixel_toward(g.module, pointer_of(g), quantity, radius);
+  };
+  for (int hundreds = 0; hundreds <= 50; hundreds += 10)
+    EXPECT_GT(on_dial(hundreds * 80, 106).luminance(), 170) << "no mark at " << hundreds;
+  for (int hundreds = 1; hundreds < 50; ++hundreds) {
+    EXPECT_GT(on_dial(hundreds * 80, 121).luminance(), 170) << "no mark at " << hundreds;
+    EXPECT_LT(on_dial(hundreds * 80 + 40, 121).luminance(), 60) << "a mark at " << hundreds + 0.5;
+    if (hundreds % 10 != 0) {
+      EXPECT_LT(on_dial(hundreds * 80, 106).luminance(), 60) << "a long mark at " << hundreds;
+    }
+  }
+}
+
+TEST(BrisaFuelQuantityGolden, DrawsAsRecorded) {
+  LoadedGauge g("brisa_fuel_quantity");
+  host::Renderer renderer(g.module);
+  g.cycle_with({{TOTAL_FUEL_QUANTITY, 2000}});
+  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_fuel_quantity_2000.png");
+}
