@@ -37,3 +37,9 @@ inline constexpr ID ENGINE_RPM_PERCENT = 627;
 inline constexpr ID THROTTLE_POSITION = 128;  // 16384 is full throttle
 
 }  // namespace sim
+
+// ---- Two values the master caution and the approach logic both test
+namespace sim {
+inline constexpr ID STATE_FLAG = 60;    // 0 or 1
+inline constexpr ID STATE_LEVEL = 329;  // compared with thresholds in the thousands
+}  // namespace sim
