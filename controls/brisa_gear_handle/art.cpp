@@ -52,6 +52,7 @@ void lever(cairo_t* cr, Point knob) {
   cairo_pattern_add_color_stop_rgb(tyre, 1, 0.72, 0.72, 0.70);
   cairo_set_source(cr, tyre);
   cairo_fill(cr);
+  cairo_pattern_destroy(tyre);
   circle(cr, knob, kKnobRadius - 0.5);
   set_source(cr, grey(90));
   cairo_set_line_width(cr, 1);

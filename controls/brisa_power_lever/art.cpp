@@ -101,6 +101,7 @@ void grip(cairo_t* cr) {
   cairo_pattern_add_color_stop_rgb(chrome, 1, 0.30, 0.30, 0.33);
   cairo_set_source(cr, chrome);
   cairo_fill(cr);
+  cairo_pattern_destroy(chrome);
 
   rounded_rectangle(cr, 1, 1, GRIP_SIZE.x - 2, kGripHeadBottom - 1, 9);
   cairo_pattern_t* plastic = cairo_pattern_create_linear(0, 0, 0, kGripHeadBottom);
