@@ -163,7 +163,9 @@ TEST(CorvaneWarningLamp, ClickOnTheLensFlipsCautionOnly) {
 class CorvaneWarningLampLifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    log_path = std::string(TEST_BINARY_DIR) + "/sound_corvane_warning_lamp.log";
+    // One file per test: ctest runs the tests side by side.
+    log_path = std::string(TEST_BINARY_DIR) + "/sound_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     std::filesystem::remove(log_path);
     setenv("GAUGESOUND_LOG", log_path.c_str(), 1);
     setenv("GAUGESOUND_LIBRARY", SOUND_DOUBLE, 1);
