@@ -47,8 +47,3 @@ inline constexpr ID VALUE_329 = 329;          // compared with thresholds in the
 
 }  // namespace sim
 
-// ---- Two values the master caution and the approach logic both test
-namespace sim {
-inline constexpr ID STATE_FLAG = 60;    // 0 or 1
-inline constexpr ID STATE_LEVEL = 329;  // compared with thresholds in the thousands
-}  // namespace sim

@@ -9,8 +9,8 @@
 namespace corvane_warning_lamp {
 
 MODULE_VAR caution_inputs[] = {
-    frame::token(sim::STATE_FLAG),
-    frame::token(sim::STATE_LEVEL),
+    frame::token(sim::TWO_STATE_60),
+    frame::token(sim::VALUE_329),
     frame::token(sim::SUPPLY_LEVEL),
     frame::token(sim::SUPPLY_SWITCH),
 };
