@@ -45,7 +45,9 @@ Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optio
   if (script_) {
     const double period = static_cast<double>(model::REPEAT_CYCLES) / model::PANEL_RATE;
     for (const ScriptEvent& event : script_->events)
-      for (double t = 0; t <= event.repeat_for + 1e-9; t += period) script_firings_.push_back({event.time + t, event.event, event.value});
+      // Pressed at its moment and repeated while held: the last repeat comes before the release.
+      for (int i = 0; i == 0 || i * period < event.repeat_for - 1e-9; ++i)
+        script_firings_.push_back({event.time + i * period, event.event, event.value});
     std::stable_sort(script_firings_.begin(), script_firings_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
   }
@@ -102,6 +104,9 @@ void Cockpit::cycle() {
   if (script_)
     for (const auto& [token, track] : script_->tracks)
       if (const auto value = script_->value_at(token, now)) aircraft_.hold(token, *value);
+  if (script_)
+    for (; next_setting_ < script_->settings.size() && script_->settings[next_setting_].time <= now + 1e-9; ++next_setting_)
+      aircraft_.set(script_->settings[next_setting_].token, script_->settings[next_setting_].value);
   for (; next_firing_ < script_firings_.size() && script_firings_[next_firing_].time <= now + 1e-9; ++next_firing_)
     aircraft_.apply_event(script_firings_[next_firing_].event, script_firings_[next_firing_].value);
   copy_tokens();

@@ -80,6 +80,7 @@ class Cockpit {
   std::optional<FlightScript> script_;
   std::vector<ScriptEvent> script_firings_;  // every single firing, in time order
   std::size_t next_firing_ = 0;
+  std::size_t next_setting_ = 0;
   std::map<std::string, std::unique_ptr<host::GaugeModule>> modules_;
   std::vector<PlacedGauge> gauges_;
   std::size_t events_taken_ = 0;

@@ -99,7 +99,9 @@ FlightScript parse_flight_script(const std::string& text) {
       script.events.push_back(event);
       continue;
     }
-    for (std::size_t i = 1; i < parts.size(); ++i) {
+    const bool once = parts[1] == "set";
+    if (once && parts.size() < 3) refuse(line, "set needs TOKEN=VALUE");
+    for (std::size_t i = once ? 2 : 1; i < parts.size(); ++i) {
       const auto equals = parts[i].find('=');
       if (equals == std::string::npos) refuse(line, "'" + parts[i] + "' is not TOKEN=VALUE");
       const std::string name = parts[i].substr(0, equals);
@@ -114,6 +116,10 @@ FlightScript parse_flight_script(const std::string& text) {
       }
       const auto value = number(parts[i].substr(equals + 1));
       if (!value) refuse(line, "'" + parts[i].substr(equals + 1) + "' is not a number");
+      if (once) {
+        script.settings.push_back({*time, id, *value});
+        continue;
+      }
       auto& track = script.tracks[id];
       if (!track.empty() && track.back().time >= *time)
         refuse(line, name + " has a keyframe at or after " + parts[0] + " already");
@@ -123,6 +129,8 @@ FlightScript parse_flight_script(const std::string& text) {
   }
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  std::stable_sort(script.settings.begin(), script.settings.end(),
+                   [](const ScriptSetting& a, const ScriptSetting& b) { return a.time < b.time; });
   return script;
 }
 
