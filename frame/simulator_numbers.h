@@ -46,3 +46,4 @@ inline constexpr ID TWO_STATE_60 = 60;        // 0 or 1
 inline constexpr ID VALUE_329 = 329;          // compared with thresholds in the thousands
 
 }  // namespace sim
+

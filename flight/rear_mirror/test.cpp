@@ -1,0 +1,207 @@
+// The rear-view mirror: the picture against pitch and bank, its records, its
+// ring and window, and a landscape whose horizon shows both at a glance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gauge_test_support.h"
+#include "golden_images.h"
+#include "render.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID PITCH = 78, BANK = 80;
+constexpr std::size_t PICTURE = 1;
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+struct Extent {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+template <class Wanted>
+Extent extent_of(const host::Bitmap& b, Wanted wanted) {
+  Extent e;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (wanted(b.at(x, y)))
+        e.left = std::min(e.left, x), e.top = std::min(e.top, y), e.right = std::max(e.right, x),
+        e.bottom = std::max(e.bottom, y);
+  return e;
+}
+
+int luminance(const host::Rgba& p) { return (2 * p.r + 5 * p.g + p.b) / 8; }
+
+}  // namespace
+
+TEST(RearMirror, Records) {
+  LoadedGauge g("rear_mirror");
+  g.instance.cycle();
+  EXPECT_EQ(g.module.name(), "rear_mirror");
+  ASSERT_EQ(g.module.elements().size(), 2u);
+  const ELEMENT_HEADER& bracket = *g.module.elements()[0];
+  EXPECT_EQ(bracket.element_type, ELEMENT_TYPE_STATIC_IMAGE);
+  EXPECT_EQ(bracket.resource_id, 0x100u);
+  EXPECT_EQ(bracket.position.x, 0);
+  EXPECT_EQ(bracket.position.y, 0);
+  EXPECT_EQ(bracket.image_flags, 0x83u);
+  EXPECT_EQ(bracket.special_instrumentation_flags, 0u);
+
+  const auto& picture = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[PICTURE]);
+  EXPECT_EQ(picture.header.element_type, ELEMENT_TYPE_SPRITE);
+  EXPECT_EQ(picture.header.resource_id, 0x1200u);
+  EXPECT_EQ(picture.header.position.x, 0);
+  EXPECT_EQ(picture.header.position.y, 0);
+  EXPECT_EQ(picture.header.offset.x, 150);
+  EXPECT_EQ(picture.header.offset.y, 75);
+  EXPECT_EQ(picture.header.image_flags, 0x87u);  // lit by its callbacks, never luminous
+  EXPECT_EQ(picture.header.special_instrumentation_flags, 0u);
+  EXPECT_EQ(picture.header.next_element, nullptr);
+  EXPECT_EQ(picture.x.source_var.id, 0u);
+  EXPECT_EQ(picture.x.scale, 0);
+  EXPECT_EQ(picture.y.source_var.id, PITCH);
+  EXPECT_EQ(picture.y.scale, -5.60555555555556);
+  EXPECT_EQ(picture.angle.source_var.id, BANK);
+  EXPECT_EQ(picture.angle.scale, -1);
+  EXPECT_EQ(picture.texture_scale_x, 1.0f);
+  EXPECT_EQ(picture.texture_scale_y, 1.0f);
+
+  testing_support::expect_mouse_list(g.module, nullptr, {});
+  testing_support::expect_clicks("rear_mirror", {{150, 150, 0}, {60, 140, 0}, {0, 0, 0}});
+}
+
+// The pitch is held to a quarter turn either way, the bank not at all; the
+// picture never moves sideways.
+TEST(RearMirror, PitchLiftsAndBankTurnsThePicture) {
+  struct Case {
+    double pitch, bank;
+    double shown_pitch, shift_down, turned;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},
+      {10, 0, 10, -56.0555555555556, 0},
+      {-10, 0, -10, 56.0555555555556, 0},
+      {90, 0, 90, -504.5, 0},
+      {-90, 0, -90, 504.5, 0},
+      {120, 0, 90, -504.5, 0},
+      {-100, 0, -90, 504.5, 0},
+      {89.75, 0, 89.75, -503.09861111111, 0},
+      {0, 30, 0, 0, -30},
+      {0, 170, 0, 0, -170},
+      {5, -400, 5, -28.0277777777778, 400},
+      {std::numeric_limits<double>::infinity(), 0, 90, -504.5, 0},
+  };
+  LoadedGauge g("rear_mirror");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " bank " << c.bank);
+    g.cycle_with({{PITCH, c.pitch}, {BANK, c.bank}});
+    const auto& picture = g.element(PICTURE);
+    EXPECT_EQ(picture.values[0], 0);
+    EXPECT_EQ(picture.values[1], c.shown_pitch);
+    EXPECT_EQ(picture.values[2], c.bank);
+    EXPECT_EQ(picture.shift.dx, 0);
+    EXPECT_NEAR(picture.shift.dy, c.shift_down, 1e-9);
+    EXPECT_EQ(picture.rotation, c.turned);
+  }
+  // A pitch that is not a number passes the limits unchanged.
+  g.cycle_with({{PITCH, NAN_VALUE}, {BANK, 0}});
+  EXPECT_TRUE(std::isnan(g.element(PICTURE).values[1]));
+}
+
+TEST(RearMirror, RingWindowAndBracketWhereTheyStand) {
+  LoadedGauge g("rear_mirror");
+  struct Art {
+    ID id;
+    int width, height;
+  };
+  for (const Art& a : {Art{0x100, 300, 300}, {0x1200, 642, 1024}, {0x1201, 300, 300}}) {
+    SCOPED_TRACE(a.id);
+    const host::Bitmap* b = g.module.bitmap(a.id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, a.width);
+    EXPECT_EQ(b->height, a.height);
+  }
+  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
+  const auto drawn = [](std::uint32_t c) { return c != 0u; };
+  struct Expected {
+    ID id;
+    bool window_only;
+    Extent extent;
+  };
+  const Expected extents[] = {
+      {0x1201, true, {62, 106, 235, 193}},
+      {0x1201, false, {56, 101, 243, 198}},
+      {0x100, false, {59, 131, 241, 153}},
+  };
+  for (const Expected& e : extents) {
+    SCOPED_TRACE(testing::Message() << e.id << (e.window_only ? " window" : ""));
+    const host::Bitmap& b = *g.module.bitmap(e.id);
+    const Extent got = e.window_only ? extent_of(b, window) : extent_of(b, drawn);
+    EXPECT_EQ(got.left, e.extent.left);
+    EXPECT_EQ(got.top, e.extent.top);
+    EXPECT_EQ(got.right, e.extent.right);
+    EXPECT_EQ(got.bottom, e.extent.bottom);
+  }
+  // The window is one whole oval: its middle row and column are window from end to end.
+  const host::Bitmap& frame = *g.module.bitmap(0x1201);
+  for (int x = 62; x <= 235; ++x) EXPECT_EQ(frame.at(x, 150), 0x010101u) << x;
+  for (int y = 106; y <= 193; ++y) EXPECT_EQ(frame.at(149, y), 0x010101u) << y;
+
+  const host::Bitmap& landscape = *g.module.bitmap(0x1200);
+  std::size_t unseen = 0;
+  for (std::uint32_t c : landscape.pixels) unseen += c == 0u || c == 0x010101u;
+  EXPECT_EQ(unseen, 0u);
+}
+
+// In level flight the window shows sky over ground with the horizon across
+// its middle; the horizon rises with the pitch and tilts with the bank, the
+// picture turning clockwise for a positive bank.
+TEST(RearMirror, HorizonShowsPitchAndBank) {
+  LoadedGauge g("rear_mirror");
+  host::Renderer renderer(g.module);
+  // The row in one column where the picture darkens most from above to
+  // below, within the window and clear of the ring.
+  const auto horizon_at = [](const host::Image& image, int x) {
+    int best_row = -1, best_drop = 0;
+    for (int y = 116; y <= 182; ++y) {
+      const int drop = luminance(image.pixel(x, y - 1)) - luminance(image.pixel(x, y + 1));
+      if (drop > best_drop) best_drop = drop, best_row = y;
+    }
+    EXPECT_GT(best_drop, 40) << "no horizon in column " << x;
+    return best_row;
+  };
+  // Texture row 80 is 5 pixels below the frame's centre at rest; the picture
+  // rises by the pitch shift and turns clockwise about the centre by the bank.
+  const auto expected_row = [](double pitch, double bank, double x) {
+    const double b = bank * 3.14159265358979 / 180;
+    const double below_centre = 5 - pitch * 5.60555555555556;
+    return 150 + below_centre * std::cos(b) + (x - 150 + below_centre * std::sin(b)) * std::tan(b);
+  };
+  struct Case {
+    double pitch, bank;
+  };
+  const Case cases[] = {{0, 0}, {5, 0}, {-3, 0}, {0, 30}, {0, -30}, {2, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " bank " << c.bank);
+    g.cycle_with({{PITCH, c.pitch}, {BANK, c.bank}});
+    const host::Image image = renderer.render(g.instance, {});
+    // Columns left and right of the middle, clear of the hills to the right.
+    for (int x : {112, 168}) EXPECT_NEAR(horizon_at(image, x), expected_row(c.pitch, c.bank, x), 2.5) << x;
+    // Sky above, ground below: bluer over the horizon, greener under it.
+    const double middle = expected_row(c.pitch, c.bank, 150);
+    const host::Rgba above = image.pixel(150, static_cast<int>(middle) - 12);
+    const host::Rgba below = image.pixel(150, static_cast<int>(middle) + 20);
+    EXPECT_GT(above.b, above.g);
+    EXPECT_GT(below.g, below.b);
+  }
+}
+
+TEST(RearMirror, DrawsAsRecorded) {
+  LoadedGauge g("rear_mirror");
+  host::Renderer renderer(g.module);
+  g.cycle_with({{PITCH, 4}, {BANK, 20}});
+  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "rear_mirror_pitch_4_bank_20.png");
+}

@@ -1,0 +1,208 @@
+// The radio compass: the card against the heading, the bearing pointer on
+// its three-point table, its records and its artwork.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "gauge_test_support.h"
+#include "golden_images.h"
+#include "placement.h"
+#include "render.h"
+
+using testing_support::LoadedGauge;
+
+namespace {
+
+constexpr ID HEADING = 81, RELATIVE_BEARING = 39;
+constexpr std::size_t CARD = 1, POINTER = 2;
+constexpr PIXPOINT PIVOT{125, 123};
+
+double towards(PIXPOINT point) { return host::screen_direction(PIVOT, point); }
+
+template <class Record>
+const Record& record(const LoadedGauge& g, std::size_t index) {
+  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
+}
+
+}  // namespace
+
+TEST(VelmarRadioCompass, Records) {
+  LoadedGauge g("velmar_radio_compass");
+  g.instance.cycle();
+  EXPECT_EQ(g.module.name(), "velmar_radio_compass");
+  struct Element {
+    ElementType kind;
+    ID bitmap;
+    PIXPOINT position, offset;
+    FLAGS32 flags_after_a_pass;
+  };
+  const Element chain[] = {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x4083},
+      {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {125, 124}, 0x4087},
+      {ELEMENT_TYPE_NEEDLE, 0x1100, {125, 123}, {86, 8}, 0x4083},  // never lit
+  };
+  ASSERT_EQ(g.module.elements().size(), std::size(chain));
+  for (std::size_t i = 0; i < std::size(chain); ++i) {
+    SCOPED_TRACE(i + 1);
+    const ELEMENT_HEADER& e = *g.module.elements()[i];
+    EXPECT_EQ(e.element_type, chain[i].kind);
+    EXPECT_EQ(e.resource_id, chain[i].bitmap);
+    EXPECT_EQ(e.position.x, chain[i].position.x);
+    EXPECT_EQ(e.position.y, chain[i].position.y);
+    EXPECT_EQ(e.offset.x, chain[i].offset.x);
+    EXPECT_EQ(e.offset.y, chain[i].offset.y);
+    EXPECT_EQ(e.image_flags, chain[i].flags_after_a_pass);
+    EXPECT_EQ(e.special_instrumentation_flags, 0u);
+  }
+
+  const auto& card = record<ELEMENT_SPRITE>(g, CARD);
+  EXPECT_EQ(card.x.source_var.id, 0u);
+  EXPECT_EQ(card.x.scale, 0);
+  EXPECT_EQ(card.y.source_var.id, 0u);
+  EXPECT_EQ(card.y.scale, 0);
+  EXPECT_EQ(card.angle.source_var.id, HEADING);
+  EXPECT_EQ(card.angle.scale, 1);
+  EXPECT_EQ(card.texture_scale_x, 1.0f);
+  EXPECT_EQ(card.texture_scale_y, 1.0f);
+
+  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  EXPECT_EQ(pointer.source_var.id, RELATIVE_BEARING);
+  EXPECT_EQ(pointer.max_degrees_per_tick, 0);
+  const NONLINEARITY table[] = {{{126, 33}, 0, 0}, {{208, 168}, 120, 0}, {{44, 171}, 240, 0}};
+  ASSERT_EQ(pointer.nonlinearity_count, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pointer.nonlinearity[i].point.x, table[i].point.x);
+    EXPECT_EQ(pointer.nonlinearity[i].point.y, table[i].point.y);
+    EXPECT_EQ(pointer.nonlinearity[i].value, table[i].value);
+    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0);
+  }
+
+  testing_support::expect_mouse_list(g.module, "velmar_adf", {});
+  testing_support::expect_clicks("velmar_radio_compass", {{27, 229, 0}, {128, 128, 0}, {128, 20, 0}, {0, 0, 0}});
+}
+
+// The pointer follows the bearing alone, wherever the heading stands.
+TEST(VelmarRadioCompass, PointerShowsTheRelativeBearing) {
+  const double top = towards({126, 33}), lower_right = towards({208, 168}), lower_left = towards({44, 171});
+  const double first_rate = (lower_right + 360 - top) / 120, last_rate = (lower_left - lower_right) / 120;
+  struct Case {
+    double heading, bearing, angle;
+  };
+  const Case cases[] = {
+      {0, 0, top},
+      {90, 120, lower_right},
+      {0, 240, lower_left},
+      {90, 60, top + 60 * first_rate - 360},    // halfway from the top to the lower right
+      {200, 180, lower_right + 60 * last_rate},  // halfway on to the lower left: straight down
+      {0, 300, lower_left + 60 * last_rate},     // beyond the last point
+      {0, 360, lower_left + 120 * last_rate - 360},
+      {0, -30, top - 30 * first_rate},
+      {359, 400, lower_left + 160 * last_rate - 360},  // neither reduced nor limited
+  };
+  LoadedGauge g("velmar_radio_compass");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " bearing " << c.bearing);
+    g.cycle_with({{HEADING, c.heading}, {RELATIVE_BEARING, c.bearing}});
+    EXPECT_EQ(g.element(POINTER).values[0], c.bearing);
+    EXPECT_NEAR(g.element(POINTER).angle, host::normalized_degrees(c.angle), 1e-9);
+    EXPECT_EQ(g.element(POINTER).element->image_flags, 0x4083u);
+  }
+  g.cycle_with({{RELATIVE_BEARING, 180}});
+  EXPECT_NEAR(g.element(POINTER).angle, 90, 1.2);
+}
+
+TEST(VelmarRadioCompass, CardTurnsWithTheHeading) {
+  const double headings[] = {0, 90, 359.5, -10, 725, std::numeric_limits<double>::quiet_NaN()};
+  LoadedGauge g("velmar_radio_compass");
+  for (double heading : headings) {
+    SCOPED_TRACE(heading);
+    g.cycle_with({{HEADING, heading}, {RELATIVE_BEARING, 45}});
+    const auto& card = g.element(CARD);
+    EXPECT_EQ(card.values[0], 0);
+    EXPECT_EQ(card.values[1], 0);
+    EXPECT_EQ(card.shift.dx, 0);
+    EXPECT_EQ(card.shift.dy, 0);
+    if (std::isnan(heading)) {
+      EXPECT_TRUE(std::isnan(card.values[2]));
+    } else {
+      EXPECT_EQ(card.values[2], heading);
+      EXPECT_EQ(card.rotation, heading);
+    }
+    EXPECT_EQ(g.element(POINTER).values[0], 45);
+  }
+}
+
+TEST(VelmarRadioCompass, ArtworkSizesAndWindow) {
+  LoadedGauge g("velmar_radio_compass");
+  struct Art {
+    ID id;
+    int width, height;
+  };
+  for (const Art& a : {Art{0x100, 256, 256}, {0x1200, 256, 256}, {0x1201, 256, 256}, {0x1100, 170, 20}}) {
+    SCOPED_TRACE(a.id);
+    const host::Bitmap* b = g.module.bitmap(a.id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, a.width);
+    EXPECT_EQ(b->height, a.height);
+  }
+  const host::Bitmap& frame = *g.module.bitmap(0x1201);
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (frame.at(x, y) == 0x010101u)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  EXPECT_EQ(left, 26);
+  EXPECT_EQ(right, 225);
+  EXPECT_EQ(top, 29);
+  EXPECT_EQ(bottom, 228);
+  for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {126, 20}}) EXPECT_EQ(frame.at(x, y), 0u);
+
+  // The card covers the whole window at any heading: no transparent texture
+  // pixel lies within 103 pixels of its centre.
+  const host::Bitmap& card = *g.module.bitmap(0x1200);
+  for (int y = 0; y < card.height; ++y)
+    for (int x = 0; x < card.width; ++x)
+      if (std::hypot(x + 0.5 - 125, y + 0.5 - 124) < 103) {
+        ASSERT_NE(card.at(x, y), 0u) << x << "," << y;
+      }
+}
+
+// Heading h is drawn h degrees clockwise from the card's top, so that turning
+// the card counterclockwise by the heading brings it under the index: a
+// single-digit number (3, 6) stands clockwise of the top, a two-digit one
+// (33, 30) counterclockwise. Marks every 5 degrees, with gaps between.
+TEST(VelmarRadioCompass, CardNumbersRunClockwise) {
+  LoadedGauge g("velmar_radio_compass");
+  const host::Bitmap& card = *g.module.bitmap(0x1200);
+  const auto at = [&](double radius, double degrees_from_top) {
+    const double a = (degrees_from_top - 90) * std::numbers::pi / 180;
+    return testing_support::pixel(card, static_cast<int>(std::floor(125 + radius * std::cos(a))),
+                                  static_cast<int>(std::floor(124 + radius * std::sin(a))));
+  };
+  // How far round the card the numeral near `degrees` spreads at its middle radius.
+  const auto spread = [&](double degrees) {
+    double first = 99, last = -99;
+    for (double d = -14; d <= 14; d += 0.25)
+      for (double r = 66; r <= 76; r += 1)
+        if (at(r, degrees + d).luminance() > 160) first = std::min(first, d), last = std::max(last, d);
+    return last - first;
+  };
+  EXPECT_LT(spread(30), spread(330) * 0.7);
+  EXPECT_LT(spread(60), spread(300) * 0.7);
+  EXPECT_LT(spread(90), spread(270) * 0.7);
+  for (int h = 0; h < 360; h += 5) {
+    SCOPED_TRACE(h);
+    EXPECT_GT(at(92.5, h).luminance(), 100);
+    EXPECT_LT(at(92.5, h + 2.5).luminance(), 60);
+  }
+}
+
+TEST(VelmarRadioCompass, DrawsAsRecorded) {
+  LoadedGauge g("velmar_radio_compass");
+  host::Renderer renderer(g.module);
+  g.cycle_with({{HEADING, 90}, {RELATIVE_BEARING, 60}});
+  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "velmar_radio_compass_heading_090_bearing_060.png");
+}
