@@ -21,3 +21,6 @@ mkdir -p out
 if build/host/gauge-host sheet build/gauges --out out/gauges.png; then
   echo "sheet of every gauge: out/gauges.png"
 fi
+# The panel live in a browser: printed, not started, as it runs until stopped.
+echo "live panel: build/host/gauge-host serve panels/sample.cfg --script panels/demo.flight"
+echo "            then open http://127.0.0.1:8018/ (Ctrl-C stops the server)"

@@ -7,9 +7,10 @@ packages=(
   build-essential cmake pkg-config
   libcairo2-dev libfontconfig-dev libfreetype-dev libwebp-dev
   libgtest-dev googletest
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcpp-httplib-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core
   python3 python3-pil python3-pefile
+  chromium chromium-driver python3-selenium
   g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 

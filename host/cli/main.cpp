@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "panel_commands.h"
+#include "serve_command.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* USAGE =
     "  gauge-host panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
     "                   (--out FILE.png [--night] | --json)\n"
     "  gauge-host fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
+    "  gauge-host serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT]\n"
     "steps: --set TOKEN=VALUE  --update [N|all]  --pass  --service CODE\n"
     "       --click X,Y  --hold X,Y,N  --drag X,Y  --press X,Y  --move X,Y  --release\n"
     "       --instances N  --instance K  --install  --kill  --no-cycle\n"
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     if (command == "sheet") return host::sheet_command(subject, rest);
     if (command == "panel") return host::panel_command(subject, rest);
     if (command == "fly") return host::fly_command(subject, rest);
+    if (command == "serve") return host::serve_command(subject, rest);
     std::cerr << "gauge-host: unknown command '" << command << "'\n" << USAGE;
     return 2;
   } catch (const std::exception& e) {

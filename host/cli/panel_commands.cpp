@@ -45,14 +45,6 @@ struct PanelOptions {
   Lighting lighting = Lighting::day;
 };
 
-// The gauges folder beside the program's own folder, as the build lays them out.
-std::string default_gauges_dir() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "gauges";
-  return (program.parent_path().parent_path() / "gauges").string();
-}
-
 // "NAME:REST" of a step aimed at a gauge.
 std::pair<std::string, std::string> aimed(const std::string& option, const std::string& text) {
   const auto colon = text.find(':');
@@ -194,7 +186,16 @@ std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGaug
 
 Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
 
-Json panel_json(panel::Cockpit& cockpit, const PanelPicture& picture) {
+}  // namespace
+
+std::string default_gauges_dir() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "gauges";
+  return (program.parent_path().parent_path() / "gauges").string();
+}
+
+Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
   Json doc;
   doc["schema"] = PROBE_SCHEMA;
   doc["panel"] = cockpit.file().path;
@@ -227,6 +228,8 @@ Json panel_json(panel::Cockpit& cockpit, const PanelPicture& picture) {
   return doc;
 }
 
+namespace {
+
 struct FontCachesReleasedAtEnd {
   ~FontCachesReleasedAtEnd() { release_font_caches(); }
 };
@@ -244,7 +247,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   cockpit.run_until(options.at.value_or(0));
   for (const PanelStep& step : options.steps) run_step(cockpit, step);
   if (options.json) {
-    std::cout << panel_json(cockpit, picture).dump(1) << "\n";
+    std::cout << panel_document(cockpit, picture).dump(1) << "\n";
     return 0;
   }
   picture.draw(cockpit, options.lighting).write_png(*options.out);

@@ -15,6 +15,13 @@ constexpr int LARGEST_PICTURE_SIDE = 16384;
 
 }  // namespace
 
+panel::Rgb window_colour(const panel::Window& window, Lighting lighting) {
+  const panel::Rgb colour = window.background.value_or(PANEL_GREY);
+  if (lighting == Lighting::day) return colour;
+  auto dim = [](int channel, double factor) { return static_cast<int>(std::lround(channel * factor)); };
+  return {dim(colour.r, NIGHT_RED), dim(colour.g, NIGHT_GREEN), dim(colour.b, NIGHT_BLUE)};
+}
+
 PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_(scale) {
   double x = 0, tallest = 0;
   std::map<std::string, double> window_x;

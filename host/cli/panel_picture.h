@@ -18,6 +18,9 @@ struct GaugeBox {
   double x, y, width, height;
 };
 
+// A window's paint under that lighting.
+panel::Rgb window_colour(const panel::Window& window, Lighting lighting);
+
 class PanelPicture {
  public:
   // `scale`: picture pixels per unit of the windows' size_mm space.
@@ -26,14 +29,18 @@ class PanelPicture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<GaugeBox>& boxes() const { return boxes_; }  // one per gauge, in line order
+  double scale() const { return scale_; }
 
-  Image draw(const panel::Cockpit& cockpit, Lighting lighting);
-
- private:
+  // Each window with gauges, at its left edge in the picture, in file order.
   struct WindowPlace {
     double x;
     const panel::Window* window;
   };
+  const std::vector<WindowPlace>& windows() const { return windows_; }
+
+  Image draw(const panel::Cockpit& cockpit, Lighting lighting);
+
+ private:
   double scale_;
   int width_ = 0, height_ = 0;
   std::vector<WindowPlace> windows_;

@@ -57,11 +57,14 @@ class GaugeInstance {
   void move(int x, int y);
   void release();
 
+  // The child area under a gauge pixel: the first in list order whose
+  // half-open box holds it, or null.
+  MOUSERECT* area_at(int x, int y) const;
+
   const std::vector<ElementState>& elements() const { return states_; }
   bool updated() const { return updated_; }
 
  private:
-  MOUSERECT* area_at(int x, int y) const;
   void call_area(MOUSERECT* area, int x, int y, FLAGS32 event);
   void refresh(MODULE_VAR& var) const;
   void update_element(std::size_t index);

@@ -116,6 +116,14 @@ void Cockpit::cycle() {
   }
 }
 
+void Cockpit::refresh() {
+  copy_tokens();
+  for (PlacedGauge& gauge : gauges_) {
+    gauge.instance->cycle();
+    take_key_events(&gauge);
+  }
+}
+
 void Cockpit::run_until(double seconds) {
   const long last = std::lround(seconds * model::PANEL_RATE);
   while (cycles_ <= last) cycle();

@@ -41,6 +41,9 @@ class Cockpit {
   // events for that moment, then every gauge in line order; the key events
   // they send act on the model at once. Each later cycle is 1/18 s on.
   void cycle();
+  // A host cycle with the aircraft's clock stopped, as a paused simulator
+  // still runs its panel: the gauges see the present moment again.
+  void refresh();
   // Cycles until the moment `seconds` has had its cycle.
   void run_until(double seconds);
   double time() const { return aircraft_.time(); }
@@ -59,6 +62,15 @@ class Cockpit {
   void press(PlacedGauge& gauge, int x, int y);
   void move(PlacedGauge& gauge, int x, int y);
   void release(PlacedGauge& gauge);
+
+  // A mouse action on the gauge's instance at once, with no cycles after it,
+  // for a host that runs the cycles itself in real time; the key events it
+  // sends act on the model and are the gauge's.
+  template <typename Action>
+  void act(PlacedGauge& gauge, Action&& action) {
+    action(*gauge.instance);
+    take_key_events(&gauge);
+  }
 
   // Holds the token at the value against the aircraft's own workings.
   void set_token(ID token, double value);

@@ -1,0 +1,536 @@
+#include "live_panel.h"
+
+#include <webp/encode.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <future>
+
+#include "fonts.h"
+#include "host_error.h"
+#include "panel_commands.h"
+#include "panel_text.h"
+
+namespace serve {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto CYCLE = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / model::PANEL_RATE));
+
+// The name a gauge goes by in the documents: its line name, qualified by
+// its window where another window has a line of that name.
+std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
+  int same = 0;
+  for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;
+  return same == 1 ? gauge.line.name : gauge.full_name;
+}
+
+std::string hex_colour(panel::Rgb colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r & 0xFF, colour.g & 0xFF, colour.b & 0xFF);
+  return text;
+}
+
+const char* lighting_name(host::Lighting lighting) { return lighting == host::Lighting::day ? "day" : "night"; }
+
+template <typename T>
+void append_raw(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything the renderer draws a gauge from: the same signature, the same picture.
+std::string signature_of(const host::GaugeInstance& instance, host::Lighting lighting) {
+  std::string out;
+  append_raw(out, lighting);
+  for (const host::ElementState& state : instance.elements()) {
+    append_raw(out, state.element->image_flags);
+    append_raw(out, state.angle);
+    append_raw(out, state.shift.dx);
+    append_raw(out, state.shift.dy);
+    append_raw(out, state.rotation);
+    append_raw(out, state.image);
+    append_raw(out, state.resource_drawn);
+    append_raw(out, state.visible);
+    out += state.text;
+    out += '\0';
+  }
+  return out;
+}
+
+// A lossless WebP of the picture, made for speed over size.
+std::string encode_webp(const host::Image& image) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) throw host::HostError("the WebP library is of another version");
+  config.lossless = 1;
+  config.method = 0;
+  config.quality = 0;
+  picture.use_argb = 1;
+  picture.width = image.width();
+  picture.height = image.height();
+  if (!WebPPictureAlloc(&picture)) throw host::HostError("out of memory for a WebP picture");
+  cairo_surface_t* surface = image.surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < picture.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    std::uint32_t* out = picture.argb + y * picture.argb_stride;
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t pixel = row[x];
+      const std::uint32_t alpha = pixel >> 24;
+      if (alpha == 0xFF || alpha == 0) {
+        out[x] = alpha ? pixel : 0;
+        continue;
+      }
+      // cairo keeps the colour multiplied by the alpha; WebP wants it whole.
+      auto whole = [alpha](std::uint32_t channel) { return std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha); };
+      out[x] = alpha << 24 | whole(pixel >> 16 & 0xFF) << 16 | whole(pixel >> 8 & 0xFF) << 8 | whole(pixel & 0xFF);
+    }
+  }
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool encoded = WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  std::string bytes(reinterpret_cast<const char*>(writer.mem), writer.size);
+  WebPMemoryWriterClear(&writer);
+  if (!encoded) throw host::HostError("WebP: cannot encode a gauge's picture");
+  return bytes;
+}
+
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double number_field(const Json& request, const char* name) {
+  const auto it = request.find(name);
+  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
+  if (!it->is_number()) throw BadRequest{400, std::string("'") + name + "' is not a number"};
+  return it->get<double>();
+}
+
+std::string string_field(const Json& request, const char* name) {
+  const auto it = request.find(name);
+  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
+  if (!it->is_string()) throw BadRequest{400, std::string("'") + name + "' is not a string"};
+  return it->get<std::string>();
+}
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
+                     std::optional<panel::FlightScript> script)
+    : cockpit_(file, gauges_dir, std::move(script)), picture_(cockpit_, 1), playing_(true) {
+  for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
+    names_.push_back(document_name(cockpit_, gauge));
+    auto& renderer = renderers_[gauge.module];
+    if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
+  }
+  for (const host::GaugeBox& box : picture_.boxes()) {
+    const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
+    boxes_.push_back({x, y, std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
+                      std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y)});
+  }
+  sent_seen_.assign(cockpit_.gauges().size(), 0);
+  signatures_.assign(cockpit_.gauges().size(), std::string());
+  pictures_.assign(cockpit_.gauges().size(), Picture{});
+  // The moment 0 has its cycle before the first frame, as `panel --at 0` shows it.
+  cockpit_.cycle();
+  take_sent_events();
+  layout_ = build_layout();
+  status_ = summary();
+}
+
+LivePanel::~LivePanel() {
+  renderers_.clear();
+  host::release_font_caches();
+}
+
+std::string LivePanel::build_layout() const {
+  Json layout;
+  layout["size"] = {picture_.width(), picture_.height()};
+  layout["rate"] = model::PANEL_RATE;
+  layout["repeat_cycles"] = model::REPEAT_CYCLES;
+  Json windows = Json::array();
+  for (const auto& place : picture_.windows())
+    windows.push_back({{"section", place.window->section},
+                       {"box", {place.x, 0, place.window->width, place.window->height}},
+                       {"day", hex_colour(host::window_colour(*place.window, host::Lighting::day))},
+                       {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))}});
+  layout["windows"] = windows;
+  Json gauges = Json::array();
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+    const host::Size native = renderers_.at(gauge.module)->native_size();
+    Json areas = Json::array();
+    for (const MOUSERECT* rect : gauge.module->mouse_rects()) {
+      if (rect->rect_type != MOUSE_RECT_CHILD) continue;
+      const PIXBOX& box = rect->relative_box;
+      areas.push_back({{"box", {box.x, box.y, box.width, box.height}},
+                       {"cursor", static_cast<int>(rect->cursor)},
+                       {"flags", rect->mouse_flags}});
+    }
+    const char* tooltip = gauge.module->tooltip();
+    const Box& box = boxes_[i];
+    gauges.push_back({{"name", names_[i]},
+                      {"module", gauge.module->name()},
+                      {"line", gauge.line.line},
+                      {"box", {box.x, box.y, box.width, box.height}},
+                      {"native", {native.width, native.height}},
+                      {"tooltip", tooltip ? Json(host::panel_text_as_utf8(tooltip)) : Json(nullptr)},
+                      {"areas", areas}});
+  }
+  layout["gauges"] = gauges;
+  return layout.dump();
+}
+
+Json LivePanel::summary() const {
+  return {{"time", cockpit_.time()},
+          {"cycles", cockpit_.cycles()},
+          {"playing", playing_},
+          {"lighting", lighting_name(lighting_)}};
+}
+
+void LivePanel::run() {
+  auto next = Clock::now();
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (!tasks_.empty()) {
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+      continue;
+    }
+    const auto now = Clock::now();
+    if (now >= next) {
+      lock.unlock();
+      tick();
+      lock.lock();
+      next += CYCLE;
+      // Fallen behind by more than a cycle: take up the beat from now.
+      if (Clock::now() - next > CYCLE) next = Clock::now() + CYCLE;
+      continue;
+    }
+    wake_panel_.wait_until(lock, next);
+  }
+  while (!tasks_.empty()) {
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    lock.lock();
+  }
+}
+
+void LivePanel::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_panel_.notify_all();
+  frame_ready_.notify_all();
+}
+
+Json LivePanel::on_panel_thread(std::function<Json()> task) {
+  auto promise = std::make_shared<std::promise<Json>>();
+  auto result = promise->get_future();
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) throw BadRequest{503, "the panel is stopping"};
+    tasks_.push_back([promise, task = std::move(task)] {
+      try {
+        promise->set_value(task());
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+  }
+  wake_panel_.notify_all();
+  return result.get();
+}
+
+bool LivePanel::watched() const {
+  std::lock_guard lock(mutex_);
+  return Clock::now() - last_watch_ < PAGE_GONE_AFTER;
+}
+
+void LivePanel::tick() {
+  if (held_ && held_->repeats && ++held_->cycles % model::REPEAT_CYCLES == 0) {
+    const Held held = *held_;
+    cockpit_.act(cockpit_.gauges()[held.gauge], [&](host::GaugeInstance& instance) { instance.repeat(held.x, held.y); });
+  }
+  if (playing_ || step_pending_) {
+    cockpit_.cycle();
+    step_pending_ = false;
+  } else {
+    cockpit_.refresh();
+  }
+  take_sent_events();
+  const bool seen = watched();
+  if (!seen && held_) {
+    cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
+    held_.reset();
+  }
+  std::vector<std::pair<std::size_t, Picture>> drawn;
+  if (seen) drawn = draw_changed();
+  const Json status = summary();
+  {
+    std::lock_guard lock(mutex_);
+    ++frame_;
+    for (auto& [index, picture] : drawn) {
+      picture.frame = frame_;
+      pictures_[index] = std::move(picture);
+    }
+    status_ = status;
+  }
+  frame_ready_.notify_all();
+}
+
+std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed() {
+  std::vector<std::pair<std::size_t, Picture>> drawn;
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+    std::string signature = signature_of(*gauge.instance, lighting_);
+    if (signature == signatures_[i]) continue;
+    const Box& box = boxes_[i];
+    const host::Image image =
+        renderers_.at(gauge.module)->render(*gauge.instance, {box.width, box.height, lighting_});
+    Picture picture;
+    picture.webp = std::make_shared<const std::string>(encode_webp(image));
+    drawn.emplace_back(i, std::move(picture));
+    signatures_[i] = std::move(signature);
+  }
+  return drawn;
+}
+
+void LivePanel::take_sent_events() {
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+    const auto& sent = cockpit_.gauges()[i].sent;
+    for (; sent_seen_[i] < sent.size(); ++sent_seen_[i]) {
+      recent_events_.push_back({cockpit_.time(), names_[i], sent[sent_seen_[i]]});
+      if (recent_events_.size() > RECENT_EVENTS) recent_events_.pop_front();
+    }
+  }
+}
+
+std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  last_watch_ = Clock::now();
+  // A page from an earlier run of the server asks from further on: it gets everything.
+  if (since > frame_) since = -1;
+  frame_ready_.wait_for(lock, wait, [&] { return frame_ > since || stopping_; });
+  Json header = status_;
+  header["frame"] = frame_;
+  header["format"] = "webp";
+  Json listed = Json::array();
+  std::vector<std::shared_ptr<const std::string>> bodies;
+  for (std::size_t i = 0; i < pictures_.size(); ++i) {
+    const Picture& picture = pictures_[i];
+    if (!picture.webp || picture.frame <= since) continue;
+    listed.push_back({{"gauge", i}, {"bytes", picture.webp->size()}});
+    bodies.push_back(picture.webp);
+  }
+  header["pictures"] = listed;
+  lock.unlock();
+  const std::string head = header.dump();
+  std::string out;
+  const auto length = static_cast<std::uint32_t>(head.size());
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(length >> shift & 0xFF);
+  out += head;
+  for (const auto& body : bodies) out += *body;
+  return out;
+}
+
+std::optional<LivePanel::Target> LivePanel::target_at(double x, double y) const {
+  for (std::size_t i = cockpit_.gauges().size(); i-- > 0;) {
+    const Box& box = boxes_[i];
+    if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
+    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+    const host::Size native = renderers_.at(gauge.module)->native_size();
+    const int gx = static_cast<int>(std::floor((x - box.x) * native.width / box.width));
+    const int gy = static_cast<int>(std::floor((y - box.y) * native.height / box.height));
+    if (gauge.instance->area_at(gx, gy)) return Target{i, gx, gy};
+  }
+  return std::nullopt;
+}
+
+// The point of a press or move: in panel pixels, or with "gauge" in that
+// gauge's own pixels.
+LivePanel::Target LivePanel::aimed_at(const Json& request) const {
+  const double x = number_field(request, "x"), y = number_field(request, "y");
+  const auto gauge_field = request.find("gauge");
+  if (gauge_field != request.end()) {
+    if (!gauge_field->is_string()) throw BadRequest{400, "'gauge' is not a gauge's line name"};
+    const std::string name = gauge_field->get<std::string>();
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] != name && cockpit_.gauges()[i].full_name != name) continue;
+      const host::Size native = renderers_.at(cockpit_.gauges()[i].module)->native_size();
+      if (!(x >= 0 && y >= 0 && x < native.width && y < native.height))
+        throw BadRequest{400, "(" + number_text(x) + ", " + number_text(y) + ") is outside " + name + "'s " +
+                                  std::to_string(native.width) + "x" + std::to_string(native.height) + " pixels"};
+      return Target{i, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+    }
+    throw BadRequest{404, "the panel has no gauge line '" + name + "'"};
+  }
+  if (!(x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height()))
+    throw BadRequest{400, "(" + number_text(x) + ", " + number_text(y) + ") is outside the panel's " +
+                              std::to_string(picture_.width()) + "x" + std::to_string(picture_.height()) + " pixels"};
+  if (held_) {
+    // Once pressed, the pointer stays the held gauge's wherever it goes.
+    const Box& box = boxes_[held_->gauge];
+    const host::Size native = renderers_.at(cockpit_.gauges()[held_->gauge].module)->native_size();
+    return Target{held_->gauge, static_cast<int>(std::floor((x - box.x) * native.width / box.width)),
+                  static_cast<int>(std::floor((y - box.y) * native.height / box.height))};
+  }
+  const auto target = target_at(x, y);
+  return target ? *target : Target{names_.size(), 0, 0};
+}
+
+Json LivePanel::mouse(const Json& request) {
+  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
+  const std::string action = string_field(request, "action");
+  if (action != "press" && action != "move" && action != "release")
+    throw BadRequest{400, "'" + action + "' is not a mouse action: press, move or release"};
+  return on_panel_thread([this, request, action]() -> Json {
+    auto release_held = [this] {
+      if (!held_) return;
+      cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
+      held_.reset();
+    };
+    Json answer;
+    if (action == "release") {
+      answer["gauge"] = held_ ? Json(names_[held_->gauge]) : Json(nullptr);
+      release_held();
+      return answer;
+    }
+    if (action == "press") release_held();
+    const Target target = aimed_at(request);
+    if (action == "move" && held_ && target.gauge != held_->gauge)
+      throw BadRequest{409, names_[target.gauge] + " is not the gauge held"};
+    answer["frame"] = frame_;
+    if (target.gauge >= names_.size() || (action == "move" && !held_)) {
+      answer["gauge"] = nullptr;
+      return answer;
+    }
+    panel::PlacedGauge& gauge = cockpit_.gauges()[target.gauge];
+    answer["gauge"] = names_[target.gauge];
+    answer["at"] = {target.x, target.y};
+    if (action == "press") {
+      const MOUSERECT* area = gauge.instance->area_at(target.x, target.y);
+      const bool repeats = area && (area->mouse_flags & MOUSE_LEFTSINGLE) && (area->mouse_flags & MOUSE_REPEAT);
+      held_ = Held{target.gauge, target.x, target.y, repeats};
+      cockpit_.act(gauge, [&](host::GaugeInstance& instance) { instance.press(target.x, target.y); });
+      answer["cursor"] = area ? Json(static_cast<int>(area->cursor)) : Json(nullptr);
+    } else {
+      held_->x = target.x;
+      held_->y = target.y;
+      cockpit_.act(gauge, [&](host::GaugeInstance& instance) { instance.move(target.x, target.y); });
+    }
+    return answer;
+  });
+}
+
+Json LivePanel::control(const Json& request) {
+  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
+  std::optional<std::string> action, lighting;
+  if (request.contains("action")) {
+    action = string_field(request, "action");
+    if (*action != "play" && *action != "pause" && *action != "step")
+      throw BadRequest{400, "'" + *action + "' is not play, pause or step"};
+  }
+  if (request.contains("lighting")) {
+    lighting = string_field(request, "lighting");
+    if (*lighting != "day" && *lighting != "night") throw BadRequest{400, "'" + *lighting + "' is not day or night"};
+  }
+  if (!action && !lighting) throw BadRequest{400, "neither 'action' nor 'lighting' is given"};
+  return on_panel_thread([this, action, lighting] {
+    if (action == "play") playing_ = true;
+    if (action == "pause") playing_ = false;
+    if (action == "step") {
+      playing_ = false;
+      step_pending_ = true;
+    }
+    if (lighting) lighting_ = *lighting == "day" ? host::Lighting::day : host::Lighting::night;
+    return summary();
+  });
+}
+
+Json LivePanel::set_token(const Json& request) {
+  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
+  const auto token_field = request.find("token");
+  if (token_field == request.end()) throw BadRequest{400, "'token' is missing"};
+  const model::TokenInfo* token = nullptr;
+  if (token_field->is_string()) {
+    token = model::find_token(token_field->get<std::string>());
+  } else if (token_field->is_number_unsigned()) {
+    const auto number = token_field->get<std::uint64_t>();
+    if (number <= 0xFFFFFFFFu) token = model::find_token(static_cast<ID>(number));
+  } else {
+    throw BadRequest{400, "'token' is neither a token's number nor its name"};
+  }
+  if (!token) throw BadRequest{404, "the panel reads no token " + token_field->dump()};
+  const double value = number_field(request, "value");
+  const ID id = token->token;
+  return on_panel_thread([this, id, value]() -> Json {
+    cockpit_.set_token(id, value);
+    return {{"token", id}, {"value", value}};
+  });
+}
+
+Json LivePanel::live() {
+  return on_panel_thread([this] {
+    Json doc = summary();
+    {
+      std::lock_guard lock(mutex_);
+      doc["frame"] = frame_;
+    }
+    doc["cpu_seconds"] = process_cpu_seconds();
+    Json tokens = Json::array();
+    for (const auto& [token, value] : cockpit_.aircraft().tokens()) {
+      const model::TokenInfo* info = model::find_token(token);
+      tokens.push_back({{"token", token},
+                        {"name", info ? Json(info->name) : Json(nullptr)},
+                        {"value", std::isfinite(value) ? Json(value) : Json(nullptr)}});
+    }
+    doc["tokens"] = tokens;
+    Json named = Json::object();
+    for (const auto& [name, variable] : cockpit_.panel().named_variables()) {
+      const double value = host::Panel::named_value(variable);
+      named[host::panel_text_as_utf8(name)] = std::isfinite(value) ? Json(value) : Json(nullptr);
+    }
+    doc["named_variables"] = named;
+    Json events = Json::array();
+    for (auto it = recent_events_.rbegin(); it != recent_events_.rend(); ++it) {
+      const model::EventInfo* info = model::find_event(it->event.event);
+      events.push_back({{"time", it->time},
+                        {"gauge", it->gauge},
+                        {"event", it->event.event},
+                        {"name", info ? Json(info->name) : Json(nullptr)},
+                        {"value", it->event.value}});
+    }
+    doc["key_events"] = events;
+    doc["held"] = held_ ? Json(names_[held_->gauge]) : Json(nullptr);
+    return doc;
+  });
+}
+
+std::string LivePanel::state() {
+  return on_panel_thread([this] { return Json(host::panel_document(cockpit_, picture_).dump(1)); }).get<std::string>();
+}
+
+}  // namespace serve

@@ -1,0 +1,133 @@
+// A panel at work in real time for the pages that watch it: its cycles at
+// the panel rate on a thread of their own, the pictures of the gauges that
+// changed, and the mouse, script and token requests of the pages, each
+// carried out on the panel's thread between two cycles.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cockpit.h"
+#include "panel_picture.h"
+#include "render.h"
+
+namespace serve {
+
+using Json = nlohmann::ordered_json;
+
+// A request the panel will not carry out: the HTTP status and one line why.
+struct BadRequest {
+  int status;
+  std::string reason;
+};
+
+// The key events a page lists: the newest this many.
+inline constexpr std::size_t RECENT_EVENTS = 16;
+// A page that has not asked for pictures this long is gone: no pictures
+// are drawn for it and a button it held is let go.
+inline constexpr std::chrono::milliseconds PAGE_GONE_AFTER{2000};
+
+class LivePanel {
+ public:
+  LivePanel(const panel::PanelFile& file, const std::string& gauges_dir, std::optional<panel::FlightScript> script);
+  ~LivePanel();
+  LivePanel(const LivePanel&) = delete;
+  LivePanel& operator=(const LivePanel&) = delete;
+
+  // The panel's thread: cycles at the panel rate until stop().
+  void run();
+  void stop();
+
+  // What never changes: the windows, each gauge's box, tooltip and areas.
+  const std::string& layout() const { return layout_; }
+
+  // The pictures of every gauge changed after frame `since`, once a frame
+  // after it is there (or `wait` has passed): a little-endian 32-bit length,
+  // a JSON header of that length, then the pictures one after the other.
+  std::string frames_since(long since, std::chrono::milliseconds wait);
+
+  // The requests of the pages; each throws BadRequest and changes nothing
+  // when it is wrong.
+  Json mouse(const Json& request);
+  Json control(const Json& request);
+  Json set_token(const Json& request);
+  Json live();
+  std::string state();
+
+ private:
+  struct Picture {
+    std::string signature;  // what the gauge showed, under which lighting
+    long frame = -1;        // the frame it was drawn in
+    std::shared_ptr<const std::string> webp;
+  };
+  struct Held {
+    std::size_t gauge;
+    int x, y;  // gauge pixels
+    bool repeats;
+    int cycles = 0;
+  };
+  struct SentEvent {
+    double time;
+    std::string gauge;
+    host::KeyEvent event;
+  };
+  struct Target {
+    std::size_t gauge;  // the number of gauges: none
+    int x, y;
+  };
+  // Where a gauge's picture lands, in whole panel pixels.
+  struct Box {
+    int x, y, width, height;
+  };
+
+  // Runs `task` on the panel's thread and hands back what it returns or throws.
+  Json on_panel_thread(std::function<Json()> task);
+  void tick();
+  void take_sent_events();
+  std::vector<std::pair<std::size_t, Picture>> draw_changed();
+  bool watched() const;
+  std::optional<Target> target_at(double x, double y) const;
+  Target aimed_at(const Json& request) const;
+  std::string build_layout() const;
+  Json summary() const;
+
+  panel::Cockpit cockpit_;
+  host::PanelPicture picture_;
+  std::vector<std::string> names_;  // each gauge's name in the documents
+  std::vector<Box> boxes_;
+  std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;
+  std::string layout_;
+
+  // Panel thread only.
+  bool playing_;
+  bool step_pending_ = false;
+  host::Lighting lighting_ = host::Lighting::day;
+  std::optional<Held> held_;
+  std::vector<std::size_t> sent_seen_;
+  std::deque<SentEvent> recent_events_;
+  std::vector<std::string> signatures_;  // of each gauge's latest picture
+
+  // Shared with the request threads.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_panel_;
+  std::condition_variable frame_ready_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  long frame_ = 0;
+  std::vector<Picture> pictures_;
+  Json status_;  // the summary as of the latest frame
+  std::chrono::steady_clock::time_point last_watch_{};
+};
+
+}  // namespace serve

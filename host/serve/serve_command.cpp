@@ -1,0 +1,206 @@
+#include "serve_command.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <charconv>
+#include <iostream>
+#include <thread>
+
+#include "arguments.h"
+#include "host_error.h"
+#include "live_panel.h"
+#include "panel_commands.h"
+#include "panel_file.h"
+
+extern const unsigned char LIVE_PANEL_PAGE[];
+extern const std::size_t LIVE_PANEL_PAGE_SIZE;
+
+namespace host {
+
+namespace {
+
+constexpr const char* DEFAULT_LISTEN = "127.0.0.1:8018";
+// A mouse, control or token request is a few dozen bytes.
+constexpr std::size_t LARGEST_BODY = 4096;
+// A page waits this long for the next frame before it asks again.
+constexpr std::chrono::milliseconds LONGEST_WAIT{1000};
+// Request threads: pages waiting for frames hold one each.
+constexpr std::size_t REQUEST_THREADS = 8;
+
+struct ServeOptions {
+  std::string gauges_dir;
+  std::optional<std::string> script;
+  std::string host = "127.0.0.1";
+  int port = 8018;
+};
+
+std::pair<std::string, int> parse_listen(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0)
+    throw HostError("--listen: '" + text + "' is not ADDRESS:PORT, as " + DEFAULT_LISTEN);
+  return {text.substr(0, colon), parse_int(text.substr(colon + 1), "--listen port", 0, 65535)};
+}
+
+ServeOptions parse_serve_options(const std::vector<std::string>& args) {
+  ServeOptions options;
+  options.gauges_dir = default_gauges_dir();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--gauges") {
+      options.gauges_dir = operand_after(args, i++);
+    } else if (arg == "--script") {
+      options.script = operand_after(args, i++);
+    } else if (arg == "--listen") {
+      std::tie(options.host, options.port) = parse_listen(operand_after(args, i++));
+    } else {
+      throw HostError("unknown option '" + arg + "'");
+    }
+  }
+  return options;
+}
+
+void answer_json(httplib::Response& response, const serve::Json& body) {
+  response.set_header("Cache-Control", "no-store");
+  response.set_content(body.dump(), "application/json");
+}
+
+void answer_refusal(httplib::Response& response, const serve::BadRequest& refusal) {
+  response.status = refusal.status;
+  response.set_content(refusal.reason + "\n", "text/plain; charset=utf-8");
+}
+
+serve::Json parse_body(const httplib::Request& request) {
+  try {
+    return serve::Json::parse(request.body);
+  } catch (const serve::Json::parse_error&) {
+    throw serve::BadRequest{400, "the body is not JSON"};
+  }
+}
+
+// A POST whose JSON body the panel acts on.
+httplib::Server::Handler posted(serve::LivePanel& live, serve::Json (serve::LivePanel::*act)(const serve::Json&)) {
+  return [&live, act](const httplib::Request& request, httplib::Response& response) {
+    try {
+      answer_json(response, (live.*act)(parse_body(request)));
+    } catch (const serve::BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  };
+}
+
+const char* reason_for(int status) {
+  switch (status) {
+    case 400: return "the request is malformed";
+    case 404: return "no such page";
+    case 405: return "that method is not served here";
+    case 413: return "the request's body is larger than 4096 bytes";
+    case 414: return "the request's address is too long";
+    default: return "the request is refused";
+  }
+}
+
+}  // namespace
+
+int serve_command(const std::string& panel_path, const std::vector<std::string>& args) {
+  const ServeOptions options = parse_serve_options(args);
+  const panel::PanelFile file = panel::read_panel_file(panel_path);
+  std::optional<panel::FlightScript> script;
+  if (options.script) script = panel::read_flight_script(*options.script);
+
+  // Ctrl-C and SIGTERM are taken by one thread of our own, which stops the
+  // server; every other thread leaves them alone.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  serve::LivePanel live(file, options.gauges_dir, std::move(script));
+  httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(REQUEST_THREADS); };
+  server.set_payload_max_length(LARGEST_BODY);
+
+  server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(reinterpret_cast<const char*>(LIVE_PANEL_PAGE), LIVE_PANEL_PAGE_SIZE, "text/html; charset=utf-8");
+  });
+  server.Get("/panel", [&live](const httplib::Request&, httplib::Response& response) {
+    response.set_content(live.layout(), "application/json");
+  });
+  server.Get("/frames", [&live](const httplib::Request& request, httplib::Response& response) {
+    long since = -1;
+    if (request.has_param("since")) {
+      const std::string text = request.get_param_value("since");
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), since);
+      if (error != std::errc() || end != text.data() + text.size() || since < -1)
+        return answer_refusal(response, {400, "since: '" + text + "' is not a frame number"});
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(live.frames_since(since, LONGEST_WAIT), "application/octet-stream");
+  });
+  server.Get("/live", [&live](const httplib::Request&, httplib::Response& response) {
+    try {
+      answer_json(response, live.live());
+    } catch (const serve::BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  });
+  server.Get("/state", [&live](const httplib::Request&, httplib::Response& response) {
+    try {
+      response.set_header("Cache-Control", "no-store");
+      response.set_content(live.state() + "\n", "application/json");
+    } catch (const serve::BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  });
+  server.Post("/mouse", posted(live, &serve::LivePanel::mouse));
+  server.Post("/control", posted(live, &serve::LivePanel::control));
+  server.Post("/token", posted(live, &serve::LivePanel::set_token));
+  server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+    if (!response.body.empty()) return;
+    std::string reason = reason_for(response.status);
+    if (response.status == 404) reason += ": " + request.path;
+    response.set_content(reason + "\n", "text/plain; charset=utf-8");
+  });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+    response.status = 500;
+    std::string what = "unknown failure";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    response.set_content("the panel failed: " + what + "\n", "text/plain; charset=utf-8");
+  });
+
+  int port = options.port;
+  if (port == 0) {
+    port = server.bind_to_any_port(options.host);
+    if (port < 0) throw HostError("cannot listen on " + options.host + ": no port is free");
+  } else if (!server.bind_to_port(options.host, port)) {
+    throw HostError("cannot listen on " + options.host + ":" + std::to_string(port) +
+                    " (the address is not this machine's, or the port is taken)");
+  }
+
+  std::thread panel_thread([&live] { live.run(); });
+  std::thread signal_thread([&] {
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    live.stop();
+    server.stop();
+  });
+  std::cout << "live panel: http://" << options.host << ":" << port << "/  (Ctrl-C stops it)" << std::endl;
+  const bool listened = server.listen_after_bind();
+  live.stop();
+  // The signal thread waits for a signal that never comes when the server
+  // ended by itself: send it one.
+  pthread_kill(signal_thread.native_handle(), SIGTERM);
+  signal_thread.join();
+  panel_thread.join();
+  if (!listened) throw HostError("the server stopped listening on " + options.host + ":" + std::to_string(port));
+  return 0;
+}
+
+}  // namespace host

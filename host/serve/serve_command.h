@@ -1,0 +1,12 @@
+// gauge-host serve: the panel live in a web browser.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT]
+int serve_command(const std::string& panel_file, const std::vector<std::string>& args);
+
+}  // namespace host

@@ -1,0 +1,274 @@
+"""The live panel in a real browser: gauge-host serve with the sample panel,
+looked at by a headless Chromium through its WebDriver.
+
+    test_viewer.py --host gauge-host --gauges DIR --panel PANELFILE --out DIR
+"""
+
+import argparse
+import re
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.by import By
+
+from browser import Browser, PanelServer
+
+ARGS = None
+ZOOM = 0.75  # the panel drawn smaller than its pixels: the pointer must still land right
+
+HSI = "gauge07"
+GYRO_COMPASS = "gauge12"
+AUTOPILOT = "gauge01"
+THROTTLE = "gauge22"
+CLOCK = "gauge09"
+MASTER_CAUTION = "gauge00"
+HEADING_UP = 65879
+THROTTLE_SET = 65820
+SELECTED_HEADING = 107
+
+# A hash of each gauge's picture as the page shows it.
+PICTURE_HASHES = """
+  return Array.from(document.querySelectorAll('#panel img')).map(img => {
+    if (!img.complete || !img.naturalWidth) return null;
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(img, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0, lit = 0;
+    for (let i = 0; i < data.length; i++) hash = (Math.imul(hash, 31) + data[i]) | 0;
+    for (let i = 3; i < data.length; i += 4) lit += data[i] > 0;
+    return [hash, lit];
+  });
+"""
+
+# The viewport point of a gauge pixel's centre.
+GAUGE_POINT = """
+  const [index, gx, gy] = arguments;
+  const gauge = livePanel.layout.gauges[index];
+  const rect = document.getElementById('panel').getBoundingClientRect();
+  const scale = rect.width / livePanel.layout.size[0];
+  return [rect.left + (gauge.box[0] + (gx + 0.5) * gauge.box[2] / gauge.native[0]) * scale,
+          rect.top + (gauge.box[1] + (gy + 0.5) * gauge.box[3] / gauge.native[1]) * scale];
+"""
+
+
+def panel_lines(path):
+    """{line name: (x, y, width or None)} of the panel file's gauge lines."""
+    lines = {}
+    with open(path) as panel_file:
+        texts = panel_file.read().splitlines()
+    for text in texts:
+        match = re.match(r"\s*(gauge\d+)\s*=\s*[^,]+,\s*(-?\d+)\s*,\s*(-?\d+)\s*(?:,\s*(\d+))?", text)
+        if match and match.group(1) not in lines:
+            width = int(match.group(4)) if match.group(4) else None
+            lines[match.group(1)] = (int(match.group(2)), int(match.group(3)), width)
+    return lines
+
+
+class LivePanelInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PanelServer(ARGS.host, ARGS.panel, ARGS.gauges)
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+        cls.driver.get(cls.server.address)
+        cls.browser.wait_for("return window.livePanel && livePanel.layout && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+        cls.driver.execute_script(f"livePanel.setZoom({ZOOM})")
+        cls.layout = cls.driver.execute_script("return livePanel.layout")
+        cls.index = {gauge["name"]: i for i, gauge in enumerate(cls.layout["gauges"])}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        status, errors = cls.server.stop()
+        assert status == 0, f"gauge-host serve ended with {status}: {errors}"
+
+    def setUp(self):
+        self.server.post_json("/control", {"action": "pause", "lighting": "day"})
+        self.settle()
+
+    def settle(self):
+        """Waits until the page shows the frame the host made half a second from now."""
+        wanted = self.driver.execute_script("return livePanel.frame") + 9
+        self.browser.wait_for(f"return livePanel.frame >= {wanted}")
+        time.sleep(0.2)
+
+    def hashes(self):
+        return self.driver.execute_script(PICTURE_HASHES)
+
+    def changed_gauges(self, before, after):
+        return {self.layout["gauges"][i]["name"] for i, (a, b) in enumerate(zip(before, after)) if a != b}
+
+    def point(self, gauge, gx, gy):
+        x, y = self.driver.execute_script(GAUGE_POINT, self.index[gauge], gx, gy)
+        return round(x), round(y)
+
+    def area_centre(self, gauge, flags=None, cursor=None, leftmost=False):
+        """The centre of the gauge's first area (or leftmost) with those flags and cursor, in gauge pixels."""
+        areas = [a for a in self.layout["gauges"][self.index[gauge]]["areas"]
+                 if (flags is None or a["flags"] == flags) and (cursor is None or a["cursor"] == cursor)]
+        self.assertTrue(areas, f"{gauge} has no such area")
+        x, y, w, h = min(areas, key=lambda a: a["box"][0])["box"] if leftmost else areas[0]["box"]
+        return x + w // 2, y + h // 2
+
+    def pointer(self):
+        return ActionBuilder(self.driver).pointer_action
+
+    def token(self, state, number):
+        return next(t["value"] for t in state["tokens"] if t["token"] == number)
+
+    def sent(self, state, gauge):
+        return [(e["event"], e["value"]) for e in state["gauges"][gauge]["document"]["key_events"]]
+
+    def test_every_gauge_appears_where_its_line_puts_it(self):
+        lines = panel_lines(ARGS.panel)
+        self.assertEqual(set(lines), set(self.index))
+        boxes = self.driver.execute_script("""
+          const panel = document.getElementById('panel').getBoundingClientRect();
+          return Array.from(document.querySelectorAll('#panel img')).map(img => {
+            const r = img.getBoundingClientRect();
+            return [img.dataset.gauge, r.left - panel.left, r.top - panel.top, r.width];
+          });""")
+        hashes = self.hashes()
+        for (name, left, top, width), picture in zip(boxes, hashes):
+            with self.subTest(gauge=name):
+                x, y, line_width = lines[name]
+                self.assertAlmostEqual(left / ZOOM, x, delta=1)
+                self.assertAlmostEqual(top / ZOOM, y, delta=1)
+                if line_width:
+                    self.assertAlmostEqual(width / ZOOM, line_width, delta=1)
+                self.assertIsNotNone(picture, "no picture shown")
+                if self.layout["gauges"][self.index[name]]["module"] != "mirren_landing_sequencer":
+                    self.assertGreater(picture[1], 0, "the picture shows nothing")
+
+    def test_holding_the_hsi_heading_knob_turns_the_heading_bugs(self):
+        before_state = self.server.get_json("/state")
+        before = self.hashes()
+        x, y = self.point(HSI, *self.area_centre(HSI, flags=0x20200000, cursor=1, leftmost=True))
+        self.pointer().move_to_location(x, y)
+        actions = ActionChains(self.driver)
+        actions.w3c_actions.pointer_action.move_to_location(x, y).pointer_down().pause(1.2).pointer_up()
+        actions.perform()
+        self.settle()
+        after_state = self.server.get_json("/state")
+        steps = self.token(after_state, SELECTED_HEADING) - self.token(before_state, SELECTED_HEADING)
+        sent = self.sent(after_state, HSI)[len(self.sent(before_state, HSI)):]
+        # A press and a repeat every three cycles for 1.2 s: seven, give or take the timing.
+        self.assertGreaterEqual(len(sent), 4)
+        self.assertEqual(set(sent), {(HEADING_UP, 0)})
+        self.assertEqual(steps % 360, len(sent))  # the setting wraps at 360
+        self.assertEqual(self.changed_gauges(before, self.hashes()), {HSI, GYRO_COMPASS, AUTOPILOT})
+        # Let go, it stops.
+        self.settle()
+        self.assertEqual(self.token(self.server.get_json("/state"), SELECTED_HEADING), self.token(after_state, SELECTED_HEADING))
+        self.driver.save_screenshot(f"{ARGS.out}/live_panel.png")
+
+    def test_cursor_and_tooltip_follow_the_pointer(self):
+        cases = [
+            ("heading knob, up half", HSI, self.area_centre(HSI, cursor=1), "n-resize", "Horizontal Situation Indicator"),
+            ("heading knob, down half", HSI, self.area_centre(HSI, cursor=2), "s-resize", "Horizontal Situation Indicator"),
+            ("master caution", MASTER_CAUTION, self.area_centre(MASTER_CAUTION, cursor=5), "pointer", "Master Caution Light"),
+            ("autopilot panel, tooltip as stored", AUTOPILOT, (5, 5), "auto", "Autopilot "),
+            ("clock face, no tooltip", CLOCK, (20, 20), "auto", None),
+        ]
+        for what, gauge, (gx, gy), cursor, tooltip in cases:
+            with self.subTest(what):
+                ActionChains(self.driver).move_to_element(self.driver.find_element(By.TAG_NAME, "header")).perform()
+                x, y = self.point(gauge, gx, gy)
+                actions = ActionChains(self.driver)
+                actions.w3c_actions.pointer_action.move_to_location(x, y).pause(0.1).move_to_location(x + 1, y)
+                actions.perform()
+                shown = self.driver.execute_script("return getComputedStyle(document.getElementById('panel')).cursor")
+                self.assertTrue(shown.endswith(cursor), shown)
+                time.sleep(0.6)
+                tip = self.driver.execute_script(
+                    "const t = document.getElementById('tooltip'); return t.hidden ? null : t.textContent")
+                self.assertEqual(tip, tooltip)
+
+    def test_dragging_the_throttle_sends_the_lever_position(self):
+        area_x, area_y, _, _ = next(a["box"] for a in self.layout["gauges"][self.index[THROTTLE]]["areas"] if a["flags"] == 0x00800000)
+        before = self.hashes()
+        # The value sent is 10000 on the area's top row, 100 less a row down.
+        start = self.point(THROTTLE, area_x + 30, area_y + 20)
+        end = self.point(THROTTLE, area_x + 30, area_y + 80)
+        actions = ActionChains(self.driver)
+        pointer = actions.w3c_actions.pointer_action
+        pointer.move_to_location(*start).pointer_down()
+        for step in range(1, 7):
+            pointer.move_to_location(start[0], start[1] + (end[1] - start[1]) * step // 6).pause(0.05)
+        pointer.pointer_up()
+        actions.perform()
+        self.settle()
+        state = self.server.get_json("/state")
+        values = [value for event, value in self.sent(state, THROTTLE) if event == THROTTLE_SET]
+        self.assertGreaterEqual(len(values), 3)
+        self.assertAlmostEqual(values[0], 8000, delta=200)
+        self.assertAlmostEqual(values[-1], 2000, delta=200)
+        self.assertEqual(values, sorted(values, reverse=True))
+        throttle = next(t["token"] for t in state["tokens"] if t["name"] == "throttle")
+        self.assertEqual(self.token(state, throttle), values[-1])
+        self.assertIn(THROTTLE, self.changed_gauges(before, self.hashes()))
+
+    def test_night_lighting_redraws_every_gauge(self):
+        before = self.hashes()
+        self.driver.find_element(By.ID, "lighting").click()
+        self.settle()
+        colour = self.driver.execute_script("return getComputedStyle(document.querySelector('#panel .window')).backgroundColor")
+        self.assertEqual(colour, "rgb(9, 10, 14)")
+        changed = self.changed_gauges(before, self.hashes())
+        self.assertGreater(len(changed), len(self.index) // 2)
+        self.server.post_json("/control", {"lighting": "day"})
+
+    def test_bad_requests_are_refused_and_change_nothing(self):
+        before = self.server.get_json("/state")
+        cases = [
+            ("POST", "/mouse", b"{not json", 400, "not JSON"),
+            ("POST", "/mouse", b"[1, 2]", 400, "not a JSON object"),
+            ("POST", "/mouse", b'{"action": "press", "x": 1600, "y": 10}', 400, "outside the panel"),
+            ("POST", "/mouse", b'{"action": "press", "x": -1, "y": 10}', 400, "outside the panel"),
+            ("POST", "/mouse", b'{"action": "press", "x": "10", "y": 10}', 400, "'x' is not a number"),
+            ("POST", "/mouse", b'{"action": "wiggle", "x": 10, "y": 10}', 400, "not a mouse action"),
+            ("POST", "/mouse", b'{"action": "press", "gauge": "gauge99", "x": 1, "y": 1}', 404, "no gauge line 'gauge99'"),
+            ("POST", "/mouse", b'{"action": "press", "gauge": "gauge07", "x": 9999, "y": 1}', 400, "outside gauge07"),
+            ("POST", "/mouse", b"{" + b'"pad": "' + b"x" * 5000 + b'"}', 413, "larger than"),
+            ("POST", "/token", b'{"token": "no_such_token", "value": 1}', 404, "no token"),
+            ("POST", "/token", b'{"token": 107}', 400, "'value' is missing"),
+            ("POST", "/control", b'{"action": "rewind"}', 400, "not play, pause or step"),
+            ("GET", "/frames?since=abc", None, 400, "not a frame number"),
+            ("GET", "/../../etc/passwd", None, 400, ""),
+            ("GET", "/panels/sample.cfg", None, 404, "no such page"),
+        ]
+        for method, path, body, status, reason in cases:
+            with self.subTest(path=path, body=(body or b"")[:60]):
+                got, answer = self.server.request(method, path, body)
+                if path.startswith("/.."):
+                    self.assertIn(got, (400, 404))
+                    continue
+                self.assertEqual(got, status, answer)
+                text = answer.decode()
+                self.assertIn(reason, text)
+                self.assertEqual(text.count("\n"), 1, "one line")
+        after = self.server.get_json("/state")
+        self.assertEqual(after["tokens"], before["tokens"])
+        for name in self.index:
+            self.assertEqual(self.sent(after, name), self.sent(before, name), name)
+        self.assertEqual(self.server.request("GET", "/panel")[0], 200)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--gauges", required=True)
+    parser.add_argument("--panel", required=True)
+    parser.add_argument("--out", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
