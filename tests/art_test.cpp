@@ -2,6 +2,7 @@
 // gauges' bitmaps as an independent decoder reads them out of the modules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "artwork.h"
+#include "bitmap.h"
 #include "gauge_test_support.h"
 #include "toolkit.h"
 
@@ -161,6 +163,30 @@ TEST(DeviceIndependentBitmap, HeaderPaletteAndBottomUpRows) {
   EXPECT_NE(red, 0);
   EXPECT_EQ(dib[40 + red * 4 + 2], 250) << "palette entries are blue, green, red, 0";
   EXPECT_EQ(dib[40 + red * 4 + 3], 0);
+}
+
+// The one reader reads what the one writer wrote, and the file carries the
+// resource's bytes behind a header pointing at its rows.
+TEST(DeviceIndependentBitmap, ReadsBackAsWrittenAndAsAFile) {
+  std::array<std::uint32_t, host::PALETTE_ENTRIES> palette{};
+  palette[1] = 0xFF8000;
+  palette[2] = 0x0080FF;
+  const std::vector<std::uint8_t> indices = {1, 2, 0, 2, 1, 0};  // 3 wide, 2 high, top row first
+  const auto dib = host::encode_dib(3, 2, palette, indices);
+  const host::Bitmap read = host::decode_dib(dib.data(), dib.size());
+  ASSERT_EQ(read.width, 3);
+  ASSERT_EQ(read.height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(read.at(x, y), palette[indices[static_cast<std::size_t>(y * 3 + x)]]) << x << "," << y;
+
+  const auto file = host::bitmap_file(dib);
+  ASSERT_EQ(file.size(), 14 + dib.size());
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  EXPECT_EQ(read32(file, 2), file.size());
+  EXPECT_EQ(read32(file, 10), 14u + 40 + 256 * 4);
+  EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+  EXPECT_EQ(host::bitmap_file_name(0x1300), "1300.bmp");
 }
 
 TEST(Calibration, PlacesValuesLikeTheNeedle) {

@@ -130,3 +130,11 @@ TEST(ProbeDocument, DragAsPressMovesAndRelease) {
   expect_includes(events({"--press", "1,1", "--move", "2,2", "--release"}), {{{"event", 65600}, {"value", 0}}});
   EXPECT_TRUE(events({"--move", "12,12", "--press", "29,0"}).empty());
 }
+
+// A long run keeps the first calls and counts the rest.
+TEST(ProbeDocument, HostCallLogKeepsItsLimit) {
+  const json document = probe(fixture("fixture_host_calls"), {"--update", std::to_string(host::HOST_CALL_LOG_LIMIT / 2)});
+  EXPECT_EQ(document["host_calls"].size(), host::HOST_CALL_LOG_LIMIT);
+  EXPECT_EQ(document["host_calls"][0], REGISTER);
+  EXPECT_EQ(document["host_calls_omitted"], 1);
+}

@@ -12,7 +12,7 @@
 #include "module.h"
 #include "probe_document.h"
 #include "render.h"
-#include "session.h"
+#include "steps.h"
 
 namespace host {
 

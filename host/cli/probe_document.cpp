@@ -1,6 +1,7 @@
 #include "probe_document.h"
 
 #include <charconv>
+#include <cmath>
 #include <span>
 
 #include "panel_text.h"

@@ -10,7 +10,7 @@
 
 #include "arguments.h"
 #include "render.h"
-#include "session.h"
+#include "steps.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

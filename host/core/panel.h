@@ -29,7 +29,7 @@ struct HostCall {
 };
 
 // The log keeps this many calls; later ones are only counted.
-inline constexpr std::size_t HOST_CALL_LOG_LIMIT = 100000;
+inline constexpr std::size_t HOST_CALL_LOG_LIMIT = 10000;
 
 struct NamedVariable {
   const void* address;  // inside the module that registered it

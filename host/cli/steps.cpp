@@ -1,4 +1,4 @@
-#include "session.h"
+#include "steps.h"
 
 #include <unistd.h>
 
