@@ -142,7 +142,6 @@ PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flyi
       throw HostError("unknown option '" + arg + "'");
     }
   }
-  if (options.at && !options.script) throw HostError("--at needs --script");
   return options;
 }
 
