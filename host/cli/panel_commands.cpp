@@ -134,7 +134,6 @@ PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flyi
       throw HostError("unknown option '" + arg + "'");
     }
   }
-  if (options.at && !options.script) throw HostError("--at needs --script");
   return options;
 }
 
@@ -228,6 +227,33 @@ Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
   return doc;
 }
 
+// As printed: one member of the top level a line, and one gauge, token or
+// ignored event a line, each compact.
+std::string panel_text(const Json& document) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    out += first ? "\n " : ",\n ";
+    first = false;
+    out += Json(key).dump() + ": ";
+    if ((value.is_object() || value.is_array()) && key != "size" && !value.empty()) {
+      const bool object = value.is_object();
+      out += object ? "{" : "[";
+      bool first_entry = true;
+      for (const auto& [entry_key, entry] : value.items()) {
+        out += first_entry ? "\n  " : ",\n  ";
+        first_entry = false;
+        if (object) out += Json(entry_key).dump() + ": ";
+        out += entry.dump();
+      }
+      out += object ? "}" : "]";
+    } else {
+      out += value.dump();
+    }
+  }
+  return out + "\n}\n";
+}
+
 namespace {
 
 struct FontCachesReleasedAtEnd {
@@ -247,7 +273,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   cockpit.run_until(options.at.value_or(0));
   for (const PanelStep& step : options.steps) run_step(cockpit, step);
   if (options.json) {
-    std::cout << panel_document(cockpit, picture).dump(1) << "\n";
+    std::cout << panel_text(panel_document(cockpit, picture));
     return 0;
   }
   picture.draw(cockpit, options.lighting).write_png(*options.out);

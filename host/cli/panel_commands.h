@@ -23,5 +23,8 @@ std::string default_gauges_dir();
 
 // The panel's document, as `panel --json` prints it.
 nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture);
+// As printed: one member of the top level a line, and one gauge, token or
+// ignored event a line.
+std::string panel_text(const nlohmann::ordered_json& document);
 
 }  // namespace host

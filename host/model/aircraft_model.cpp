@@ -230,8 +230,11 @@ void AircraftModel::set_barometric_hpa(double hpa) {
   set(BAROMETRIC_INHG, std::round(hpa / HPA_PER_INHG * 100) / 100);
 }
 
-void AircraftModel::advance(double seconds) {
-  time_ += seconds;
+void AircraftModel::advance(double seconds) { advance_to(time_ + seconds); }
+
+void AircraftModel::advance_to(double time) {
+  const double seconds = time - time_;
+  time_ = time;
 
   const long clock = std::lround(std::floor(CLOCK_START_SECONDS + time_));
   derive(CLOCK_HOUR, static_cast<double>(clock / 3600 % 24));

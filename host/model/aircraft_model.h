@@ -68,6 +68,8 @@ class AircraftModel {
 
   // Moves the aircraft's own workings on by `seconds` of simulated time.
   void advance(double seconds);
+  // The same, to the moment `time`: a panel's cycles keep their exact moments.
+  void advance_to(double time);
   double time() const { return time_; }
 
   // Toggles act once per press: the same toggle arriving again within this

@@ -34,8 +34,6 @@ std::optional<std::filesystem::path> module_file(const std::filesystem::path& di
   throw HostError("line " + std::to_string(line.line) + ": " + line.name + ": " + what);
 }
 
-constexpr double CYCLE_SECONDS = 1.0 / model::PANEL_RATE;
-
 }  // namespace
 
 Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script)
@@ -98,7 +96,7 @@ void Cockpit::take_key_events(PlacedGauge* sender) {
 }
 
 void Cockpit::cycle() {
-  if (cycles_ > 0) aircraft_.advance(CYCLE_SECONDS);
+  if (cycles_ > 0) aircraft_.advance_to(static_cast<double>(cycles_) / model::PANEL_RATE);
   ++cycles_;
   const double now = aircraft_.time();
   if (script_)

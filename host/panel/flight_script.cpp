@@ -25,6 +25,8 @@ std::optional<double> number(const std::string& text) {
   return value;
 }
 
+std::string quoted(const std::string& text) { return std::string(1, '\'').append(text).append(1, '\''); }
+
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> out;
@@ -114,8 +116,9 @@ FlightScript parse_flight_script(const std::string& text) {
       } else {
         refuse(line, "'" + name + "' is no token the panel knows");
       }
-      const auto value = number(parts[i].substr(equals + 1));
-      if (!value) refuse(line, "'" + parts[i].substr(equals + 1) + "' is not a number");
+      const std::string value_text = parts[i].substr(equals + 1);
+      const auto value = number(value_text);
+      if (!value) refuse(line, quoted(value_text) + " is not a number");
       if (once) {
         script.settings.push_back({*time, id, *value});
         continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -42,8 +43,8 @@ std::optional<int> whole_number(const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end || value != static_cast<int>(value) ||
-      value < -100000 || value > 100000)
+  if (text.empty() || error != std::errc() || ptr != end || !(value >= -100000 && value <= 100000) ||
+      value != std::floor(value))
     return std::nullopt;
   return static_cast<int>(value);
 }

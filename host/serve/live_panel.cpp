@@ -530,7 +530,7 @@ Json LivePanel::live() {
 }
 
 std::string LivePanel::state() {
-  return on_panel_thread([this] { return Json(host::panel_document(cockpit_, picture_).dump(1)); }).get<std::string>();
+  return on_panel_thread([this] { return Json(host::panel_text(host::panel_document(cockpit_, picture_))); }).get<std::string>();
 }
 
 }  // namespace serve

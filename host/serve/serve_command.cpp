@@ -149,7 +149,7 @@ int serve_command(const std::string& panel_path, const std::vector<std::string>&
   server.Get("/state", [&live](const httplib::Request&, httplib::Response& response) {
     try {
       response.set_header("Cache-Control", "no-store");
-      response.set_content(live.state() + "\n", "application/json");
+      response.set_content(live.state(), "application/json");
     } catch (const serve::BadRequest& refusal) {
       answer_refusal(response, refusal);
     }

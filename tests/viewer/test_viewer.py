@@ -5,7 +5,9 @@ looked at by a headless Chromium through its WebDriver.
 """
 
 import argparse
+import json
 import re
+import subprocess
 import sys
 import time
 import unittest
@@ -222,6 +224,15 @@ class LivePanelInBrowser(unittest.TestCase):
         changed = self.changed_gauges(before, self.hashes())
         self.assertGreater(len(changed), len(self.index) // 2)
         self.server.post_json("/control", {"lighting": "day"})
+
+    def test_state_is_the_panel_document(self):
+        printed = json.loads(subprocess.run([ARGS.host, "panel", ARGS.panel, "--gauges", ARGS.gauges, "--json"],
+                                            check=True, capture_output=True, text=True, timeout=60).stdout)
+        state = self.server.get_json("/state")
+        self.assertEqual(list(state), list(printed))
+        self.assertEqual(list(state["gauges"]), list(printed["gauges"]))
+        self.assertEqual(state["gauges"][HSI]["box"], printed["gauges"][HSI]["box"])
+        self.assertGreater(state["cycles"], 1)
 
     def test_bad_requests_are_refused_and_change_nothing(self):
         before = self.server.get_json("/state")
