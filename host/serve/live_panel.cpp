@@ -19,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto CYCLE = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / model::PANEL_RATE));
+constexpr auto FALLEN_BEHIND = std::chrono::milliseconds(500);
 
 // The name a gauge goes by in the documents: its line name, qualified by
 // its window where another window has a line of that name.
@@ -222,8 +223,9 @@ void LivePanel::run() {
       tick();
       lock.lock();
       next += CYCLE;
-      // Fallen behind by more than a cycle: take up the beat from now.
-      if (Clock::now() - next > CYCLE) next = Clock::now() + CYCLE;
+      // A late cycle is made up at once; fallen far behind (a machine that
+      // stopped the program), the beat is taken up from now.
+      if (Clock::now() - next > FALLEN_BEHIND) next = Clock::now() + CYCLE;
       continue;
     }
     wake_panel_.wait_until(lock, next);
