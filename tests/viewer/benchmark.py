@@ -4,7 +4,8 @@ by the tests.
     /usr/bin/python3 tests/viewer/benchmark.py [--seconds 30] [--host build/host/gauge-host]
         [--gauges build/gauges] [--panel panels/sample.cfg] [--script panels/demo.flight]
 
-Flies the demo flight with the page watching and prints the frames the page
+Runs the panel with no page watching, then flies the demo flight with the
+page watching and prints the frames the page
 received a second, the pictures a frame, and the host's CPU time a frame;
 then, with the flight's clock stopped, clicks the HSI's heading knob a few
 times and prints how many panel cycles passed until the page showed it.
@@ -42,6 +43,11 @@ def main():
     args = parser.parse_args()
 
     server = PanelServer(args.host, args.panel, args.gauges, args.script)
+    # Nobody watching: the panel runs, nothing is drawn.
+    frame0, cpu0 = server.get_json("/live")["frame"], server.cpu_seconds()
+    time.sleep(5)
+    frame1, cpu1 = server.get_json("/live")["frame"], server.cpu_seconds()
+    print(f"no page: host CPU {1000 * (cpu1 - cpu0) / max(1, frame1 - frame0):.2f} ms a frame")
     browser = Browser()
     try:
         driver = browser.driver
