@@ -29,7 +29,6 @@ class PanelPicture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<GaugeBox>& boxes() const { return boxes_; }  // one per gauge, in line order
-  double scale() const { return scale_; }
 
   // Each window with gauges, at its left edge in the picture, in file order.
   struct WindowPlace {

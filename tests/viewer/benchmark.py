@@ -80,18 +80,17 @@ def main():
         for _ in range(CLICKS):
             driver.execute_script("livePanel.lastPress = null")
             shown_before = driver.execute_script(f"return livePanel.gaugeFrame[{index}]")
-            start = time.monotonic()
             actions = ActionChains(driver)
             actions.w3c_actions.pointer_action.move_to_location(round(x), round(y)).pointer_down().pointer_up()
             actions.perform()
             press = browser.wait_for("return livePanel.lastPress", 5)
             shown = browser.wait_for(f"const f = livePanel.gaugeFrame[{index}]; return f > {shown_before} ? f : 0", 5)
-            waits.append(time.monotonic() - start)
+            waits.append(driver.execute_script(f"return livePanel.gaugeShownAt[{index}] - livePanel.pressedAt"))
             delays.append(shown - press["frame"])
             time.sleep(0.4)
         print(f"click on screen after {', '.join(map(str, delays))} cycles (the frame that shows it after the "
-              f"frame the press came in); {1000 * max(waits):.0f} ms at most from the click to the picture, "
-              f"WebDriver's round trips included")
+              f"frame the press came in); {max(waits):.0f} ms at most in the page from the button going down to "
+              f"the picture on screen")
     finally:
         browser.quit()
         server.stop()
