@@ -215,6 +215,25 @@ class LivePanelInBrowser(unittest.TestCase):
         self.assertEqual(self.token(state, throttle), values[-1])
         self.assertIn(THROTTLE, self.changed_gauges(before, self.hashes()))
 
+    def test_a_token_typed_in_the_side_panel_drives_the_gauges(self):
+        before = self.hashes()
+        field = self.driver.find_element(By.CSS_SELECTOR, f"#tokens input[data-token='{SELECTED_HEADING}']")
+        field.clear()
+        field.send_keys("245\n")
+        self.settle()
+        self.assertEqual(self.token(self.server.get_json("/state"), SELECTED_HEADING), 245)
+        self.assertEqual(self.changed_gauges(before, self.hashes()), {HSI, GYRO_COMPASS, AUTOPILOT})
+
+    def test_step_moves_the_flight_one_cycle_and_play_runs_it(self):
+        cycles = self.server.get_json("/live")["cycles"]
+        self.driver.find_element(By.ID, "step").click()
+        self.settle()
+        self.assertEqual(self.server.get_json("/live")["cycles"], cycles + 1)
+        self.driver.find_element(By.ID, "play").click()
+        self.browser.wait_for(f"return livePanel.frame >= 0 && document.getElementById('play').textContent === 'Pause'")
+        self.settle()
+        self.assertGreater(self.server.get_json("/live")["cycles"], cycles + 5)
+
     def test_night_lighting_redraws_every_gauge(self):
         before = self.hashes()
         self.driver.find_element(By.ID, "lighting").click()
