@@ -332,10 +332,14 @@ void LivePanel::take_sent_events() {
 
 std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
-  last_watch_ = Clock::now();
+  const auto now = Clock::now();
+  // Unwatched, the pictures are old: the next frame draws them anew.
+  const bool drawn_of_late = now - last_watch_ < PAGE_GONE_AFTER;
+  last_watch_ = now;
   // A page from an earlier run of the server asks from further on: it gets everything.
   if (since > frame_) since = -1;
-  frame_ready_.wait_for(lock, wait, [&] { return frame_ > since || stopping_; });
+  const long after = drawn_of_late ? since : std::max(since, frame_);
+  frame_ready_.wait_for(lock, wait, [&] { return frame_ > after || stopping_; });
   Json header = status_;
   header["frame"] = frame_;
   header["format"] = "webp";
