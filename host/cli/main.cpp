@@ -19,7 +19,7 @@ const char* USAGE =
     "  gauge-host panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
     "                   (--out FILE.png [--night] | --json)\n"
     "  gauge-host fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
-    "  gauge-host serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT]\n"
+    "  gauge-host serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT] [--sharpness F]\n"
     "steps: --set TOKEN=VALUE  --update [N|all]  --pass  --service CODE\n"
     "       --click X,Y  --hold X,Y,N  --drag X,Y  --press X,Y  --move X,Y  --release\n"
     "       --instances N  --instance K  --install  --kill  --no-cycle\n"

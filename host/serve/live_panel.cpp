@@ -133,8 +133,8 @@ std::string number_text(double value) {
 }  // namespace
 
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
-                     std::optional<panel::FlightScript> script)
-    : cockpit_(file, gauges_dir, std::move(script)), picture_(cockpit_, 1), playing_(true) {
+                     std::optional<panel::FlightScript> script, double sharpness)
+    : cockpit_(file, gauges_dir, std::move(script)), picture_(cockpit_, 1), sharpness_(sharpness), playing_(true) {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
     names_.push_back(document_name(cockpit_, gauge));
     auto& renderer = renderers_[gauge.module];
@@ -310,8 +310,9 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     std::string signature = signature_of(*gauge.instance, lighting_);
     if (signature == signatures_[i]) continue;
     const Box& box = boxes_[i];
-    const host::Image image =
-        renderers_.at(gauge.module)->render(*gauge.instance, {box.width, box.height, lighting_});
+    const int width = std::max(1, static_cast<int>(std::lround(box.width * sharpness_)));
+    const int height = std::max(1, static_cast<int>(std::lround(box.height * sharpness_)));
+    const host::Image image = renderers_.at(gauge.module)->render(*gauge.instance, {width, height, lighting_});
     Picture picture;
     picture.webp = std::make_shared<const std::string>(encode_webp(image));
     drawn.emplace_back(i, std::move(picture));

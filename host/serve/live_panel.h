@@ -40,7 +40,9 @@ inline constexpr std::chrono::milliseconds PAGE_GONE_AFTER{2000};
 
 class LivePanel {
  public:
-  LivePanel(const panel::PanelFile& file, const std::string& gauges_dir, std::optional<panel::FlightScript> script);
+  // `sharpness`: picture pixels per panel pixel, for pages that zoom in.
+  LivePanel(const panel::PanelFile& file, const std::string& gauges_dir, std::optional<panel::FlightScript> script,
+            double sharpness = 1);
   ~LivePanel();
   LivePanel(const LivePanel&) = delete;
   LivePanel& operator=(const LivePanel&) = delete;
@@ -106,6 +108,7 @@ class LivePanel {
   host::PanelPicture picture_;
   std::vector<std::string> names_;  // each gauge's name in the documents
   std::vector<Box> boxes_;
+  double sharpness_;
   std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;
   std::string layout_;
 

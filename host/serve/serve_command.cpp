@@ -22,6 +22,7 @@ namespace host {
 namespace {
 
 constexpr const char* DEFAULT_LISTEN = "127.0.0.1:8018";
+constexpr double LARGEST_SHARPNESS = 4;
 // A mouse, control or token request is a few dozen bytes.
 constexpr std::size_t LARGEST_BODY = 4096;
 // A page waits this long for the next frame before it asks again.
@@ -34,6 +35,7 @@ struct ServeOptions {
   std::optional<std::string> script;
   std::string host = "127.0.0.1";
   int port = 8018;
+  double sharpness = 1;
 };
 
 std::pair<std::string, int> parse_listen(const std::string& text) {
@@ -52,6 +54,11 @@ ServeOptions parse_serve_options(const std::vector<std::string>& args) {
       options.gauges_dir = operand_after(args, i++);
     } else if (arg == "--script") {
       options.script = operand_after(args, i++);
+    } else if (arg == "--sharpness") {
+      const std::string& text = operand_after(args, i++);
+      options.sharpness = parse_number(text, arg);
+      if (!(options.sharpness >= 1 && options.sharpness <= LARGEST_SHARPNESS))
+        throw HostError("--sharpness: '" + text + "' is not a factor from 1 to 4");
     } else if (arg == "--listen") {
       std::tie(options.host, options.port) = parse_listen(operand_after(args, i++));
     } else {
@@ -117,7 +124,7 @@ int serve_command(const std::string& panel_path, const std::vector<std::string>&
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  serve::LivePanel live(file, options.gauges_dir, std::move(script));
+  serve::LivePanel live(file, options.gauges_dir, std::move(script), options.sharpness);
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(REQUEST_THREADS); };
   server.set_payload_max_length(LARGEST_BODY);

@@ -6,7 +6,7 @@
 
 namespace host {
 
-// serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT]
+// serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT] [--sharpness F]
 int serve_command(const std::string& panel_file, const std::vector<std::string>& args);
 
 }  // namespace host

@@ -15,6 +15,7 @@ import unittest
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 from browser import Browser, PanelServer
 
@@ -218,7 +219,9 @@ class LivePanelInBrowser(unittest.TestCase):
     def test_a_token_typed_in_the_side_panel_drives_the_gauges(self):
         before = self.hashes()
         field = self.driver.find_element(By.CSS_SELECTOR, f"#tokens input[data-token='{SELECTED_HEADING}']")
-        field.clear()
+        # Focused, the field is the typist's: the page's live values leave it alone.
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
         field.send_keys("245\n")
         self.settle()
         self.assertEqual(self.token(self.server.get_json("/state"), SELECTED_HEADING), 245)
