@@ -187,10 +187,12 @@ class LivePanelInBrowser(unittest.TestCase):
                 actions.perform()
                 shown = self.driver.execute_script("return getComputedStyle(document.getElementById('panel')).cursor")
                 self.assertTrue(shown.endswith(cursor), shown)
-                time.sleep(0.6)
-                tip = self.driver.execute_script(
-                    "const t = document.getElementById('tooltip'); return t.hidden ? null : t.textContent")
-                self.assertEqual(tip, tooltip)
+                shown_tip = "const t = document.getElementById('tooltip'); return t.hidden ? null : t.textContent"
+                if tooltip is None:
+                    time.sleep(0.6)  # longer than the page waits before it shows a tooltip
+                    self.assertIsNone(self.driver.execute_script(shown_tip))
+                else:
+                    self.assertEqual(self.browser.wait_for(shown_tip, 3), tooltip)
 
     def test_dragging_the_throttle_sends_the_lever_position(self):
         area_x, area_y, _, _ = next(a["box"] for a in self.layout["gauges"][self.index[THROTTLE]]["areas"] if a["flags"] == 0x00800000)
