@@ -106,7 +106,10 @@ def values_row(seed, count):
     return row
 
 
-SPECIAL_VALUES = ["nan", "inf", "-inf", "1e308", "-1e308", "5e-324", "-0", "3.4028235e38", "359.5", "0.5"]
+# The ends of the number line, and values whose printing a C runtime may round
+# either way: halves, a value just short of one, one that is long in %f.
+SPECIAL_VALUES = ["nan", "inf", "-inf", "1e308", "-1e308", "5e-324", "-0", "3.4028235e38", "359.5", "0.5",
+                  "2.5", "-0.5", "0.125", "9.995", "1e21"]
 
 
 def set_steps(tokens, values):
