@@ -18,8 +18,9 @@ the sound library, and with another holder of it. Only the sound library's
 path differs between the two command lines; the documents must be equal.
 
 `refusals`: each broken module gives the same one line on standard error and
-the same exit status under both; so does a file that is no module at all, up
-to the loader's own words.
+the same exit status under both (the good one the same document); so does a
+missing file, and a file that is no module at all up to the loader's own
+words. On Windows a sound library not named GaugeSound.dll is refused.
 
 Wine runs with the environment it is given (WINEPREFIX, WINEDEBUG, ...)."""
 import collections
@@ -242,10 +243,10 @@ BAD_MODULES = ["good", "no_linkage", "no_import_table", "link_version", "header_
                "missing_bitmap"]
 
 
-def refusal(host, module):
-    run = host.run(module, [])
-    given = host.path(module)
-    return run.returncode, run.stderr.replace(given, "MODULE"), run.stdout != ""
+def refusal(host, module, steps=()):
+    """Exit status, standard error with the module's path told apart, and the document."""
+    run = host.run(module, list(steps))
+    return run.returncode, run.stderr.replace(host.path(module), "MODULE"), run.stdout
 
 
 def check_refusals(native, windows, scratch):
@@ -271,6 +272,11 @@ def check_refusals(native, windows, scratch):
         good = status == 2 and said.startswith(expected) and said.count("\n") == 1 and not printed
         print(f"not a module ({'windows' if host.windows else 'native'}): exit {status}, {said.strip()}")
         failures += not good
+    # Windows finds the sound library by its file's name, so no other name will do.
+    status, said, printed = refusal(windows, cases[0][2], ["--sound-library", native.paths["sound"]])
+    good = status == 2 and said.endswith("is not named GaugeSound.dll\n") and not printed
+    print(f"sound library of another name (windows): exit {status}, {said.strip()}")
+    failures += not good
     return failures
 
 
