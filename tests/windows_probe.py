@@ -16,6 +16,7 @@ clicks, holds and drags over the gauge and in every area; several instances,
 pre-kill and a new instance after it; raw service codes; with and without
 the sound library, and with another holder of it. Only the sound library's
 path differs between the two command lines; the documents must be equal.
+Then `bitmaps` must write the same files from both.
 
 `refusals`: each broken module gives the same one line on standard error and
 the same exit status under both (the good one the same document); so does a
@@ -66,9 +67,14 @@ class Host:
         return windows_path(path) if self.windows else os.path.abspath(path)
 
     def run(self, module, steps, env_extra=None, wine_messages=False):
-        command = ["wine"] if self.windows else []
-        command += [self.paths["host"], "probe", self.path(module)]
-        command += [self.path(self.paths["sound"]) if s == SOUND else s for s in steps]
+        steps = [self.path(self.paths["sound"]) if s == SOUND else s for s in steps]
+        return self.command(["probe", self.path(module)] + steps, env_extra, wine_messages)
+
+    def bitmaps(self, module, folder):
+        return self.command(["bitmaps", self.path(module), self.path(folder)])
+
+    def command(self, args, env_extra=None, wine_messages=False):
+        command = (["wine"] if self.windows else []) + [self.paths["host"]] + args
         env = environment()
         env.update(env_extra or {})
         # Into files rather than pipes: a program Wine starts on the side
@@ -234,7 +240,26 @@ def check_gauges(native, windows, gauges):
             print(first_difference(a.stdout, b.stdout))
         print(f"{gauge}: {len(table) - differing} of {len(table)} scenarios the same")
         failures += differing > 0
+        failures += not same_bitmaps(native, windows, gauge)
     return failures
+
+
+def same_bitmaps(native, windows, gauge):
+    """`bitmaps` writes the same files from the library's resources as from the native table."""
+    written = []
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        for host, folder in ((native, a), (windows, b)):
+            run = host.bitmaps(host.module(gauge), folder)
+            files = {}
+            for name in sorted(os.listdir(folder)):
+                with open(os.path.join(folder, name), "rb") as f:
+                    files[name] = f.read()
+            written.append((run.returncode, files))
+    same = written[0] == written[1]
+    print(f"{gauge}: bitmaps {'the same' if same else 'differ'}: {', '.join(written[1][1]) or 'none'}")
+    if not same:
+        print(f"  native wrote {', '.join(written[0][1]) or 'none'} (exit {written[0][0]}), windows exit {written[1][0]}")
+    return same
 
 
 # ------------------------------------------------------------------- refusals
