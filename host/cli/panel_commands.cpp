@@ -1,4 +1,5 @@
 #include "panel_commands.h"
+#include "panel_document.h"
 
 #include <unistd.h>
 

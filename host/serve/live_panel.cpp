@@ -9,7 +9,7 @@
 
 #include "fonts.h"
 #include "host_error.h"
-#include "panel_commands.h"
+#include "panel_document.h"
 #include "panel_text.h"
 
 namespace serve {

@@ -11,7 +11,7 @@
 #include "arguments.h"
 #include "host_error.h"
 #include "live_panel.h"
-#include "panel_commands.h"
+#include "panel_document.h"
 #include "panel_file.h"
 
 extern const unsigned char LIVE_PANEL_PAGE[];
