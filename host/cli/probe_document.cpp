@@ -187,9 +187,8 @@ Json probe_json(Session& session) {
   doc["elements"] = elements;
 
   Json globals = Json::array();
-  if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
-    for (const MODULE_VAR& binding : std::span(frame->globals, frame->global_count))
-      globals.push_back({{"token", binding.id}, {"value", number(binding.value)}});
+  for (const MODULE_VAR& binding : module.global_bindings())
+    globals.push_back({{"token", binding.id}, {"value", number(binding.value)}});
   doc["globals"] = globals;
 
   Json areas = Json::array();
@@ -215,8 +214,11 @@ Json probe_json(Session& session) {
   doc["host_calls_omitted"] = session.panel().host_calls_omitted();
 
   Json named = Json::object();
-  for (const auto& [name, variable] : session.panel().named_variables())
+  for (const auto& [name, variable] : session.panel().named_variables()) {
+    if (!module.image().holds(variable.address, sizeof(SINT32)))
+      throw HostError("named variable '" + name + "' lies outside the module");
     named[panel_text_as_utf8(name)] = number(Panel::named_value(variable));
+  }
   doc["named_variables"] = named;
 
   doc["sound"] = {{"loaded", platform::find_library("GaugeSound") != nullptr}};

@@ -30,6 +30,13 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
   SessionOptions options;
   bool stepped = false;
   int installed = 0;
+  long cycles = 0, repeats = 0;
+  auto add_cycles = [&](long more) {
+    cycles += more;
+    if (cycles > MOST_RUN_CYCLES)
+      throw HostError("the steps ask for more than " + std::to_string(MOST_RUN_CYCLES) +
+                      " host cycles in all, the most one run does");
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto operand = [&]() -> const std::string& {
@@ -54,8 +61,10 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
         else
           step.count = parse_int(count, "--update", 0, COUNT_LIMIT);
       }
+      add_cycles(step.kind == Step::update_all ? options.instances + installed : step.count);
       options.steps.push_back(step);
     } else if (arg == "--pass") {
+      add_cycles(1);
       options.steps.push_back({Step::pass});
     } else if (arg == "--service") {
       Step step{Step::service};
@@ -73,6 +82,10 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
       if (fields.size() != 3) throw HostError("--hold: '" + text + "' is not X,Y,N");
       Step step = point_step(Step::hold, "--hold", fields[0] + "," + fields[1]);
       step.count = parse_int(fields[2], "--hold repeats", 0, COUNT_LIMIT);
+      repeats += step.count;
+      if (repeats > MOST_RUN_REPEATS)
+        throw HostError("the holds ask for more than " + std::to_string(MOST_RUN_REPEATS) +
+                        " repeats in all, the most one run does");
       options.steps.push_back(step);
     } else if (arg == "--release") {
       options.steps.push_back({Step::release});
@@ -110,6 +123,8 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
       continue;
     }
     stepped = true;
+    if (options.steps.size() > MOST_STEPS)
+      throw HostError("more than " + std::to_string(MOST_STEPS) + " steps, the most one run takes");
   }
   if (options.sound_holder && !options.sound_library) throw HostError("--sound-holder needs --sound-library");
   return options;
@@ -227,8 +242,16 @@ void Session::run_steps() {
         current_ = static_cast<std::size_t>(step.count - 1);
         break;
     }
+    check_key_events();
   }
   if (!updated && !options_.no_cycle) instance().cycle();
+  check_key_events();
+}
+
+void Session::check_key_events() const {
+  if (panel_.key_events_omitted() > 0)
+    throw HostError("the gauge sent more than " + std::to_string(KEY_EVENT_LIMIT) +
+                    " key events, the most one run keeps");
 }
 
 }  // namespace host

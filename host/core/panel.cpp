@@ -49,7 +49,10 @@ void Panel::log(HostCall call) {
 
 void Panel::trigger_key_event(ID event, UINT32 value) {
   take_sound_log();
-  key_events_.push_back({event, value});
+  if (key_events_.size() < KEY_EVENT_LIMIT)
+    key_events_.push_back({event, value});
+  else
+    ++key_events_omitted_;
   log({HostCall::trigger_key_event, event, static_cast<double>(value), 0, ""});
 }
 

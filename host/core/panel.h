@@ -30,6 +30,8 @@ struct HostCall {
 
 // The log keeps this many calls; later ones are only counted.
 inline constexpr std::size_t HOST_CALL_LOG_LIMIT = 10000;
+// The panel keeps this many key events; later ones are only counted.
+inline constexpr std::size_t KEY_EVENT_LIMIT = 1000000;
 
 struct NamedVariable {
   const void* address;  // inside the module that registered it
@@ -49,6 +51,7 @@ class Panel {
   double token(ID token) const;
 
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  std::size_t key_events_omitted() const { return key_events_omitted_; }
   const std::map<std::string, NamedVariable>& named_variables() const { return named_variables_; }
 
   // Every service call in order, interleaved with the sound library's calls
@@ -76,6 +79,7 @@ class Panel {
  private:
   std::map<ID, double> tokens_;
   std::vector<KeyEvent> key_events_;
+  std::size_t key_events_omitted_ = 0;
   std::map<std::string, NamedVariable> named_variables_;
   std::vector<HostCall> host_calls_;
   std::size_t host_calls_omitted_ = 0;
