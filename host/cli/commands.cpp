@@ -1,15 +1,17 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
 
 #include "arguments.h"
 #include "bitmap.h"
 #include "module.h"
+#include "output_file.h"
 #include "probe_document.h"
 #include "render.h"
 #include "steps.h"
@@ -48,16 +50,33 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
   return 0;
 }
 
-// Fails early, before any module is loaded, when the output's folder is not there.
+// Fails early, before any module is loaded, when the output cannot be written there.
 void check_output(const std::optional<std::string>& out) {
   if (!out) throw HostError("--out FILE.png is missing");
-  const std::filesystem::path path(*out);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw HostError("--out " + *out + ": " + folder.string() +
-                    (std::filesystem::exists(folder, error) ? " is not a folder" : " does not exist"));
-  if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
+  try {
+    check_output_target(*out);
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
+}
+
+cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(),
+                                                          data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The image as a PNG file at `path`, written only when whole.
+void write_png_output(const Image& image, const std::string& path) {
+  std::vector<std::uint8_t> png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(image.surface(), append_png_bytes, &png);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw HostError("cannot write " + path + ": " + cairo_status_to_string(status));
+  try {
+    write_output_file(path, std::move(png));
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
 }
 
 // Declared first in a command, so that it goes last, after every drawing object.
@@ -71,7 +90,11 @@ int probe_command(const std::string& module, const std::vector<std::string>& arg
   const SessionOptions options = parse_steps(args);
   Session session(module, options);
   session.run_steps();
-  std::cout << probe_document(session);
+  const std::string document = probe_document(session);
+  errno = 0;
+  if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0)
+    throw HostError(std::string("cannot write the probe document to standard output: ") +
+                    (errno ? std::strerror(errno) : "write failed"));
   return 0;
 }
 
@@ -83,13 +106,18 @@ int bitmaps_command(const std::string& module_path, const std::vector<std::strin
   if (!std::filesystem::is_directory(dir, error)) throw HostError(args[0] + " is not a folder");
   Panel panel;
   GaugeModule module(module_path, panel);
+  // Every resource is read and every file made before the first is written,
+  // so that a bad resource leaves the folder as it was.
+  std::vector<OutputFile> files;
   for (const auto& [id, dib] : module.bitmap_resources()) {
-    const auto file = bitmap_file(dib);
-    const std::filesystem::path path = dir / bitmap_file_name(id);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) throw HostError("cannot write " + path.string());
+    try {
+      decode_dib(dib.data(), dib.size());
+    } catch (const std::exception& e) {
+      throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
+    }
+    files.push_back({(dir / bitmap_file_name(id)).string(), bitmap_file(dib)});
   }
+  write_output_files(files);
   return 0;
 }
 
@@ -102,7 +130,7 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
   Session session(module, steps);
   session.run_steps();
   Renderer renderer(session.module());
-  renderer.render(session.instance(), output.render).write_png(*output.out);
+  write_png_output(renderer.render(session.instance(), output.render), *output.out);
   return 0;
 }
 
@@ -202,7 +230,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   }
   cairo_destroy(cr);
   cairo_surface_flush(sheet.surface());
-  sheet.write_png(*output.out);
+  write_png_output(sheet, *output.out);
   return 0;
 }
 

@@ -1,0 +1,153 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "host_error.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporaries being written, for the signal handler to remove. Each slot
+// holds a path made before its file, so the handler only reads and unlinks.
+constexpr std::size_t MOST_TEMPORARIES = 8192;
+std::array<char* volatile, MOST_TEMPORARIES> temporaries{};
+
+extern "C" void remove_temporaries_and_stop(int signal_number) {
+  for (char* path : temporaries)
+    if (path) unlink(path);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void remove_temporaries_when_interrupted() {
+  static const bool installed = [] {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, remove_temporaries_and_stop);
+    return true;
+  }();
+  (void)installed;
+}
+
+std::string reason() { return std::strerror(errno); }
+
+// The file a path names, through any symbolic links, so that a link stays a
+// link and its target is what is replaced.
+fs::path resolved(const std::string& path) {
+  std::error_code error;
+  const fs::path target = fs::weakly_canonical(path, error);
+  return error ? fs::path(path) : target;
+}
+
+struct Temporary {
+  std::size_t slot;
+  std::string path;
+  std::string target;
+};
+
+void forget(const Temporary& temporary, bool remove) {
+  char* path = temporaries[temporary.slot];
+  temporaries[temporary.slot] = nullptr;
+  if (remove) unlink(path);
+  std::free(path);
+}
+
+Temporary write_temporary(const OutputFile& file, std::size_t slot) {
+  const std::string target = resolved(file.path).string();
+  std::string path = target + ".XXXXXX";
+  char* registered = strdup(path.c_str());
+  if (!registered) throw HostError("cannot write " + file.path + ": out of memory");
+  temporaries[slot] = registered;
+  Temporary temporary{slot, "", target};
+  const int fd = mkstemp(registered);
+  if (fd < 0) {
+    const std::string why = reason();
+    temporaries[slot] = nullptr;
+    std::free(registered);
+    throw HostError("cannot write " + file.path + ": " + why);
+  }
+  temporary.path = registered;
+  // A replaced file keeps its mode; a new one is as readable as any new file.
+  struct stat existing;
+  mode_t mode;
+  if (stat(target.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const std::uint8_t* data = file.bytes.data();
+  std::size_t left = file.bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      const std::string why = written < 0 ? reason() : "nothing written";
+      close(fd);
+      forget(temporary, true);
+      throw HostError("cannot write " + file.path + ": " + why);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (fchmod(fd, mode) != 0 || fsync(fd) != 0 || close(fd) != 0) {
+    const std::string why = reason();
+    forget(temporary, true);
+    throw HostError("cannot write " + file.path + ": " + why);
+  }
+  return temporary;
+}
+
+}  // namespace
+
+void check_output_target(const std::string& path) {
+  if (path.empty()) throw HostError("an output file needs a name");
+  const fs::path target = resolved(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code error;
+  if (!fs::is_directory(folder, error))
+    throw HostError(path + ": " + folder.string() + (fs::exists(folder, error) ? " is not a folder" : " does not exist"));
+  if (access(folder.c_str(), W_OK | X_OK) != 0) throw HostError(path + ": the folder " + folder.string() + " is not writable");
+  struct stat existing;
+  if (stat(target.c_str(), &existing) != 0) return;
+  if (S_ISDIR(existing.st_mode)) throw HostError(path + " is a folder");
+  if (!S_ISREG(existing.st_mode)) throw HostError(path + " exists and is not a regular file");
+  // Mode bits too: as root, access() grants what no user was given.
+  if (access(target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
+    throw HostError(path + " exists and is not writable");
+}
+
+void write_output_files(const std::vector<OutputFile>& files) {
+  if (files.size() > MOST_TEMPORARIES) throw HostError("more than " + std::to_string(MOST_TEMPORARIES) + " files to write");
+  for (const OutputFile& file : files) check_output_target(file.path);
+  remove_temporaries_when_interrupted();
+  std::vector<Temporary> written;
+  try {
+    for (const OutputFile& file : files) written.push_back(write_temporary(file, written.size()));
+  } catch (...) {
+    for (const Temporary& temporary : written) forget(temporary, true);
+    throw;
+  }
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (std::rename(written[i].path.c_str(), written[i].target.c_str()) != 0) {
+      const std::string why = reason();
+      for (std::size_t j = i; j < written.size(); ++j) forget(written[j], true);
+      throw HostError("cannot write " + files[i].path + ": " + why);
+    }
+    forget(written[i], false);
+  }
+}
+
+}  // namespace host
