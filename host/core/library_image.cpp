@@ -44,16 +44,14 @@ constexpr unsigned NATIVE_ELF_MACHINE = 3;
 #else
 constexpr unsigned NATIVE_ELF_MACHINE = 0;
 #endif
-constexpr bool NATIVE_64_BIT = sizeof(void*) == 8;
 
 }  // namespace
 
-std::string elf_library_problem(std::span<const std::uint8_t> file) {
+std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide) {
   const std::size_t size = file.size();
   if (size < 52 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0) return "not a library of this machine: no ELF header";
-  const bool wide = file[4] == 2;
   if (file[4] != 1 && file[4] != 2) return "ELF header of an unknown class";
-  if (wide != NATIVE_64_BIT) return wide ? "a 64-bit library, not one of this machine" : "a 32-bit library, not one of this machine";
+  if ((file[4] == 2) != wide) return wide ? "a 32-bit library, not one of this machine" : "a 64-bit library, not one of this machine";
   if (file[5] != 1) return "a big-endian library, not one of this machine";
   if (wide && size < 64) return "cut short inside its ELF header";
   if (read_le(file, 16, 2) != 3) return "not a shared library (its ELF type is not a shared object)";
@@ -79,7 +77,7 @@ std::string elf_library_problem(std::span<const std::uint8_t> file) {
   return "";
 }
 
-std::string pe_library_problem(std::span<const std::uint8_t> file) {
+std::string pe_library_problem(std::span<const std::uint8_t> file, bool wide) {
   const std::size_t size = file.size();
   if (size < 64 || file[0] != 'M' || file[1] != 'Z') return "not a Windows library: no MZ header";
   const std::uint64_t pe = read_le(file, 0x3C, 4);
@@ -90,13 +88,13 @@ std::string pe_library_problem(std::span<const std::uint8_t> file) {
   const std::uint64_t sections = read_le(file, coff + 2, 2);
   const std::uint64_t optional_size = read_le(file, coff + 16, 2);
   const std::uint64_t characteristics = read_le(file, coff + 18, 2);
-  const std::uint64_t native_machine = NATIVE_64_BIT ? 0x8664 : 0x14C;
+  const std::uint64_t native_machine = wide ? 0x8664 : 0x14C;
   if (machine != native_machine) return "a Windows library for another processor";
   if ((characteristics & 0x2000) == 0) return "not a library (a Windows program)";  // IMAGE_FILE_DLL
   const std::size_t optional = coff + 20;
   if (optional_size < 64 || !inside(optional, optional_size, size)) return "cut short inside its PE header";
   const std::uint64_t magic = read_le(file, optional, 2);
-  if (magic != (NATIVE_64_BIT ? 0x20Bu : 0x10Bu)) return "a Windows library of the other word size";
+  if (magic != (wide ? 0x20Bu : 0x10Bu)) return "a Windows library of the other word size";
   const std::uint64_t headers_size = read_le(file, optional + 60, 4);
   if (!inside(0, headers_size, size)) return "cut short inside its headers";
   const std::uint64_t table = optional + optional_size;

@@ -20,10 +20,11 @@ namespace host {
 // inside a part the loader would map (as a half-finished copy is).
 void check_library_file(const std::string& path);
 
-// The same checks on a file's bytes, one format each; "" when the bytes pass.
-// Both are built everywhere, so that either can be tried on any machine.
-std::string elf_library_problem(std::span<const std::uint8_t> file);
-std::string pe_library_problem(std::span<const std::uint8_t> file);
+// The same checks on a file's bytes, one format each, for a library of 64 or
+// 32 bits as `wide` says; "" when the bytes pass. Both are built everywhere,
+// so that either can be tried on any machine.
+std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide = sizeof(void*) == 8);
+std::string pe_library_problem(std::span<const std::uint8_t> file, bool wide = sizeof(void*) == 8);
 
 // The address ranges a loaded library occupies.
 class LibraryImage {
