@@ -19,7 +19,10 @@ ProcessHoldings process_holdings() {
   statm >> pages >> resident;
   holdings.resident_kb = resident * 4;
   std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) ++holdings.mappings;
+  for (std::string line; std::getline(maps, line);) {
+    ++holdings.mappings;
+    if (line.ends_with(".gau")) ++holdings.module_mappings;
+  }
   std::error_code error;
   for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error); !error && it != std::filesystem::directory_iterator();
        it.increment(error))

@@ -12,6 +12,7 @@ namespace testing_support {
 struct ProcessHoldings {
   long resident_kb = 0;      // resident memory
   std::size_t mappings = 0;  // lines of /proc/self/maps
+  std::size_t module_mappings = 0;  // of them, those of a .gau file
   std::size_t open_files = 0;
 };
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             << " then " << end.open_files << "\n";
   for (const auto& kept : figures.still_loaded) std::cout << "still loaded after unloading: " << kept << "\n";
   const bool flat = end.resident_kb - first.resident_kb <= limit_kb && end.mappings <= first.mappings &&
-                    end.open_files <= first.open_files && figures.still_loaded.empty();
+                    end.open_files <= first.open_files && end.module_mappings == 0 && figures.still_loaded.empty();
   std::cout << (flat ? "flat\n" : "NOT flat\n");
   return flat ? 0 : 1;
 }

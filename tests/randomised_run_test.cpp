@@ -165,12 +165,13 @@ TEST(RandomisedRun, EveryGaugeThroughOddTokensAndMouseEvents) {
 }
 
 // Every gauge loaded, cycled, killed and unloaded again and again in one
-// process: the loader lets each go, and the process holds no more mappings
-// or open files at the end than after the first rounds.
+// process: the loader lets each go, none of its mappings stays, and the
+// process holds no more open files at the end than after the first rounds.
+// (Resident memory is measured in the long run, outside the sanitizers.)
 TEST(LoadUnload, EveryGaugeLeavesNothingBehind) {
   const auto modules = testing_support::modules_in(GAUGE_DIR);
   const auto figures = testing_support::load_unload_rounds(modules, 4, 3);
   EXPECT_TRUE(figures.still_loaded.empty()) << figures.still_loaded.front();
-  EXPECT_LE(figures.at_end.mappings, figures.after_warm_up.mappings);
+  EXPECT_EQ(figures.at_end.module_mappings, 0u);
   EXPECT_LE(figures.at_end.open_files, figures.after_warm_up.open_files);
 }
