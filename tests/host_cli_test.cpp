@@ -112,6 +112,9 @@ TEST(HostBadInput, RunLimits) {
     SCOPED_TRACE(c.problem);
     expect_refused(args, gauge, c.problem);
   }
+  // A hold on a repeat area sends an event for the press and each repeat.
+  const std::string panel = module_path("corvane_autoflight_panel");
+  expect_refused({"probe", panel, "--hold", "140,80,1000000"}, panel, "sent more than 1000000 key events");
 }
 
 TEST(HostBadInput, TheFixtureItselfIsAGoodModule) {
