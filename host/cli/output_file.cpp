@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -34,13 +38,29 @@ extern "C" void remove_temporaries_and_stop(int signal_number) {
 
 void remove_temporaries_when_interrupted() {
   static const bool installed = [] {
+#if defined(_WIN32)
+    for (int signal_number : {SIGINT, SIGTERM, SIGBREAK}) std::signal(signal_number, remove_temporaries_and_stop);
+#else
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, remove_temporaries_and_stop);
+#endif
     return true;
   }();
   (void)installed;
 }
 
 std::string reason() { return std::strerror(errno); }
+
+#if defined(_WIN32)
+// The file's mode is set by name once it is closed; renaming over a file
+// needs the call that replaces it.
+int fchmod(int, mode_t) { return 0; }
+int fsync(int fd) { return _commit(fd); }
+bool replace_file(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+#else
+bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+#endif
 
 // The file a path names, through any symbolic links, so that a link stays a
 // link and its target is what is replaced.
@@ -119,13 +139,19 @@ void check_output_target(const std::string& path) {
   std::error_code error;
   if (!fs::is_directory(folder, error))
     throw HostError(path + ": " + folder.string() + (fs::exists(folder, error) ? " is not a folder" : " does not exist"));
-  if (access(folder.c_str(), W_OK | X_OK) != 0) throw HostError(path + ": the folder " + folder.string() + " is not writable");
+#if defined(_WIN32)
+  constexpr int FOLDER_ACCESS = W_OK;
+#else
+  constexpr int FOLDER_ACCESS = W_OK | X_OK;
+#endif
+  if (access(folder.string().c_str(), FOLDER_ACCESS) != 0)
+    throw HostError(path + ": the folder " + folder.string() + " is not writable");
   struct stat existing;
-  if (stat(target.c_str(), &existing) != 0) return;
+  if (stat(target.string().c_str(), &existing) != 0) return;
   if (S_ISDIR(existing.st_mode)) throw HostError(path + " is a folder");
   if (!S_ISREG(existing.st_mode)) throw HostError(path + " exists and is not a regular file");
   // Mode bits too: as root, access() grants what no user was given.
-  if (access(target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
+  if (access(target.string().c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
     throw HostError(path + " exists and is not writable");
 }
 
@@ -141,7 +167,7 @@ void write_output_files(const std::vector<OutputFile>& files) {
     throw;
   }
   for (std::size_t i = 0; i < written.size(); ++i) {
-    if (std::rename(written[i].path.c_str(), written[i].target.c_str()) != 0) {
+    if (!replace_file(written[i].path, written[i].target)) {
       const std::string why = reason();
       for (std::size_t j = i; j < written.size(); ++j) forget(written[j], true);
       throw HostError("cannot write " + files[i].path + ": " + why);
