@@ -45,6 +45,7 @@ TEST(HostBadInput, ModulesItCannotWorkWith) {
       {bad_module("resource_size_lie"), "bitmap resource 512: its stated size of 1048576 bytes runs past the module"},
       {bad_module("table_count_lie"), "element 2 (needle): calibration table of 1000000 entries"},
       {bad_module("broken_second_image"), "element 2 (icon): bitmap resource 513: bitmap data cut short"},
+      {bad_module("bad_variable_name"), "register_var_by_name was passed a name that does not end within the module"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

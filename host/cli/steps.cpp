@@ -191,6 +191,7 @@ Session::~Session() {
 }
 
 void Session::run_steps() {
+  check_panel();  // what installing the instances called
   bool updated = false;
   for (const Step& step : options_.steps) {
     GaugeInstance& target = instance();
@@ -242,13 +243,14 @@ void Session::run_steps() {
         current_ = static_cast<std::size_t>(step.count - 1);
         break;
     }
-    check_key_events();
+    check_panel();
   }
   if (!updated && !options_.no_cycle) instance().cycle();
-  check_key_events();
+  check_panel();
 }
 
-void Session::check_key_events() const {
+void Session::check_panel() const {
+  if (!panel_.refused_call().empty()) throw HostError(panel_.refused_call());
   if (panel_.key_events_omitted() > 0)
     throw HostError("the gauge sent more than " + std::to_string(KEY_EVENT_LIMIT) +
                     " key events, the most one run keeps");

@@ -74,8 +74,9 @@ class Session {
   const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
  private:
-  // Refuses the run once the gauge has sent more key events than the panel keeps.
-  void check_key_events() const;
+  // Refuses the run once the gauge has passed the panel's services memory
+  // outside the module, or sent more key events than the panel keeps.
+  void check_panel() const;
 
   SessionOptions options_;
   Panel panel_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_panel.h"
+#include "library_image.h"
 
 namespace host {
 
@@ -70,6 +71,12 @@ class Panel {
 
   PANELS* services() { return &services_; }
 
+  // The loaded module's image, against which the services check the records
+  // and names a module passes them; null when none is loaded.
+  void set_module_image(const LibraryImage* image) { module_image_ = image; }
+  // The first service call refused for naming memory outside the module, or "".
+  const std::string& refused_call() const { return refused_call_; }
+
   // The services modules call.
   void trigger_key_event(ID event, UINT32 value);
   void register_var(const void* address, SINT32 type, const char* name);
@@ -80,6 +87,8 @@ class Panel {
   std::map<ID, double> tokens_;
   std::vector<KeyEvent> key_events_;
   std::size_t key_events_omitted_ = 0;
+  const LibraryImage* module_image_ = nullptr;
+  std::string refused_call_;
   std::map<std::string, NamedVariable> named_variables_;
   std::vector<HostCall> host_calls_;
   std::size_t host_calls_omitted_ = 0;
@@ -88,6 +97,9 @@ class Panel {
   PANELS services_;
 
   void log(HostCall call);
+  // Whether the record or name lies in the module; when not, the call is refused and remembered.
+  bool in_module(const char* call, const void* record, std::size_t bytes);
+  bool name_in_module(const char* call, const char* name);
 };
 
 }  // namespace host

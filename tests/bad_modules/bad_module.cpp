@@ -61,8 +61,21 @@ MOUSERECT mouse_areas[] = {
 MOUSERECT mouse_areas[] = {{MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr}};
 #endif
 
+#if defined(BAD_VARIABLE_NAME)
+// Registers a panel variable under a name at an address no module holds.
+extern "C" GAUGESIMPORT ImportTable;
+SINT32 variable = 0;
+void FSAPI gauge_callback(GAUGEHDR*, SINT32 service, UINT32) {
+  if (service == PANEL_SERVICE_PRE_INSTALL)
+    ImportTable.panels.fnptr->register_var_by_name(&variable, TYPE_SINT32, reinterpret_cast<const char*>(16));
+}
+#define GAUGE_CALLBACK_OF_MODULE gauge_callback
+#else
+#define GAUGE_CALLBACK_OF_MODULE nullptr
+#endif
+
 GAUGEHDR bad_header = {HEADER_VERSION, "bad_module", &root, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, nullptr, 100.0, mouse_areas, nullptr};
+                       nullptr, nullptr, nullptr, nullptr, 100.0, mouse_areas, GAUGE_CALLBACK_OF_MODULE};
 
 #if !defined(NO_LINKAGE)
 GAUGE_EXPORT GAUGESLINKAGE Linkage;
