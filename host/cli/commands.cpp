@@ -50,9 +50,12 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
   return 0;
 }
 
-// Fails early, before any module is loaded, when the output cannot be written there.
-void check_output(const std::optional<std::string>& out) {
-  if (!out) throw HostError("--out FILE.png is missing");
+void check_output(const std::optional<std::string>& out) { check_out_option(out, "png"); }
+
+}  // namespace
+
+void check_out_option(const std::optional<std::string>& out, const std::string& kind) {
+  if (!out) throw HostError("--out FILE." + kind + " is missing");
   try {
     check_output_target(*out);
   } catch (const HostError& e) {
@@ -60,13 +63,16 @@ void check_output(const std::optional<std::string>& out) {
   }
 }
 
+namespace {
+
 cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(),
                                                           data, data + length);
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The image as a PNG file at `path`, written only when whole.
+}  // namespace
+
 void write_png_output(const Image& image, const std::string& path) {
   std::vector<std::uint8_t> png;
   const cairo_status_t status = cairo_surface_write_to_png_stream(image.surface(), append_png_bytes, &png);
@@ -79,6 +85,8 @@ void write_png_output(const Image& image, const std::string& path) {
   }
 }
 
+namespace {
+
 // Declared first in a command, so that it goes last, after every drawing object.
 struct FontCachesReleasedAtEnd {
   ~FontCachesReleasedAtEnd() { release_font_caches(); }
@@ -90,11 +98,7 @@ int probe_command(const std::string& module, const std::vector<std::string>& arg
   const SessionOptions options = parse_steps(args);
   Session session(module, options);
   session.run_steps();
-  const std::string document = probe_document(session);
-  errno = 0;
-  if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0)
-    throw HostError(std::string("cannot write the probe document to standard output: ") +
-                    (errno ? std::strerror(errno) : "write failed"));
+  write_standard_output(probe_document(session), "the probe document");
   return 0;
 }
 

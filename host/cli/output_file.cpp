@@ -132,6 +132,12 @@ Temporary write_temporary(const OutputFile& file, std::size_t slot) {
 
 }  // namespace
 
+void write_standard_output(const std::string& text, const std::string& what) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw HostError("cannot write " + what + " to standard output: " + (errno ? reason() : "write failed"));
+}
+
 void check_output_target(const std::string& path) {
   if (path.empty()) throw HostError("an output file needs a name");
   const fs::path target = resolved(path);

@@ -24,6 +24,10 @@ struct OutputFile {
 // is renamed into place. A replaced file keeps its mode.
 void write_output_files(const std::vector<OutputFile>& files);
 
+// Writes `text` to standard output; throws HostError naming `what` and the
+// reason when it cannot be written whole (a full disk, a closed pipe).
+void write_standard_output(const std::string& text, const std::string& what);
+
 inline void write_output_file(const std::string& path, std::vector<std::uint8_t> bytes) {
   write_output_files({{path, std::move(bytes)}});
 }

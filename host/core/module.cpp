@@ -83,10 +83,10 @@ GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), p
     walk_mouse_rects();
     check_bitmaps();
     imports->panels.fnptr = panel_.services();
-    panel_.set_module_image(&image_);
+    panel_.add_module_image(&image_);
     if (linkage_->module_init) linkage_->module_init();
   } catch (...) {
-    panel_.set_module_image(nullptr);
+    panel_.remove_module_image(&image_);
     platform::release_library(library_);
     throw;
   }
@@ -94,7 +94,7 @@ GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), p
 
 GaugeModule::~GaugeModule() {
   if (linkage_ && linkage_->module_deinit) linkage_->module_deinit();
-  panel_.set_module_image(nullptr);
+  panel_.remove_module_image(&image_);
   platform::release_library(library_);
 }
 

@@ -43,13 +43,17 @@ constexpr std::size_t LONGEST_NAME = 4096;
 }  // namespace
 
 bool Panel::in_module(const char* call, const void* record, std::size_t bytes) {
-  if (!module_image_ || module_image_->holds(record, bytes)) return true;
+  if (module_images_.empty()) return true;
+  for (const LibraryImage* image : module_images_)
+    if (image->holds(record, bytes)) return true;
   if (refused_call_.empty()) refused_call_ = std::string(call) + " was passed a record outside the module";
   return false;
 }
 
 bool Panel::name_in_module(const char* call, const char* name) {
-  if (!module_image_ || module_image_->holds_text(name, LONGEST_NAME)) return true;
+  if (module_images_.empty()) return true;
+  for (const LibraryImage* image : module_images_)
+    if (image->holds_text(name, LONGEST_NAME)) return true;
   if (refused_call_.empty()) refused_call_ = std::string(call) + " was passed a name that does not end within the module";
   return false;
 }

@@ -71,9 +71,10 @@ class Panel {
 
   PANELS* services() { return &services_; }
 
-  // The loaded module's image, against which the services check the records
-  // and names a module passes them; null when none is loaded.
-  void set_module_image(const LibraryImage* image) { module_image_ = image; }
+  // The images of the loaded modules, against which the services check the
+  // records and names a module passes them.
+  void add_module_image(const LibraryImage* image) { module_images_.push_back(image); }
+  void remove_module_image(const LibraryImage* image) { std::erase(module_images_, image); }
   // The first service call refused for naming memory outside the module, or "".
   const std::string& refused_call() const { return refused_call_; }
 
@@ -87,7 +88,7 @@ class Panel {
   std::map<ID, double> tokens_;
   std::vector<KeyEvent> key_events_;
   std::size_t key_events_omitted_ = 0;
-  const LibraryImage* module_image_ = nullptr;
+  std::vector<const LibraryImage*> module_images_;
   std::string refused_call_;
   std::map<std::string, NamedVariable> named_variables_;
   std::vector<HostCall> host_calls_;
