@@ -113,6 +113,11 @@ TEST(HostBadInput, RunLimits) {
     SCOPED_TRACE(c.problem);
     expect_refused(args, gauge, c.problem);
   }
+  // A whole panel's run is bounded the same way.
+  const std::string panel_file = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+  expect_refused({"panel", panel_file, "--update", "600000", "--update", "600000", "--json"}, panel_file,
+                 "more than 1000000 panel cycles in all");
+  expect_refused({"panel", panel_file, "--hold", "gauge01:140,80,400000", "--json"}, panel_file, "panel cycles in all");
   // A hold on a repeat area sends an event for the press and each repeat.
   const std::string panel = module_path("corvane_autoflight_panel");
   expect_refused({"probe", panel, "--hold", "140,80,1000000"}, panel, "sent more than 1000000 key events");
