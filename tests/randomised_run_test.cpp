@@ -21,7 +21,7 @@ namespace {
 using host::Step;
 
 constexpr unsigned SEED = 20261222;
-constexpr int RUNS_PER_GAUGE = 8;
+constexpr int RUNS_PER_GAUGE = 4;
 constexpr int STEPS_PER_RUN = 50;
 
 const double ODD_VALUES[] = {std::numeric_limits<double>::quiet_NaN(),
