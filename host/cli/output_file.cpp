@@ -102,11 +102,11 @@ Temporary write_temporary(const OutputFile& file, std::size_t slot) {
   struct stat existing;
   mode_t mode;
   if (stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
+    mode = static_cast<mode_t>(existing.st_mode & 07777);
   } else {
-    const mode_t mask = umask(0);
+    const mode_t mask = static_cast<mode_t>(umask(0));
     umask(mask);
-    mode = 0666 & ~mask;
+    mode = static_cast<mode_t>(0666 & ~mask);
   }
   const std::uint8_t* data = file.bytes.data();
   std::size_t left = file.bytes.size();
