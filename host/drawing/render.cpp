@@ -52,7 +52,23 @@ bool on_whole_pixels(cairo_t* cr, double x, double y) {
          device_y == std::floor(device_y);
 }
 
+// Whether a box in user space reaches the clip at all; a box far off it is
+// left alone before its coordinates pass cairo's fixed-point range.
+bool reaches_clip(cairo_t* cr, double x, double y, double width, double height) {
+  double x1 = x, y1 = y, x2 = x + width, y2 = y + height;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  double clip_x1, clip_y1, clip_x2, clip_y2;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clip_x1, &clip_y1, &clip_x2, &clip_y2);
+  cairo_restore(cr);
+  return std::max(x1, x2) > clip_x1 && std::min(x1, x2) < clip_x2 && std::max(y1, y2) > clip_y1 &&
+         std::min(y1, y2) < clip_y2;
+}
+
 void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool bilinear) {
+  if (!reaches_clip(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image))) return;
   cairo_set_source_surface(cr, image, x, y);
   if (on_whole_pixels(cr, x, y)) {
     cairo_paint(cr);
@@ -313,9 +329,32 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   cairo_restore(cr);
 }
 
+namespace {
+
+// A slider or sprite shifted, or a needle or sprite turned, by something that
+// is not a finite number stands nowhere on the gauge.
+bool placed(const ElementState& state) {
+  switch (state.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      return std::isfinite(state.angle);
+    case ELEMENT_TYPE_SLIDER:
+      return std::isfinite(state.shift.dx) && std::isfinite(state.shift.dy);
+    case ELEMENT_TYPE_SPRITE:
+      return std::isfinite(state.shift.dx) && std::isfinite(state.shift.dy) && std::isfinite(state.rotation);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting) {
-  for (const ElementState& state : instance.elements()) {
-    if (!state.visible) continue;
+  draw(cr, instance.elements(), lighting);
+}
+
+void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting) {
+  for (const ElementState& state : elements) {
+    if (!state.visible || !placed(state)) continue;
     const ELEMENT_HEADER& e = *state.element;
     const Light light = lighting == Lighting::day             ? Light::day
                         : (e.image_flags & IMAGE_USE_LUMINOUS) ? Light::lit
@@ -346,12 +385,16 @@ void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lightin
 }
 
 Image Renderer::render(const GaugeInstance& instance, const RenderOptions& options) {
+  return render(instance.elements(), options);
+}
+
+Image Renderer::render(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
   Image image(native ? native_.width : options.width, native ? native_.height : options.height);
   cairo_t* cr = cairo_create(image.surface());
   if (!native) cairo_scale(cr, static_cast<double>(options.width) / native_.width,
                            static_cast<double>(options.height) / native_.height);
-  draw(cr, instance, options.lighting);
+  draw(cr, elements, options.lighting);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));

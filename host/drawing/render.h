@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -46,10 +47,14 @@ class Renderer {
   Size native_size() const { return native_; }
 
   // Draws the instance's elements in gauge pixels through cr's transformation.
+  // An element placed nowhere (a shift, turn or direction that is not a
+  // finite number) is left out; everything else is drawn.
   void draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting);
+  void draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting);
 
   // The instance on a transparent image of the requested size.
   Image render(const GaugeInstance& instance, const RenderOptions& options = {});
+  Image render(std::span<const ElementState> elements, const RenderOptions& options = {});
 
  private:
   enum class Use { plain, sprite_frame, sprite_window };
