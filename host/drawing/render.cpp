@@ -249,15 +249,17 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
-// element's position and may lie outside the bitmap.
+// element's position and may lie outside the bitmap. Pivots are pixels, and
+// a pixel turns about its centre: the dial's marks and the needle's own
+// axis are drawn about the centres of their pivot pixels.
 void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
   const Converted* image = converted(e.resource_id, Use::plain, light);
   if (!image) return;
   cairo_matrix_t to_gauge;
-  cairo_matrix_init_translate(&to_gauge, e.position.x, e.position.y);
+  cairo_matrix_init_translate(&to_gauge, e.position.x + 0.5, e.position.y + 0.5);
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
-  cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
+  cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   if (!set_turned_source(cr, *image, to_gauge, bilinear)) return;
   cairo_paint(cr);
   cairo_restore(cr);
