@@ -393,6 +393,30 @@ Image Renderer::render(const GaugeInstance& instance, const RenderOptions& optio
 Image Renderer::render(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
   Image image(native ? native_.width : options.width, native ? native_.height : options.height);
+  draw_frame(image, elements, options);
+  return image;
+}
+
+const Image& Renderer::frame(const GaugeInstance& instance, const RenderOptions& options) {
+  return frame(instance.elements(), options);
+}
+
+const Image& Renderer::frame(std::span<const ElementState> elements, const RenderOptions& options) {
+  const bool native = options.width <= 0 || options.height <= 0;
+  const int width = native ? native_.width : options.width, height = native ? native_.height : options.height;
+  if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Image>(width, height);
+  else {
+    cairo_surface_flush(frame_->surface());
+    std::memset(cairo_image_surface_get_data(frame_->surface()), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(frame_->surface())) * height);
+    cairo_surface_mark_dirty(frame_->surface());
+  }
+  draw_frame(*frame_, elements, options);
+  return *frame_;
+}
+
+void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options) {
+  const bool native = options.width <= 0 || options.height <= 0;
   cairo_t* cr = cairo_create(image.surface());
   if (!native) cairo_scale(cr, static_cast<double>(options.width) / native_.width,
                            static_cast<double>(options.height) / native_.height);
@@ -401,7 +425,6 @@ Image Renderer::render(std::span<const ElementState> elements, const RenderOptio
   cairo_destroy(cr);
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
   cairo_surface_flush(image.surface());
-  return image;
 }
 
 }  // namespace host

@@ -56,6 +56,12 @@ class Renderer {
   Image render(const GaugeInstance& instance, const RenderOptions& options = {});
   Image render(std::span<const ElementState> elements, const RenderOptions& options = {});
 
+  // The frame of the instance or of these element states, drawn into an
+  // image the renderer keeps and valid until its next frame: what a panel
+  // shows of the gauge at every refresh.
+  const Image& frame(const GaugeInstance& instance, const RenderOptions& options = {});
+  const Image& frame(std::span<const ElementState> elements, const RenderOptions& options = {});
+
  private:
   enum class Use { plain, sprite_frame, sprite_window };
   enum class Light { day, dim, lit };
@@ -67,6 +73,9 @@ class Renderer {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;
   };
+
+  // Draws the elements onto a transparent image of the frame's size.
+  void draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options);
 
   const Converted* converted(ID id, Use use, Light light);
   cairo_surface_t* surface(ID id, Use use, Light light);
@@ -89,6 +98,7 @@ class Renderer {
   Size native_;
   std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
+  std::unique_ptr<Image> frame_;
   FontCache fonts_;
 };
 
