@@ -131,3 +131,37 @@ TEST(GaugeFrames, NeedleWithNoDirectionIsLeftOut) {
     EXPECT_TRUE(same_pixels(no_direction, hidden));
   }
 }
+
+// A renderer that keeps its layers and frames draws every frame exactly as a
+// new renderer draws the same states: through moves, changes of one token,
+// repeated states, changes of size and of light.
+TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfresh) {
+  const double values[] = {0, 37.5, 181, -20, 1, 1, 2500, -0.5};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer kept(gauge.module);
+    const std::set<ID> tokens = tokens_read(gauge);
+    const host::Size native = kept.native_size();
+    const host::RenderOptions sizes[] = {{},
+                                         {.width = 2 * native.width, .height = 2 * native.height},
+                                         {.lighting = host::Lighting::night},
+                                         {.width = native.width * 3 / 2, .height = native.height * 3 / 2,
+                                          .lighting = host::Lighting::night}};
+    for (const host::RenderOptions& options : sizes)
+      for (std::size_t step = 0; step < std::size(values); ++step) {
+        SCOPED_TRACE(::testing::Message() << name << " at " << options.width << "x" << options.height
+                                          << (options.lighting == host::Lighting::night ? " night" : "") << ", step "
+                                          << step);
+        // Every token moves at most steps, one alone at others.
+        std::size_t k = 0;
+        for (ID token : tokens) {
+          if (step % 3 != 2 || k == step % tokens.size()) gauge.panel.set_token(token, values[(step + k) % std::size(values)]);
+          ++k;
+        }
+        gauge.instance.cycle();
+        const host::Image& incremental = kept.frame(gauge.instance, options);
+        host::Renderer afresh(gauge.module);
+        EXPECT_TRUE(same_pixels(incremental, afresh.render(gauge.instance, options)));
+      }
+  }
+}

@@ -390,6 +390,44 @@ Image Renderer::render(const GaugeInstance& instance, const RenderOptions& optio
   return render(instance.elements(), options);
 }
 
+namespace {
+
+bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Whether two states of one element draw alike.
+bool draws_alike(const ElementState& a, const ElementState& b) {
+  if (a.element != b.element || a.visible != b.visible) return false;
+  switch (a.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      return same_number(a.angle, b.angle);
+    case ELEMENT_TYPE_SLIDER:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy);
+    case ELEMENT_TYPE_SPRITE:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy) &&
+             same_number(a.rotation, b.rotation);
+    case ELEMENT_TYPE_ICON:
+      return a.resource_drawn == b.resource_drawn;
+    case ELEMENT_TYPE_STRING:
+      return a.text == b.text;
+    default:
+      return true;
+  }
+}
+
+bool same_options(const RenderOptions& a, const RenderOptions& b) {
+  return a.width == b.width && a.height == b.height && a.lighting == b.lighting;
+}
+
+void copy_pixels(const Image& from, Image& to) {
+  cairo_surface_flush(from.surface());
+  cairo_surface_flush(to.surface());
+  std::memcpy(cairo_image_surface_get_data(to.surface()), cairo_image_surface_get_data(from.surface()),
+              static_cast<std::size_t>(cairo_image_surface_get_stride(from.surface())) * from.height());
+  cairo_surface_mark_dirty(to.surface());
+}
+
+}  // namespace
+
 Image Renderer::render(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
   Image image(native ? native_.width : options.width, native ? native_.height : options.height);
@@ -401,26 +439,54 @@ const Image& Renderer::frame(const GaugeInstance& instance, const RenderOptions&
   return frame(instance.elements(), options);
 }
 
+// A frame whose elements all draw as in the kept frame is the kept frame.
 const Image& Renderer::frame(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
   const int width = native ? native_.width : options.width, height = native ? native_.height : options.height;
+  if (frame_ && same_options(options, frame_options_) && elements.size() == frame_elements_.size() &&
+      std::equal(elements.begin(), elements.end(), frame_elements_.begin(), draws_alike))
+    return *frame_;
   if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Image>(width, height);
-  else {
-    cairo_surface_flush(frame_->surface());
-    std::memset(cairo_image_surface_get_data(frame_->surface()), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(frame_->surface())) * height);
-    cairo_surface_mark_dirty(frame_->surface());
-  }
+  frame_elements_.clear();
   draw_frame(*frame_, elements, options);
+  frame_elements_.assign(elements.begin(), elements.end());
+  frame_options_ = options;
   return *frame_;
 }
 
+const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, const RenderOptions& options,
+                                                int width, int height) {
+  std::size_t count = 0;
+  while (count < elements.size() && elements[count].element->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
+         elements[count].visible)
+    ++count;
+  if (base_.image && base_.width == width && base_.height == height && base_.lighting == options.lighting &&
+      base_.elements == count)
+    return base_;
+  base_.image = std::make_unique<Image>(width, height);
+  base_.width = width, base_.height = height, base_.lighting = options.lighting, base_.elements = count;
+  cairo_t* cr = cairo_create(base_.image->surface());
+  if (width != native_.width || height != native_.height)
+    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  draw(cr, elements.first(count), options.lighting);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    base_.image.reset();
+    throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
+  }
+  cairo_surface_flush(base_.image->surface());
+  return base_;
+}
+
 void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options) {
-  const bool native = options.width <= 0 || options.height <= 0;
+  const int width = image.width(), height = image.height();
+  const BaseLayer& base = base_layer(elements, options, width, height);
+  copy_pixels(*base.image, image);
   cairo_t* cr = cairo_create(image.surface());
-  if (!native) cairo_scale(cr, static_cast<double>(options.width) / native_.width,
-                           static_cast<double>(options.height) / native_.height);
-  draw(cr, elements, options.lighting);
+  if (width != native_.width || height != native_.height)
+    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  draw(cr, elements.subspan(base.elements), options.lighting);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));

@@ -74,8 +74,20 @@ class Renderer {
     std::vector<std::pair<int, int>> row_spans;
   };
 
-  // Draws the elements onto a transparent image of the frame's size.
+  // Draws the elements onto an image of the frame's size: the kept base
+  // layer copied in, then every element above it.
   void draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options);
+
+  // The static images the chain starts with, drawn once at a frame's size
+  // and light and kept until either changes: most of what a frame shows.
+  struct BaseLayer {
+    int width = 0, height = 0;
+    Lighting lighting = Lighting::day;
+    std::size_t elements = 0;  // how many of the chain's first elements it holds
+    std::unique_ptr<Image> image;
+  };
+  const BaseLayer& base_layer(std::span<const ElementState> elements, const RenderOptions& options, int width,
+                              int height);
 
   const Converted* converted(ID id, Use use, Light light);
   cairo_surface_t* surface(ID id, Use use, Light light);
@@ -98,7 +110,11 @@ class Renderer {
   Size native_;
   std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
+  BaseLayer base_;
+  // The kept frame and what it shows.
   std::unique_ptr<Image> frame_;
+  std::vector<ElementState> frame_elements_;
+  RenderOptions frame_options_;
   FontCache fonts_;
 };
 
