@@ -27,6 +27,7 @@ constexpr Tint DIM_CABIN{0.20, 0.20, 0.25};
 constexpr Tint PANEL_LIGHT{1.0, 0.82, 0.58};
 
 std::uint32_t tinted(std::uint32_t rgb, const Tint& tint) {
+  if (&tint == &DAYLIGHT) return rgb;
   auto channel = [](std::uint32_t value, double factor) {
     return static_cast<std::uint32_t>(std::lround(std::min(255.0, value * factor)));
   };
@@ -231,7 +232,7 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
     std::memset(row + last, 0, 4 * static_cast<std::size_t>(width - last));
     Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
     if (bilinear)
-      for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_bilinear(src, u, v);
+      sample_row_bilinear(src, u, v, step_u, step_v, row + first, last - first);
     else
       for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
   }
