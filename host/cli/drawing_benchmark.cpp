@@ -188,7 +188,7 @@ void register_cases() {
           const host::RenderOptions options = gauge.options(scale);
           std::size_t step = 0;
           time_frames(s, gauge.bytes(scale), [&] { draw_once(gauge, state, options, step); });
-        })->MinTime(0.1);
+        });
       }
       const std::string name = std::string("frame/panel/") + state_name + "/" + std::to_string(scale) + "x";
       benchmark::RegisterBenchmark(name.c_str(), [scale, state = state](benchmark::State& s) {
@@ -206,13 +206,19 @@ void register_cases() {
             draw_once(*gauges()[g], state, options[g], gauge_step);
           }
         });
-      })->MinTime(0.2);
+      });
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A tenth of a second a case unless asked otherwise: a later flag wins.
+  std::vector<char*> args(argv, argv + argc);
+  std::string min_time = "--benchmark_min_time=0.1";
+  args.insert(args.begin() + 1, min_time.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   std::string folder = "build/gauges";
   if (argc > 1) folder = argv[1];

@@ -81,11 +81,17 @@ inline bool inside(const Pixels& src, Fixed u, Fixed v) {
          static_cast<unsigned>(v >> 16) < static_cast<unsigned>(src.height - 1);
 }
 
+// Eight samples at a time where the processor has AVX2 (chosen when the
+// program starts), from (u, v) stepping by (du, dv); returns how many it took,
+// a multiple of eight, none on other processors.
+int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count);
+
 // One row of `count` samples from (u, v), stepping by (du, dv); every
-// sample's four pixels inside the bitmap. Two at a time in 16-bit lanes,
+// sample's four pixels inside the bitmap. Several at a time in 16-bit lanes,
 // with the same arithmetic as `bilinear`, so the pixels are the same.
 inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
-  int i = 0;
+  int i = sample_row_inside_wide(src, u, v, du, dv, out, count);
+  u += i * du, v += i * dv;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
   auto corners = [&src](Fixed pu, Fixed pv, __m128i& top, __m128i& bottom) {
