@@ -88,6 +88,53 @@ std::map<ID, Sweep> sweeps_of(const host::GaugeModule& module) {
       default:
         break;
     }
+  // What the gauge reads for itself, whatever its callbacks make of it.
+  if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
+    for (UINT32 i = 0; i < frame->global_count; ++i) add(frame->globals[i], {0, 1});
+  return sweeps;
+}
+
+bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// How many elements of the gauge show something else than in `before`.
+int moved(const std::vector<host::ElementState>& before, const std::vector<host::ElementState>& after) {
+  int count = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const host::ElementState &a = before[i], &b = after[i];
+    count += !(same_number(a.angle, b.angle) && same_number(a.shift.dx, b.shift.dx) &&
+               same_number(a.shift.dy, b.shift.dy) && same_number(a.rotation, b.rotation) &&
+               a.resource_drawn == b.resource_drawn && a.text == b.text && a.visible == b.visible);
+  }
+  return count;
+}
+
+// Callbacks convert and limit what they read: of a few sweeps of every
+// size, the one that moves the gauge's elements most often.
+std::map<ID, Sweep> sweeps_that_move(host::Panel& panel, host::GaugeInstance& instance, std::map<ID, Sweep> sweeps) {
+  for (auto& [token, sweep] : sweeps) {
+    if (sweep.turning || sweep.switching) continue;
+    std::vector<Sweep> candidates{sweep};
+    for (double size : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+      candidates.push_back({0, size});
+      candidates.push_back({size, size * 0.9});
+    }
+    int best_moves = -1;
+    Sweep best = sweep;
+    for (const Sweep& candidate : candidates) {
+      int moves = 0;
+      instance.cycle();
+      std::vector<host::ElementState> before = instance.elements();
+      for (int step = 0; step < MOTION_STEPS; step += 3) {
+        panel.set_token(token, candidate.value(step));
+        instance.cycle();
+        moves += moved(before, instance.elements());
+        before = instance.elements();
+      }
+      if (moves > best_moves) best_moves = moves, best = candidate;
+    }
+    sweep = best;
+    panel.set_token(token, 0);
+  }
   return sweeps;
 }
 
@@ -96,7 +143,7 @@ struct LoadedGauge {
   explicit LoadedGauge(const std::string& path) : module(path, panel), instance(module), renderer(module) {
     instance.cycle();
     rest = instance.elements();
-    const auto sweeps = sweeps_of(module);
+    const auto sweeps = sweeps_that_move(panel, instance, sweeps_of(module));
     for (int step = 0; step < MOTION_STEPS; ++step) {
       for (const auto& [token, sweep] : sweeps) panel.set_token(token, sweep.value(step));
       instance.cycle();
