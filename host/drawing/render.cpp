@@ -107,6 +107,8 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 
 Renderer::~Renderer() {
   if (scratch_) cairo_surface_destroy(scratch_);
+  for (auto& [key, copy] : placed_)
+    if (copy.surface) cairo_surface_destroy(copy.surface);
   for (auto& [key, bitmap] : surfaces_) cairo_surface_destroy(bitmap.surface);
 }
 
@@ -157,11 +159,97 @@ cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
 }
 
 void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
-  if (cairo_surface_t* image = surface(id, Use::plain, light)) paint_bitmap(cr, image, x, y, bilinear);
+  paint_placed(cr, id, Use::plain, light, x, y, bilinear);
+}
+
+const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return nullptr;
+  const Converted* bitmap = converted(id, use, light);
+  if (!bitmap) return nullptr;
+  const double device_x = ctm.x0 + x * ctm.xx, device_y = ctm.y0 + y * ctm.yy;
+  const double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+  const double fraction_x = device_x - whole_x, fraction_y = device_y - whole_y;
+  Placed& kept = placed_[std::make_tuple(id, use, light)];
+  if (kept.surface && kept.scale_x == ctm.xx && kept.scale_y == ctm.yy && kept.fraction_x == fraction_x &&
+      kept.fraction_y == fraction_y && kept.bilinear == bilinear) {
+    kept.x = static_cast<int>(whole_x) - kept.x_from_whole, kept.y = static_cast<int>(whole_y) - kept.y_from_whole;
+    return &kept;
+  }
+  if (kept.surface) cairo_surface_destroy(kept.surface);
+  kept = Placed{};
+  kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
+  kept.bilinear = bilinear;
+
+  // A window's mask fades out past its edge pixels: a source pixel's width
+  // each way is room enough.
+  const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
+  const int margin_x = use == Use::sprite_window ? static_cast<int>(std::ceil(ctm.xx)) + 1 : 0;
+  const int margin_y = use == Use::sprite_window ? static_cast<int>(std::ceil(ctm.yy)) + 1 : 0;
+  kept.x_from_whole = margin_x, kept.y_from_whole = margin_y;
+  kept.x = static_cast<int>(whole_x) - margin_x, kept.y = static_cast<int>(whole_y) - margin_y;
+  const int device_width = static_cast<int>(std::ceil(fraction_x + width * ctm.xx)) + 2 * margin_x;
+  const int device_height = static_cast<int>(std::ceil(fraction_y + height * ctm.yy)) + 2 * margin_y;
+  kept.surface = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                            std::max(1, device_width), std::max(1, device_height));
+  cairo_t* drawing = cairo_create(kept.surface);
+  cairo_matrix_t shifted = ctm;
+  shifted.x0 -= kept.x, shifted.y0 -= kept.y;
+  cairo_set_matrix(drawing, &shifted);
+  if (use == Use::sprite_window) {
+    cairo_pattern_t* window = cairo_pattern_create_for_surface(bitmap->surface);
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -x, -y);
+    cairo_pattern_set_matrix(window, &at);
+    cairo_pattern_set_filter(window, filter_for(bilinear));
+    cairo_set_source(drawing, window);
+    cairo_paint(drawing);
+    cairo_pattern_destroy(window);
+  } else {
+    paint_bitmap(drawing, bitmap->surface, x, y, bilinear);
+  }
+  cairo_destroy(drawing);
+  cairo_surface_flush(kept.surface);
+
+  const unsigned char* data = cairo_image_surface_get_data(kept.surface);
+  const int stride = cairo_image_surface_get_stride(kept.surface);
+  const int pixel_bytes = use == Use::sprite_window ? 1 : 4;
+  for (int row = 0; row < device_height; ++row) {
+    int first = device_width, last = -1;
+    for (int column = 0; column < device_width; ++column) {
+      const unsigned char* p = data + row * stride + column * pixel_bytes;
+      if (pixel_bytes == 1 ? p[0] != 0 : (p[0] | p[1] | p[2] | p[3]) != 0) first = std::min(first, column), last = column;
+    }
+    kept.row_spans.emplace_back(first, last + 1);
+  }
+  return &kept;
+}
+
+void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+  const Converted* bitmap = converted(id, use, light);
+  if (!bitmap) return;
+  const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
+  if (!reaches_clip(cr, x, y, width, height)) return;
+  // Where it lands on whole pixels at its own size, the copy is the bitmap.
+  if (on_whole_pixels(cr, x, y)) {
+    paint_bitmap(cr, bitmap->surface, x, y, bilinear);
+    return;
+  }
+  const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear);
+  if (!copy) {
+    paint_bitmap(cr, bitmap->surface, x, y, bilinear);
+    return;
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, copy->surface, copy->x, copy->y);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }
 
 bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                                 const double* within, const Converted* window, PIXPOINT window_at) {
+                                 const double* within, const Placed* window) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
@@ -200,10 +288,10 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
   unsigned char* out = cairo_image_surface_get_data(scratch_);
   const int out_stride = cairo_image_surface_get_stride(scratch_);
 
-  // A window drawn on whole device pixels tells which pixels can show at all.
-  const bool window_spans = window && on_whole_pixels(cr, window_at.x, window_at.y);
-  const int window_x = window_spans ? static_cast<int>(ctm.x0) + window_at.x - x0 : 0;
-  const int window_y = window_spans ? static_cast<int>(ctm.y0) + window_at.y - y0 : 0;
+  // The window, placed in device pixels, tells which pixels can show at all.
+  const bool window_spans = window != nullptr;
+  const int window_x = window_spans ? window->x - x0 : 0;
+  const int window_y = window_spans ? window->y - y0 : 0;
 
   const double centre_shift = bilinear ? 0.5 : 0.0;
   auto fixed = [](double value) { return static_cast<Fixed>(std::lround(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE)); };
@@ -274,6 +362,8 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_surface_t* frame = surface(e.resource_id + 1, Use::sprite_frame, light);
   const Converted* window = converted(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
+  const Placed* placed_window = placed_copy(cr, e.resource_id + 1, Use::sprite_window, Light::day, e.position.x,
+                                       e.position.y, bilinear);
   const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
                               static_cast<double>(cairo_image_surface_get_width(frame)),
                               static_cast<double>(cairo_image_surface_get_height(frame))};
@@ -285,17 +375,22 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, -state.rotation * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
-  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, window, e.position)) {
-    cairo_pattern_t* through = cairo_pattern_create_for_surface(window->surface);
-    cairo_matrix_t at_frame;
-    cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
-    cairo_pattern_set_matrix(through, &at_frame);
-    cairo_pattern_set_filter(through, filter_for(bilinear));
-    cairo_mask(cr, through);
-    cairo_pattern_destroy(through);
+  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, placed_window)) {
+    if (placed_window) {
+      cairo_identity_matrix(cr);
+      cairo_mask_surface(cr, placed_window->surface, placed_window->x, placed_window->y);
+    } else {
+      cairo_pattern_t* through = cairo_pattern_create_for_surface(window->surface);
+      cairo_matrix_t at_frame;
+      cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
+      cairo_pattern_set_matrix(through, &at_frame);
+      cairo_pattern_set_filter(through, filter_for(bilinear));
+      cairo_mask(cr, through);
+      cairo_pattern_destroy(through);
+    }
     cairo_restore(cr);
   }
-  paint_bitmap(cr, frame, e.position.x, e.position.y, bilinear);
+  paint_placed(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear);
 }
 
 

@@ -90,16 +90,31 @@ class Renderer {
                               int height);
 
   const Converted* converted(ID id, Use use, Light light);
+
+  // A bitmap drawn once as it lands in device pixels through a scale, kept
+  // while its placement stays: from device pixel (x, y), with where each of
+  // its rows is not transparent.
+  struct Placed {
+    double scale_x = 0, scale_y = 0, fraction_x = 0, fraction_y = 0;
+    bool bilinear = false;
+    int x = 0, y = 0;
+    int x_from_whole = 0, y_from_whole = 0;  // margin left and above the bitmap's first whole pixel
+    cairo_surface_t* surface = nullptr;
+    std::vector<std::pair<int, int>> row_spans;
+  };
+  // Null when cr turns or shears what it draws.
+  const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
+  // Paints a bitmap at (x, y) through cr, from its placed copy where cr scales.
+  void paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
   cairo_surface_t* surface(ID id, Use use, Light light);
 
   // Sets, as cr's source, `image` carried onto the gauge by `to_gauge` and
   // resampled in device pixels, clipped to where it lands (and to `within`,
   // a box in gauge pixels, when given). False when nothing of it shows; else
   // the caller draws with the source and then restores cr.
-  // A window (at `window_at` on the gauge) limits the work to its rows' spans.
+  // A window, placed in device pixels, limits the work to its rows' spans.
   bool set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                         const double* within = nullptr, const Converted* window = nullptr,
-                         PIXPOINT window_at = {0, 0});
+                         const double* within = nullptr, const Placed* window = nullptr);
 
   void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
@@ -109,6 +124,7 @@ class Renderer {
   const GaugeModule& module_;
   Size native_;
   std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
+  std::map<std::tuple<ID, Use, Light>, Placed> placed_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   BaseLayer base_;
   // The kept frame and what it shows.
