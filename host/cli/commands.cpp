@@ -202,7 +202,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   }
   cairo_destroy(cr);
   cairo_surface_flush(sheet.surface());
-  sheet.write_png(*output.out);
+  sheet.write_png(*output.out, Image::Compression::fast);
   return 0;
 }
 
