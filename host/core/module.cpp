@@ -113,13 +113,13 @@ void GaugeModule::check_bitmaps() const {
     // only if present, since some icons declare more than they carry.
     if (element->element_type == ELEMENT_TYPE_SPRITE) needed.push_back(element->resource_id + 1);
     for (ID id : needed) {
-      const Bitmap* found = nullptr;
-      try {
-        found = bitmap(id);
-      } catch (const std::exception& e) {
-        throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
-      }
-      if (!found)
+      if (has_bitmap(id)) {
+        try {
+          bitmap_size(id);
+        } catch (const std::exception& e) {
+          throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
+        }
+      } else
         throw HostError("element " + std::to_string(i + 1) + " needs bitmap resource " + std::to_string(id) +
                         ", which the module does not carry");
     }
@@ -139,6 +139,13 @@ const Bitmap* GaugeModule::bitmap(ID id) const {
   if (resource == resources_.end()) return nullptr;
   auto decoded = std::make_unique<Bitmap>(decode_dib(resource->second->data, resource->second->size));
   return bitmaps_.emplace(id, std::move(decoded)).first->second.get();
+}
+
+BitmapSize GaugeModule::bitmap_size(ID id) const {
+  if (auto cached = bitmaps_.find(id); cached != bitmaps_.end()) return {cached->second->width, cached->second->height};
+  auto resource = resources_.find(id);
+  if (resource == resources_.end()) return {};
+  return dib_size(resource->second->data, resource->second->size);
 }
 
 std::map<ID, std::vector<unsigned char>> GaugeModule::bitmap_resources() const {
