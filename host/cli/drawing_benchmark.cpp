@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -171,26 +171,32 @@ std::vector<std::unique_ptr<LoadedGauge>>& gauges() {
   return loaded;
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time in seconds: on a shared machine, time
+// spent waiting for a processor counts for neither the frames nor the memcpy.
+double thread_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-// Seconds one memcpy of `bytes` takes: the fastest of several batches, as the
-// frames' own times are taken undisturbed by what else the machine runs.
+// Seconds one memcpy of `bytes` takes: the median of several batches.
 double memcpy_seconds(std::size_t bytes) {
   static std::map<std::size_t, double> measured;
   if (auto found = measured.find(bytes); found != measured.end()) return found->second;
   std::vector<unsigned char> from(bytes, 7), to(bytes);
   const int copies = static_cast<int>(std::max<std::size_t>(16, (64u << 20) / std::max<std::size_t>(bytes, 1)));
-  double best = HUGE_VAL;
-  for (int batch = 0; batch < 7; ++batch) {
-    const auto start = Clock::now();
+  std::vector<double> batches;
+  for (int batch = 0; batch < 9; ++batch) {
+    const double start = thread_seconds();
     for (int i = 0; i < copies; ++i) {
       std::memcpy(to.data(), from.data(), bytes);
       benchmark::DoNotOptimize(to.data());
       benchmark::ClobberMemory();
     }
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / copies);
+    batches.push_back((thread_seconds() - start) / copies);
   }
-  return measured[bytes] = best;
+  std::sort(batches.begin(), batches.end());
+  return measured[bytes] = batches[batches.size() / 2];
 }
 
 enum class State { rest, motion, unchanged };
@@ -211,13 +217,13 @@ void draw_once(LoadedGauge& gauge, State state, const host::RenderOptions& optio
 }
 
 // Times `frames` in the benchmark's loop and sets memcpy_ratio from the
-// frames' own clock: the loop's mean over one memcpy of `bytes`.
+// loop's mean over one memcpy of `bytes`, both in the thread's processor time.
 template <class Frame>
 void time_frames(benchmark::State& state, std::size_t bytes, Frame frames) {
   frames();  // kept layers built before the clock starts
-  const auto start = Clock::now();
+  const double start = thread_seconds();
   for (auto _ : state) frames();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+  const double seconds = (thread_seconds() - start) / static_cast<double>(state.iterations());
   state.counters["memcpy_ratio"] = seconds / memcpy_seconds(bytes);
   state.counters["pixels"] = static_cast<double>(bytes / 4);
 }
