@@ -212,15 +212,13 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_destroy(drawing);
   cairo_surface_flush(kept.surface);
 
+  if (use != Use::sprite_window) return &kept;
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
   const int stride = cairo_image_surface_get_stride(kept.surface);
-  const int pixel_bytes = use == Use::sprite_window ? 1 : 4;
   for (int row = 0; row < device_height; ++row) {
     int first = device_width, last = -1;
-    for (int column = 0; column < device_width; ++column) {
-      const unsigned char* p = data + row * stride + column * pixel_bytes;
-      if (pixel_bytes == 1 ? p[0] != 0 : (p[0] | p[1] | p[2] | p[3]) != 0) first = std::min(first, column), last = column;
-    }
+    for (int column = 0; column < device_width; ++column)
+      if (data[row * stride + column] != 0) first = std::min(first, column), last = column;
     kept.row_spans.emplace_back(first, last + 1);
   }
   return &kept;

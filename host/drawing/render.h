@@ -71,7 +71,7 @@ class Renderer {
   struct Converted {
     cairo_surface_t* surface = nullptr;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::vector<std::pair<int, int>> row_spans;
+    std::vector<std::pair<int, int>> row_spans;  // a window's only
   };
 
   // Draws the elements onto an image of the frame's size: the kept base
@@ -92,15 +92,15 @@ class Renderer {
   const Converted* converted(ID id, Use use, Light light);
 
   // A bitmap drawn once as it lands in device pixels through a scale, kept
-  // while its placement stays: from device pixel (x, y), with where each of
-  // its rows is not transparent.
+  // while its placement stays: from device pixel (x, y), and for a window
+  // where each of its rows is not transparent.
   struct Placed {
     double scale_x = 0, scale_y = 0, fraction_x = 0, fraction_y = 0;
     bool bilinear = false;
     int x = 0, y = 0;
     int x_from_whole = 0, y_from_whole = 0;  // margin left and above the bitmap's first whole pixel
     cairo_surface_t* surface = nullptr;
-    std::vector<std::pair<int, int>> row_spans;
+    std::vector<std::pair<int, int>> row_spans;  // a window's only
   };
   // Null when cr turns or shears what it draws.
   const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
