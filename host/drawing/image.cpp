@@ -95,9 +95,23 @@ std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
   return rgba;
 }
 
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+  bytes->insert(bytes->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
 // libpng reports errors by a long jump: nothing here needs undoing but
-// libpng's own records.
-bool write_png_fast(std::FILE* file, const unsigned char* rgba, int width, int height) {
+// libpng's own records. Writes to `file`, or into `bytes` when it is null.
+bool write_png_fast(std::FILE* file, std::vector<std::uint8_t>* bytes, const unsigned char* rgba, int width,
+                    int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -105,7 +119,10 @@ bool write_png_fast(std::FILE* file, const unsigned char* rgba, int width, int h
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  if (file)
+    png_init_io(png, file);
+  else
+    png_set_write_fn(png, bytes, append_png_bytes, flush_nothing);
   png_set_compression_level(png, 1);
   // One filter for every row: choosing among all five costs more than the compression.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
@@ -119,6 +136,19 @@ bool write_png_fast(std::FILE* file, const unsigned char* rgba, int width, int h
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> Image::png_bytes(Compression compression) const {
+  cairo_surface_flush(surface_);
+  std::vector<std::uint8_t> bytes;
+  if (compression == Compression::fast) {
+    const std::vector<unsigned char> rgba = straight_rgba(surface_);
+    if (!write_png_fast(nullptr, &bytes, rgba.data(), width(), height())) throw HostError("cannot encode the PNG image");
+    return bytes;
+  }
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append_bytes, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("cannot encode the PNG image: ") + cairo_status_to_string(status));
+  return bytes;
+}
 
 void Image::write_png(const std::string& path, Compression compression) const {
   std::string temporary = path + ".XXXXXX";
@@ -140,7 +170,7 @@ void Image::write_png(const std::string& path, Compression compression) const {
   if (compression == Compression::fast) {
     const std::vector<unsigned char> rgba = straight_rgba(surface_);
     errno = 0;
-    if (!write_png_fast(file, rgba.data(), width(), height())) status = CAIRO_STATUS_WRITE_ERROR;
+    if (!write_png_fast(file, nullptr, rgba.data(), width(), height())) status = CAIRO_STATUS_WRITE_ERROR;
   } else {
     status = cairo_surface_write_to_png_stream(surface_, write_to_file, file);
   }
