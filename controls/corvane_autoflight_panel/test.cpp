@@ -310,43 +310,39 @@ TEST(CorvaneAutoflightPanel, LampsLightPureGreen) {
   }
 }
 
-// The digits fall on the dark windows painted for them. The seven-segment
-// face the panel draws them in is wider than the layout leaves room for:
-// the altitude's fourth and fifth digits run over the A/P and ALT buttons
-// and the vertical speed's last digit into the altitude's first, and the HDG
-// and SPD digits reach the tops of their knobs: where a lamp's bitmap stands
-// under a digit, the lamp is what the digit covers.
-TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindows) {
+// Each readout, drawn alone, keeps its digits on the dark window painted for
+// them and within the room the layout leaves it: VS short of the ALT box,
+// ALT short of the A/P button, HDG short of the SPD box, SPD inside the panel.
+TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindowsClearOfEachOther) {
   LoadedGauge g(GAUGE);
   host::Renderer renderer(g.module);
   const host::Bitmap& panel = *g.module.bitmap(0x1800);
-  auto over_a_lamp = [&](int x, int y) {
-    for (const Lamp& lamp : LAMPS) {
-      const int bx = x - lamp.at.x, by = y - lamp.at.y;
-      if (bx >= 0 && by >= 0 && bx < lamp.size.x && by < lamp.size.y) return true;
-    }
-    return false;
+  struct Room {
+    std::size_t element;
+    int left, right;  // columns, right exclusive
   };
+  const Room rooms[] = {{VS_READOUT, 60, 114}, {ALTITUDE_READOUT, 114, 181}, {HEADING_READOUT, 250, 307},
+                        {SPEED_READOUT, 307, 361}};
   struct Shown {
     double altitude, vertical_speed, heading, speed;
   };
-  for (const Shown& s : {Shown{88888, 8888, 888, 888}, {-8888, -888, 5, 85}}) {
+  for (const Shown& s : {Shown{3000, -700, 275, 140}, {88888, -888, 888, 888}, {-8888, 8888, 5, 85}}) {
+    SCOPED_TRACE(::testing::Message() << s.altitude << " " << s.vertical_speed << " " << s.heading << " " << s.speed);
     g.cycle_with({{ALTITUDE, s.altitude}, {VERTICAL_SPEED, s.vertical_speed}, {HEADING, s.heading}, {SPEED, s.speed}});
-    const host::Image image = renderer.render(g.instance);
-    int drawn[4] = {0, 0, 0, 0};
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        if (!is_orange(image.pixel(x, y))) continue;
-        for (int i = 0; i < 4; ++i) {
-          const auto& text = record<ELEMENT_STRING>(g, READOUTS[i].element);
-          drawn[i] += x >= text.header.position.x && x < text.header.position.x + 19 && y >= text.header.position.y &&
-                      y < text.header.position.y + text.box_size.y;
+    for (const Room& room : rooms) {
+      std::vector<host::ElementState> alone = g.instance.elements();
+      for (std::size_t i = 1; i < alone.size(); ++i) alone[i].visible = i == room.element;
+      const host::Image image = renderer.render(alone);
+      int drawn = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          if (!is_orange(image.pixel(x, y))) continue;
+          ++drawn;
+          EXPECT_TRUE(x >= room.left && x < room.right) << "readout " << room.element << " inked at " << x << "," << y;
+          EXPECT_LT(testing_support::pixel(panel, x, y).luminance(), 20) << "a digit off its window at " << x << "," << y;
         }
-        if (over_a_lamp(x, y)) continue;
-        EXPECT_LT(testing_support::pixel(panel, x, y).luminance(), 20) << "a digit off its window at " << x << "," << y;
-      }
-    // Each readout's first character is drawn.
-    for (int i = 0; i < 4; ++i) EXPECT_GT(drawn[i], 15) << READOUTS[i].token;
+      EXPECT_GT(drawn, 3 * 15) << "readout " << room.element;
+    }
   }
 }
 
