@@ -284,11 +284,14 @@ void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<Ta
 }
 
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         const std::vector<double>& marks, const std::vector<double>& gaps) {
+                         const std::vector<double>& marks, const std::vector<double>& gaps,
+                         MarkLuminance luminance) {
   for (double value : marks)
-    EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), MARK_LUMINANCE) << "no mark at " << value;
+    EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), luminance.mark_above)
+        << "no mark at " << value;
   for (double value : gaps)
-    EXPECT_LT(dial_pixel_toward(module, needle, value, radius).luminance(), GAP_LUMINANCE) << "no gap at " << value;
+    EXPECT_LT(dial_pixel_toward(module, needle, value, radius).luminance(), luminance.gap_below)
+        << "no gap at " << value;
 }
 
 Colour pixel(const host::Bitmap& bitmap, int x, int y) {
@@ -311,6 +314,36 @@ LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), 
 void LoadedGauge::cycle_with(std::initializer_list<std::pair<ID, double>> tokens) {
   for (const auto& [token, value] : tokens) panel.set_token(token, value);
   instance.cycle();
+}
+
+void expect_drawing_matches_golden(const std::string& gauge, std::initializer_list<std::pair<ID, double>> tokens,
+                                   const std::string& file, const host::RenderOptions& options) {
+  LoadedGauge g(gauge);
+  host::Renderer renderer(g.module);
+  g.cycle_with(tokens);
+  expect_matches_golden(renderer.render(g.instance, options), file);
+}
+
+void expect_icon_record(const ELEMENT_ICON& icon, ID token) {
+  EXPECT_EQ(icon.source_var.id, token);
+  EXPECT_EQ(icon.switch_type, 3);
+  EXPECT_EQ(icon.switch_count, 2);
+}
+
+void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected) {
+  EXPECT_EQ(string.source_var[0].id, expected.token);
+  EXPECT_EQ(string.source_var[1].id, 0u);
+  EXPECT_EQ(string.source_var[2].id, 0u);
+  EXPECT_EQ(string.box_size.x, expected.box.x);
+  EXPECT_EQ(string.box_size.y, expected.box.y);
+  EXPECT_EQ(string.fg_color, expected.colour);
+  EXPECT_EQ(string.bg_color, 0u);
+  EXPECT_EQ(string.hilite_color, 0u);
+  EXPECT_STREQ(string.font_name, expected.font);
+  EXPECT_EQ(string.font_weight, expected.weight);
+  EXPECT_EQ(string.char_set, 1);
+  EXPECT_EQ(string.font_size, 0);
+  EXPECT_EQ(string.draw_text_flags, 0x4240u);
 }
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "instance.h"
 #include "module.h"
 #include "panel.h"
+#include "render.h"
 
 namespace testing_support {
 
@@ -140,12 +141,19 @@ Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& 
 
 // Where the needle points for each of `marks`, `radius` pixels out, the dial
 // is light (a painted mark); for each of `gaps` it is dark.
-void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         const std::vector<double>& marks, const std::vector<double>& gaps = {});
-
 // Luminance above which a dial pixel is a painted mark, and below which it is the dial's dark face.
 inline constexpr int MARK_LUMINANCE = 150;
 inline constexpr int GAP_LUMINANCE = 60;
+
+// How light a mark must be and how dark a gap, where a dial asks for other than the usual.
+struct MarkLuminance {
+  int mark_above = MARK_LUMINANCE;
+  int gap_below = GAP_LUMINANCE;
+};
+
+void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
+                         const std::vector<double>& marks, const std::vector<double>& gaps = {},
+                         MarkLuminance luminance = {});
 
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {
@@ -155,9 +163,34 @@ struct LoadedGauge {
   host::GaugeInstance instance;
 
   const host::ElementState& element(std::size_t index) const { return instance.elements().at(index); }
+  // The module's record of element `index`, as the kind it is declared.
+  template <class Record>
+  const Record& record(std::size_t index) const {
+    return *reinterpret_cast<const Record*>(module.elements().at(index));
+  }
   // Sets tokens, then runs one host cycle.
   void cycle_with(std::initializer_list<std::pair<ID, double>> tokens);
   std::vector<host::KeyEvent> events() const { return panel.key_events(); }
 };
+
+// A gauge of its own, drawn after one host cycle with the tokens set, matches
+// the golden image `file` (see golden_images.h).
+void expect_drawing_matches_golden(const std::string& gauge, std::initializer_list<std::pair<ID, double>> tokens,
+                                   const std::string& file, const host::RenderOptions& options = {});
+
+// An icon's record: its token, the stepping switch and its two images.
+void expect_icon_record(const ELEMENT_ICON& icon, ID token);
+
+// A string's record as its table gives it: the one token, its box, colours,
+// font and weight; the other two slots, the highlight and background colours
+// and the font size 0, the default character set and the frame's text flags.
+struct StringRecord {
+  ID token;
+  PIXPOINT box;
+  UINT32 colour;
+  const char* font;
+  SINT32 weight;
+};
+void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected);
 
 }  // namespace testing_support
