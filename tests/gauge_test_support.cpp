@@ -346,4 +346,15 @@ void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expe
   EXPECT_EQ(string.draw_text_flags, 0x4240u);
 }
 
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, SpriteAxis x, SpriteAxis y, SpriteAxis angle) {
+  EXPECT_EQ(sprite.x.source_var.id, x.token);
+  EXPECT_EQ(sprite.x.scale, x.scale);
+  EXPECT_EQ(sprite.y.source_var.id, y.token);
+  EXPECT_EQ(sprite.y.scale, y.scale);
+  EXPECT_EQ(sprite.angle.source_var.id, angle.token);
+  EXPECT_EQ(sprite.angle.scale, angle.scale);
+  EXPECT_EQ(sprite.texture_scale_x, 1.0f);
+  EXPECT_EQ(sprite.texture_scale_y, 1.0f);
+}
+
 }  // namespace testing_support

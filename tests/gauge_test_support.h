@@ -193,4 +193,12 @@ struct StringRecord {
 };
 void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected);
 
+// A sprite's record: the token and scale of each of its three axes, and its
+// texture drawn at its own size.
+struct SpriteAxis {
+  ID token;
+  double scale;
+};
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, SpriteAxis x, SpriteAxis y, SpriteAxis angle);
+
 }  // namespace testing_support
