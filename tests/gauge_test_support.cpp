@@ -357,4 +357,41 @@ void expect_sprite_record(const ELEMENT_SPRITE& sprite, SpriteAxis x, SpriteAxis
   EXPECT_EQ(sprite.texture_scale_y, 1.0f);
 }
 
+int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to) {
+  int best = 0;
+  const double a = degrees * std::numbers::pi / 180;
+  for (double r = from; r <= to; r += 0.5)
+    best = std::max(best, brightness(image.pixel(static_cast<int>(std::floor(pivot.x + 0.5 + r * std::cos(a))),
+                                                 static_cast<int>(std::floor(pivot.y + 0.5 + r * std::sin(a))))));
+  return best;
+}
+
+void expect_pointers_drawn_toward_their_values(const std::string& gauge, ID token, const std::vector<double>& values,
+                                               std::initializer_list<DrawnPointer> pointers) {
+  LoadedGauge g(gauge);
+  host::Renderer renderer(g.module);
+  std::vector<host::Image> images;
+  std::vector<std::vector<double>> angles(pointers.size());
+  for (double value : values) {
+    g.cycle_with({{token, value}});
+    images.push_back(renderer.render(g.instance));
+    std::size_t p = 0;
+    for (const DrawnPointer& pointer : pointers) angles[p++].push_back(g.element(pointer.element).angle);
+  }
+  for (std::size_t i = 0; i < images.size(); ++i)
+    for (std::size_t j = 0; j < images.size(); ++j) {
+      SCOPED_TRACE(::testing::Message() << gauge << " drawn at " << values[i] << ", looking toward " << values[j]);
+      std::size_t p = 0;
+      for (const DrawnPointer& pointer : pointers) {
+        SCOPED_TRACE(::testing::Message() << "element " << pointer.element);
+        const int seen = brightest_along(images[i], pointer.pivot, angles[p++][j], pointer.from, pointer.to);
+        if (i == j) {
+          EXPECT_GT(seen, 180);
+        } else {
+          EXPECT_LT(seen, 100);
+        }
+      }
+    }
+}
+
 }  // namespace testing_support

@@ -82,6 +82,31 @@ constexpr int luminance(std::uint32_t rgb) {
   return luminance(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
+// The same for a drawn pixel.
+inline int luminance(const host::Rgba& p) { return luminance(p.r, p.g, p.b); }
+
+// A drawn pixel's mean of its three channels.
+inline int brightness(const host::Rgba& p) { return (p.r + p.g + p.b) / 3; }
+
+// The brightest drawn pixel, by `brightness`, on the ray from `pivot` toward
+// `degrees`, from `from` to `to` pixels out in half-pixel steps: where a
+// pointer drawn in that direction must show.
+int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to);
+
+// A pointer as drawn: its element, its pivot on the gauge, and the stretch
+// of its length, in pixels from the pivot, that must show.
+struct DrawnPointer {
+  std::size_t element;
+  PIXPOINT pivot;
+  double from, to;
+};
+
+// The gauge drawn with the token at each of `values`: each pointer is bright
+// (above 180) along its direction for the value drawn, and dark (below 100)
+// along its directions for each of the other values.
+void expect_pointers_drawn_toward_their_values(const std::string& gauge, ID token, const std::vector<double>& values,
+                                               std::initializer_list<DrawnPointer> pointers);
+
 // A bitmap pixel as its three channels.
 struct Colour {
   int r, g, b;
