@@ -394,4 +394,12 @@ void expect_pointers_drawn_toward_their_values(const std::string& gauge, ID toke
     }
 }
 
+void expect_nothing_to_click(const std::string& gauge, const char* tooltip, PIXPOINT click, PIXPOINT hold) {
+  LoadedGauge g(gauge);
+  expect_mouse_list(g.module, tooltip, {});
+  g.instance.click(click.x, click.y);
+  g.instance.hold(hold.x, hold.y, 3);
+  EXPECT_TRUE(g.events().empty());
+}
+
 }  // namespace testing_support

@@ -75,6 +75,10 @@ void expect_clicks(const std::string& gauge, std::initializer_list<Click> clicks
 // repeat, with value 0.
 void expect_hold_repeats(const std::string& gauge, int x, int y, ID event);
 
+// The gauge shows `tooltip` (none when null) and has no clickable area: a
+// click and a held button send nothing.
+void expect_nothing_to_click(const std::string& gauge, const char* tooltip, PIXPOINT click, PIXPOINT hold);
+
 // How light a colour looks: green counts most, blue least.
 constexpr int luminance(int r, int g, int b) { return (2 * r + 5 * g + b) / 8; }
 // The same for a bitmap pixel as 0x00RRGGBB.

@@ -39,11 +39,7 @@ TEST(BrisaFuelQuantity, RecordsAsDeclared) {
 
 // Neither a tooltip nor a clickable area.
 TEST(BrisaFuelQuantity, NoTooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_fuel_quantity");
-  testing_support::expect_mouse_list(g.module, nullptr, {});
-  g.instance.click(PIVOT.x, PIVOT.y);
-  g.instance.hold(60, 60, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_fuel_quantity", nullptr, PIVOT, {60, 60});
 }
 
 // The 293.5 degrees from the 0 mark to the 50 mark turn clockwise the long

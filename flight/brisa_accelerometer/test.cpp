@@ -105,11 +105,8 @@ TEST(BrisaAccelerometer, Records) {
 }
 
 TEST(BrisaAccelerometer, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_accelerometer");
-  testing_support::expect_mouse_list(g.module, "G-Meter", {});
-  g.instance.click(38, 296);  // the knob is only painted
-  g.instance.hold(170, 173, 3);
-  EXPECT_TRUE(g.events().empty());
+  // The knob is only painted.
+  testing_support::expect_nothing_to_click("brisa_accelerometer", "G-Meter", {38, 296}, {170, 173});
 }
 
 // A white mark where the pointer stands for each g, red at 5, 6 and 7, the

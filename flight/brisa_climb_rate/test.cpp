@@ -61,11 +61,7 @@ TEST(BrisaClimbRate, ElementChainAsDeclared) {
 }
 
 TEST(BrisaClimbRate, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_climb_rate");
-  testing_support::expect_mouse_list(g.module, "Vertical Speed Indicator", {});
-  g.instance.click(174, 174);
-  g.instance.hold(100, 70, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_climb_rate", "Vertical Speed Indicator", {174, 174}, {100, 70});
 }
 
 TEST(BrisaClimbRate, FeetPerMinuteHeldBetweenMinus4000And12000) {

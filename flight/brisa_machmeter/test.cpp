@@ -51,11 +51,7 @@ TEST(BrisaMachmeter, ElementChainAsDeclared) {
 }
 
 TEST(BrisaMachmeter, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_machmeter");
-  testing_support::expect_mouse_list(g.module, "Machmeter", {});
-  g.instance.click(123, 120);
-  g.instance.hold(60, 60, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_machmeter", "Machmeter", {123, 120}, {60, 60});
 }
 
 TEST(BrisaMachmeter, MachNumberFromAirspeedAndTemperature) {

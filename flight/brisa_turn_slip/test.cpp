@@ -128,11 +128,7 @@ TEST(BrisaTurnSlip, OffFlagFollowsTheModulesSupply) {
 }
 
 TEST(BrisaTurnSlip, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_turn_slip");
-  testing_support::expect_mouse_list(g.module, "Turn & Bank", {});
-  g.instance.click(170, 170);
-  g.instance.hold(110, 80, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_turn_slip", "Turn & Bank", {170, 170}, {110, 80});
 }
 
 TEST(BrisaTurnSlip, Records) {
