@@ -346,7 +346,7 @@ void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expe
   EXPECT_EQ(string.draw_text_flags, 0x4240u);
 }
 
-void expect_sprite_record(const ELEMENT_SPRITE& sprite, SpriteAxis x, SpriteAxis y, SpriteAxis angle) {
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, AxisRecord x, AxisRecord y, AxisRecord angle) {
   EXPECT_EQ(sprite.x.source_var.id, x.token);
   EXPECT_EQ(sprite.x.scale, x.scale);
   EXPECT_EQ(sprite.y.source_var.id, y.token);
@@ -400,6 +400,13 @@ void expect_nothing_to_click(const std::string& gauge, const char* tooltip, PIXP
   g.instance.click(click.x, click.y);
   g.instance.hold(hold.x, hold.y, 3);
   EXPECT_TRUE(g.events().empty());
+}
+
+void expect_slider_record(const ELEMENT_SLIDER& slider, AxisRecord x, AxisRecord y) {
+  EXPECT_EQ(slider.x.source_var.id, x.token);
+  EXPECT_EQ(slider.x.scale, x.scale);
+  EXPECT_EQ(slider.y.source_var.id, y.token);
+  EXPECT_EQ(slider.y.scale, y.scale);
 }
 
 }  // namespace testing_support

@@ -222,12 +222,16 @@ struct StringRecord {
 };
 void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected);
 
-// A sprite's record: the token and scale of each of its three axes, and its
-// texture drawn at its own size.
-struct SpriteAxis {
+// The token and scale of one axis of a slider or sprite.
+struct AxisRecord {
   ID token;
   double scale;
 };
-void expect_sprite_record(const ELEMENT_SPRITE& sprite, SpriteAxis x, SpriteAxis y, SpriteAxis angle);
+
+// A sprite's record: each of its three axes, and its texture drawn at its own size.
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, AxisRecord x, AxisRecord y, AxisRecord angle);
+
+// A slider's record: each of its two axes.
+void expect_slider_record(const ELEMENT_SLIDER& slider, AxisRecord x, AxisRecord y);
 
 }  // namespace testing_support

@@ -47,11 +47,8 @@ TEST(BrisaPowerLever, ElementChainAsDeclared) {
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const ELEMENT_SLIDER& s = slider(g, i + 1);
-    EXPECT_EQ(s.x.source_var.id, 0u);
-    EXPECT_EQ(s.x.scale, 0.0);
+    testing_support::expect_slider_record(s, {0, 0}, {expected[i].token, expected[i].scale});
     EXPECT_NE(s.x.update_cb, nullptr);
-    EXPECT_EQ(s.y.source_var.id, expected[i].token);
-    EXPECT_EQ(s.y.scale, expected[i].scale);
     EXPECT_NE(s.y.update_cb, nullptr);
   }
   testing_support::expect_bitmap_extents(g.module, {{0x100, 205, 336}, {0x1100, 73, 129}, {0x1200, 42, 30}});

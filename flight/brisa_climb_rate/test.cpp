@@ -28,10 +28,8 @@ const std::vector<Point> scale = {
     {201, 281, -3000},  {244, 257, -4000},  {268, 228, -5000},  {283, 192, -15000},
 };
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
-const ELEMENT_ICON& flag_of(const LoadedGauge& g) { return *reinterpret_cast<const ELEMENT_ICON*>(g.element(2).element); }
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
+const ELEMENT_ICON& flag_of(const LoadedGauge& g) { return g.record<ELEMENT_ICON>(2); }
 
 double direction_to(int x, int y) { return host::screen_direction(DIAL_CENTRE, {x, y}); }
 
@@ -51,10 +49,7 @@ TEST(BrisaClimbRate, ElementChainAsDeclared) {
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
   testing_support::expect_calibration_table(pointer, scale);
 
-  const ELEMENT_ICON& flag = flag_of(g);
-  EXPECT_EQ(flag.source_var.id, 0u);
-  EXPECT_EQ(flag.switch_type, 3);
-  EXPECT_EQ(flag.switch_count, 2);
+  testing_support::expect_icon_record(flag_of(g), 0);
 
   testing_support::expect_bitmap_extents(g.module, {{0x1300, 332, 334}, {0x1400, 147, 23}, {0x1200, 68, 30}});
   EXPECT_EQ(g.module.bitmap(0x1201), nullptr) << "the flag's second image is declared, not carried";

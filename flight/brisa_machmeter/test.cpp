@@ -24,9 +24,7 @@ double mach(double metres_per_second, double speed_of_sound_knots) {
   return metres_per_second * 3.6 * 0.5396 / speed_of_sound_knots;
 }
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
 
 }  // namespace
 

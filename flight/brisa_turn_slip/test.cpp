@@ -147,11 +147,7 @@ TEST(BrisaTurnSlip, Records) {
   EXPECT_EQ(pointer.max_degrees_per_tick, 0);
   testing_support::expect_calibration_table(pointer, {{117, 87, 20}, {220, 87, -20}});
 
-  const auto& ball = g.record<ELEMENT_SLIDER>(BALL);
-  EXPECT_EQ(ball.x.source_var.id, BALL_POSITION);
-  EXPECT_EQ(ball.x.scale, 0.374015748031496);
-  EXPECT_EQ(ball.y.source_var.id, 0u);
-  EXPECT_EQ(ball.y.scale, 0);
+  testing_support::expect_slider_record(g.record<ELEMENT_SLIDER>(BALL), {BALL_POSITION, 0.374015748031496}, {0, 0});
 
   testing_support::expect_icon_record(g.record<ELEMENT_ICON>(FLAG), 0);
 
