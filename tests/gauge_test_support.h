@@ -168,8 +168,6 @@ void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<Ta
 // must be painted.
 Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius);
 
-// Where the needle points for each of `marks`, `radius` pixels out, the dial
-// is light (a painted mark); for each of `gaps` it is dark.
 // Luminance above which a dial pixel is a painted mark, and below which it is the dial's dark face.
 inline constexpr int MARK_LUMINANCE = 150;
 inline constexpr int GAP_LUMINANCE = 60;
@@ -180,6 +178,8 @@ struct MarkLuminance {
   int gap_below = GAP_LUMINANCE;
 };
 
+// Where the needle points for each of `marks`, `radius` pixels out, the dial
+// is light (a painted mark); for each of `gaps` it is dark.
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
                          const std::vector<double>& marks, const std::vector<double>& gaps = {},
                          MarkLuminance luminance = {});
