@@ -21,3 +21,9 @@ mkdir -p out
 if build/host/gauge-host sheet build/gauges --out out/gauges.png; then
   echo "sheet of every gauge: out/gauges.png"
 fi
+# The sample panel on the demo flight: one moment of the approach, and the
+# whole flight as an animation at the panel's rate.
+build/host/gauge-host panel panels/sample.cfg --script panels/demo.flight --at 102 --out out/panel.png
+echo "the sample panel on the approach: out/panel.png"
+build/host/gauge-host fly panels/sample.cfg --script panels/demo.flight --seconds 132 --scale 0.6 --out out/demo_flight.webp
+echo "the demo flight: out/demo_flight.webp"

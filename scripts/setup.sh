@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libcairo2-dev libfontconfig-dev libfreetype-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libwebp-dev
   libgtest-dev googletest
   nlohmann-json3-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core

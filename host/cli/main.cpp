@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "panel_commands.h"
 
 namespace {
 
@@ -14,10 +15,15 @@ const char* USAGE =
     "  gauge-host render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]\n"
     "  gauge-host sheet DIR --out FILE.png\n"
     "  gauge-host bitmaps MODULE.gau DIR\n"
+    "  gauge-host panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
+    "                   (--out FILE.png [--night] | --json)\n"
+    "  gauge-host fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
     "steps: --set TOKEN=VALUE  --update [N|all]  --pass  --service CODE\n"
     "       --click X,Y  --hold X,Y,N  --drag X,Y  --press X,Y  --move X,Y  --release\n"
     "       --instances N  --instance K  --install  --kill  --no-cycle\n"
-    "       --sound-library PATH  --sound-holder\n";
+    "       --sound-library PATH  --sound-holder\n"
+    "panel steps: --set TOKEN=VALUE  --update [N]  --click GAUGE:X,Y  --hold GAUGE:X,Y,N\n"
+    "       --drag GAUGE:X,Y  --press GAUGE:X,Y  --move GAUGE:X,Y  --release GAUGE\n";
 
 }  // namespace
 
@@ -35,6 +41,8 @@ int main(int argc, char** argv) {
     if (command == "bitmaps") return host::bitmaps_command(subject, rest);
     if (command == "render") return host::render_command(subject, rest);
     if (command == "sheet") return host::sheet_command(subject, rest);
+    if (command == "panel") return host::panel_command(subject, rest);
+    if (command == "fly") return host::fly_command(subject, rest);
     std::cerr << "gauge-host: unknown command '" << command << "'\n" << USAGE;
     return 2;
   } catch (const std::exception& e) {

@@ -173,8 +173,11 @@ Json host_call(const HostCall& call) {
 }  // namespace
 
 Json probe_json(Session& session) {
-  GaugeModule& module = session.module();
-  GaugeInstance& instance = session.instance();
+  return gauge_json(session.module(), session.instance(), session.panel(), session.instances().size(), nullptr);
+}
+
+Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel, std::size_t instances,
+                const std::vector<KeyEvent>* sent) {
   const Bitmap* background = module.bitmap(module.elements().front()->resource_id);
   Json doc;
   doc["schema"] = PROBE_SCHEMA;
@@ -205,19 +208,17 @@ Json probe_json(Session& session) {
   doc["mouse_list"] = list;
 
   Json events = Json::array();
-  for (const KeyEvent& event : session.panel().key_events())
+  for (const KeyEvent& event : sent ? *sent : panel.key_events())
     events.push_back({{"event", event.event}, {"value", event.value}});
   doc["key_events"] = events;
 
-  Json calls = Json::array();
-  for (const HostCall& call : session.panel().host_calls()) calls.push_back(host_call(call));
-  doc["host_calls"] = calls;
-  doc["host_calls_omitted"] = session.panel().host_calls_omitted();
-
-  Json named = Json::object();
-  for (const auto& [name, variable] : session.panel().named_variables())
-    named[panel_text_as_utf8(name)] = number(Panel::named_value(variable));
-  doc["named_variables"] = named;
+  if (!sent) {
+    Json calls = Json::array();
+    for (const HostCall& call : panel.host_calls()) calls.push_back(host_call(call));
+    doc["host_calls"] = calls;
+    doc["host_calls_omitted"] = panel.host_calls_omitted();
+    doc["named_variables"] = named_variables_json(panel);
+  }
 
   doc["sound"] = {{"loaded", platform::find_library("GaugeSound") != nullptr}};
   if (const FRAME_STATE* frame = module.frame_state())
@@ -237,8 +238,15 @@ Json probe_json(Session& session) {
                        {"bytes", record->size}});
   }
   doc["bitmaps"] = bitmaps;
-  doc["instances"] = session.instances().size();
+  doc["instances"] = instances;
   return doc;
+}
+
+Json named_variables_json(const Panel& panel) {
+  Json named = Json::object();
+  for (const auto& [name, variable] : panel.named_variables())
+    named[panel_text_as_utf8(name)] = number(Panel::named_value(variable));
+  return named;
 }
 
 namespace {

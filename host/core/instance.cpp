@@ -129,6 +129,12 @@ void GaugeInstance::hold(int x, int y, int repeats) {
   for (int i = 0; i < repeats; ++i) call_area(area, x, y, MOUSE_LEFTSINGLE | MOUSE_REPEAT);
 }
 
+void GaugeInstance::repeat(int x, int y) {
+  MOUSERECT* area = area_at(x, y);
+  if (area && (area->mouse_flags & MOUSE_LEFTSINGLE) && (area->mouse_flags & MOUSE_REPEAT))
+    call_area(area, x, y, MOUSE_LEFTSINGLE | MOUSE_REPEAT);
+}
+
 void GaugeInstance::drag(int x, int y) {
   MOUSERECT* area = area_at(x, y);
   if (area && (area->mouse_flags & MOUSE_LEFTDRAG)) call_area(area, x, y, MOUSE_LEFTDRAG);

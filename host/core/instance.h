@@ -45,6 +45,8 @@ class GaugeInstance {
   // Mouse events at a gauge pixel.
   void click(int x, int y);
   void hold(int x, int y, int repeats);
+  // One repeat of a button held on a repeat area, as the host's repeat timer makes it.
+  void repeat(int x, int y);
   void drag(int x, int y);
 
   // A drag as the pointer makes it: the press takes the area under the

@@ -1,0 +1,301 @@
+#include "panel_commands.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "arguments.h"
+#include "cockpit.h"
+#include "fonts.h"
+#include "panel_picture.h"
+#include "probe_document.h"
+#include "webp_animation.h"
+
+namespace host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double LONGEST_FLIGHT_SECONDS = 3600;
+constexpr double LARGEST_SCALE = 8;
+
+// A step on the panel: the probe's steps, the mouse ones aimed at a gauge
+// by its line name ("gauge03:120,40").
+struct PanelStep {
+  enum Kind { set, update, click, hold, drag, press, move, release } kind = set;
+  std::string gauge = {};
+  ID token = 0;
+  double value = 0;
+  int x = 0, y = 0, count = 1;
+};
+
+struct PanelOptions {
+  std::string gauges_dir;
+  std::optional<std::string> script;
+  std::optional<double> at;
+  std::optional<double> seconds;
+  double scale = 1;
+  std::vector<PanelStep> steps;
+  std::optional<std::string> out;
+  bool json = false;
+  Lighting lighting = Lighting::day;
+};
+
+// The gauges folder beside the program's own folder, as the build lays them out.
+std::string default_gauges_dir() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "gauges";
+  return (program.parent_path().parent_path() / "gauges").string();
+}
+
+// "NAME:REST" of a step aimed at a gauge.
+std::pair<std::string, std::string> aimed(const std::string& option, const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0)
+    throw HostError(option + ": '" + text + "' does not name its gauge, as gauge03:" + text);
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+double seconds_operand(const std::string& option, const std::string& text) {
+  const double value = parse_number(text, option);
+  if (!(value >= 0 && value <= LONGEST_FLIGHT_SECONDS))
+    throw HostError(option + ": '" + text + "' is not a time from 0 to " + std::to_string(static_cast<int>(LONGEST_FLIGHT_SECONDS)) + " seconds");
+  return value;
+}
+
+PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flying) {
+  PanelOptions options;
+  options.gauges_dir = default_gauges_dir();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto operand = [&]() -> const std::string& {
+      const std::string& text = operand_after(args, i);
+      ++i;
+      return text;
+    };
+    if (arg == "--gauges") {
+      options.gauges_dir = operand();
+    } else if (arg == "--script") {
+      options.script = operand();
+    } else if (arg == "--at" && !flying) {
+      options.at = seconds_operand(arg, operand());
+    } else if (arg == "--seconds" && flying) {
+      options.seconds = seconds_operand(arg, operand());
+    } else if (arg == "--scale") {
+      const std::string& text = operand();
+      options.scale = parse_number(text, arg);
+      if (!(options.scale > 0 && options.scale <= LARGEST_SCALE))
+        throw HostError("--scale: '" + text + "' is not a scale above 0 and at most 8");
+    } else if (arg == "--out") {
+      options.out = operand();
+      if (options.out->empty()) throw HostError("--out needs a file name");
+    } else if (arg == "--json" && !flying) {
+      options.json = true;
+    } else if (arg == "--night") {
+      options.lighting = Lighting::night;
+    } else if (arg == "--set" && !flying) {
+      const std::string& assignment = operand();
+      const auto equals = assignment.find('=');
+      if (equals == std::string::npos) throw HostError("--set: '" + assignment + "' is not TOKEN=VALUE");
+      PanelStep step{PanelStep::set};
+      const std::string name = assignment.substr(0, equals);
+      if (const model::TokenInfo* token = model::find_token(name))
+        step.token = token->token;
+      else
+        step.token = static_cast<ID>(parse_integer(name, "--set token", 0, 0xFFFFFFFFL));
+      step.value = parse_number(assignment.substr(equals + 1), "--set value");
+      options.steps.push_back(step);
+    } else if (arg == "--update" && !flying) {
+      PanelStep step{PanelStep::update};
+      if (has_plain_operand(args, i)) step.count = parse_int(operand(), "--update", 0, COUNT_LIMIT);
+      options.steps.push_back(step);
+    } else if ((arg == "--click" || arg == "--drag" || arg == "--press" || arg == "--move") && !flying) {
+      const auto [gauge, rest] = aimed(arg, operand());
+      PanelStep step{arg == "--click"  ? PanelStep::click
+                     : arg == "--drag" ? PanelStep::drag
+                     : arg == "--press" ? PanelStep::press
+                                        : PanelStep::move,
+                     gauge};
+      const Point point = parse_point(rest, arg);
+      step.x = point.x;
+      step.y = point.y;
+      options.steps.push_back(step);
+    } else if (arg == "--hold" && !flying) {
+      const auto [gauge, rest] = aimed(arg, operand());
+      const auto fields = split(rest, ',');
+      if (fields.size() != 3) throw HostError("--hold: '" + rest + "' is not X,Y,N");
+      PanelStep step{PanelStep::hold, gauge};
+      const Point point = parse_point(fields[0] + "," + fields[1], arg);
+      step.x = point.x;
+      step.y = point.y;
+      step.count = parse_int(fields[2], "--hold repeats", 0, COUNT_LIMIT);
+      options.steps.push_back(step);
+    } else if (arg == "--release" && !flying) {
+      PanelStep step{PanelStep::release, operand()};
+      options.steps.push_back(step);
+    } else {
+      throw HostError("unknown option '" + arg + "'");
+    }
+  }
+  return options;
+}
+
+void check_output(const std::optional<std::string>& out, const std::string& kind) {
+  if (!out) throw HostError("--out FILE." + kind + " is missing");
+  const std::filesystem::path path(*out);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    throw HostError("--out " + *out + ": " + folder.string() + " is not a folder");
+  if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
+}
+
+std::optional<panel::FlightScript> script_of(const PanelOptions& options) {
+  if (!options.script) return std::nullopt;
+  return panel::read_flight_script(*options.script);
+}
+
+void run_step(panel::Cockpit& cockpit, const PanelStep& step) {
+  switch (step.kind) {
+    case PanelStep::set:
+      cockpit.set_token(step.token, step.value);
+      return;
+    case PanelStep::update:
+      for (int i = 0; i < step.count; ++i) cockpit.cycle();
+      return;
+    default:
+      break;
+  }
+  panel::PlacedGauge& gauge = cockpit.gauge(step.gauge);
+  switch (step.kind) {
+    case PanelStep::click: cockpit.click(gauge, step.x, step.y); break;
+    case PanelStep::hold: cockpit.hold(gauge, step.x, step.y, step.count); break;
+    case PanelStep::drag: cockpit.drag(gauge, step.x, step.y); break;
+    case PanelStep::press: cockpit.press(gauge, step.x, step.y); break;
+    case PanelStep::move: cockpit.move(gauge, step.x, step.y); break;
+    case PanelStep::release: cockpit.release(gauge); break;
+    default: break;
+  }
+}
+
+// The name a gauge goes by in the document: its line name, qualified by its
+// window where another window has a line of that name.
+std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
+  int same = 0;
+  for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;
+  return same == 1 ? gauge.line.name : gauge.full_name;
+}
+
+Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+Json panel_json(panel::Cockpit& cockpit, const PanelPicture& picture) {
+  Json doc;
+  doc["schema"] = PROBE_SCHEMA;
+  doc["panel"] = cockpit.file().path;
+  doc["time"] = cockpit.time();
+  doc["cycles"] = cockpit.cycles();
+  doc["size"] = {picture.width(), picture.height()};
+  Json gauges = Json::object();
+  for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+    panel::PlacedGauge& gauge = cockpit.gauges()[i];
+    const GaugeBox& box = picture.boxes()[i];
+    Json entry;
+    entry["window"] = gauge.window;
+    entry["line"] = gauge.line.line;
+    entry["box"] = {box.x, box.y, box.width, box.height};
+    entry["document"] = gauge_json(*gauge.module, *gauge.instance, cockpit.panel(), 1, &gauge.sent);
+    gauges[document_name(cockpit, gauge)] = entry;
+  }
+  doc["gauges"] = gauges;
+  Json tokens = Json::array();
+  for (const auto& [token, value] : cockpit.aircraft().tokens()) {
+    const model::TokenInfo* info = model::find_token(token);
+    tokens.push_back({{"token", token}, {"name", info ? Json(info->name) : Json(nullptr)}, {"value", number(value)}});
+  }
+  doc["tokens"] = tokens;
+  doc["named_variables"] = named_variables_json(cockpit.panel());
+  Json ignored = Json::array();
+  for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events())
+    ignored.push_back({{"time", event.time}, {"event", event.event}, {"value", event.value}});
+  doc["ignored_events"] = ignored;
+  return doc;
+}
+
+// As printed: one member of the top level a line, and one gauge, token or
+// ignored event a line, each compact.
+std::string panel_text(const Json& document) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    out += first ? "\n " : ",\n ";
+    first = false;
+    out += Json(key).dump() + ": ";
+    if ((value.is_object() || value.is_array()) && key != "size" && !value.empty()) {
+      const bool object = value.is_object();
+      out += object ? "{" : "[";
+      bool first_entry = true;
+      for (const auto& [entry_key, entry] : value.items()) {
+        out += first_entry ? "\n  " : ",\n  ";
+        first_entry = false;
+        if (object) out += Json(entry_key).dump() + ": ";
+        out += entry.dump();
+      }
+      out += object ? "}" : "]";
+    } else {
+      out += value.dump();
+    }
+  }
+  return out + "\n}\n";
+}
+
+struct FontCachesReleasedAtEnd {
+  ~FontCachesReleasedAtEnd() { release_font_caches(); }
+};
+
+}  // namespace
+
+int panel_command(const std::string& panel_file, const std::vector<std::string>& args) {
+  const FontCachesReleasedAtEnd release;
+  const PanelOptions options = parse_panel_options(args, false);
+  if (options.json && options.out) throw HostError("--json prints the document in place of --out");
+  if (!options.json) check_output(options.out, "png");
+  const panel::PanelFile file = panel::read_panel_file(panel_file);
+  panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
+  PanelPicture picture(cockpit, options.scale);
+  cockpit.run_until(options.at.value_or(0));
+  for (const PanelStep& step : options.steps) run_step(cockpit, step);
+  if (options.json) {
+    std::cout << panel_text(panel_json(cockpit, picture));
+    return 0;
+  }
+  picture.draw(cockpit, options.lighting).write_png(*options.out);
+  return 0;
+}
+
+int fly_command(const std::string& panel_file, const std::vector<std::string>& args) {
+  const FontCachesReleasedAtEnd release;
+  const PanelOptions options = parse_panel_options(args, true);
+  if (!options.script) throw HostError("--script FILE is missing");
+  if (!options.seconds) throw HostError("--seconds N is missing");
+  check_output(options.out, "webp");
+  const panel::PanelFile file = panel::read_panel_file(panel_file);
+  panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
+  PanelPicture picture(cockpit, options.scale);
+  WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);
+  // Frame k is the panel after the cycle of the moment k / 18 s, as
+  // `panel --at` draws it.
+  const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
+  for (long frame = 0; frame < frames; ++frame) {
+    cockpit.cycle();
+    animation.add(picture.draw(cockpit, options.lighting));
+  }
+  animation.write(*options.out);
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,16 @@
+// The commands of gauge-host on a whole panel file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]
+//       (--out FILE.png [--night] | --json)
+int panel_command(const std::string& panel_file, const std::vector<std::string>& args);
+
+// fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]
+int fly_command(const std::string& panel_file, const std::vector<std::string>& args);
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "panel_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+// The panel's paint where a window names no background colour.
+constexpr panel::Rgb PANEL_GREY{58, 61, 64};
+// The cabin at night, as the renderer dims the unlit parts of a gauge.
+constexpr double NIGHT_RED = 0.20, NIGHT_GREEN = 0.20, NIGHT_BLUE = 0.25;
+constexpr int LARGEST_PICTURE_SIDE = 16384;
+
+}  // namespace
+
+PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_(scale) {
+  double x = 0, tallest = 0;
+  std::map<std::string, double> window_x;
+  for (const panel::Window& window : cockpit.file().windows) {
+    if (window.gauges.empty()) continue;
+    windows_.push_back({x, &window});
+    window_x[window.section] = x;
+    x += window.width * scale;
+    tallest = std::max(tallest, window.height * scale);
+  }
+  width_ = std::max(1, static_cast<int>(std::lround(x)));
+  height_ = std::max(1, static_cast<int>(std::lround(tallest)));
+  if (width_ > LARGEST_PICTURE_SIDE || height_ > LARGEST_PICTURE_SIDE)
+    throw HostError("the panel's picture would be " + std::to_string(width_) + "x" + std::to_string(height_) +
+                    " pixels, more than " + std::to_string(LARGEST_PICTURE_SIDE) + " a side");
+  for (const panel::PlacedGauge& gauge : cockpit.gauges()) {
+    auto& renderer = renderers_[gauge.module];
+    if (!renderer) renderer = std::make_unique<Renderer>(*gauge.module);
+    const Size native = renderer->native_size();
+    const panel::GaugeLine& line = gauge.line;
+    const double w = line.width ? *line.width : native.width;
+    const double h = line.height ? *line.height : line.width ? w * native.height / native.width : native.height;
+    boxes_.push_back({window_x[gauge.window] + line.x * scale, line.y * scale, w * scale, h * scale});
+  }
+}
+
+Image PanelPicture::draw(const panel::Cockpit& cockpit, Lighting lighting) {
+  Image picture(width_, height_);
+  cairo_t* cr = cairo_create(picture.surface());
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  for (const WindowPlace& place : windows_) {
+    const panel::Rgb colour = place.window->background.value_or(PANEL_GREY);
+    const bool night = lighting == Lighting::night;
+    cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? NIGHT_RED : 1), colour.g / 255.0 * (night ? NIGHT_GREEN : 1),
+                         colour.b / 255.0 * (night ? NIGHT_BLUE : 1));
+    cairo_rectangle(cr, place.x, 0, place.window->width * scale_, place.window->height * scale_);
+    cairo_fill(cr);
+  }
+  const auto& gauges = cockpit.gauges();
+  for (std::size_t i = 0; i < gauges.size(); ++i) {
+    Renderer& renderer = *renderers_.at(gauges[i].module);
+    const Size native = renderer.native_size();
+    const GaugeBox& box = boxes_[i];
+    cairo_save(cr);
+    cairo_translate(cr, box.x, box.y);
+    cairo_scale(cr, box.width / native.width, box.height / native.height);
+    renderer.draw(cr, *gauges[i].instance, lighting);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(picture.surface());
+  return picture;
+}
+
+}  // namespace host

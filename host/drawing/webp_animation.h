@@ -1,0 +1,31 @@
+// A lossless animated WebP file, frame by frame.
+#pragma once
+
+#include <string>
+
+#include "image.h"
+
+struct WebPAnimEncoder;
+
+namespace host {
+
+class WebpAnimation {
+ public:
+  WebpAnimation(int width, int height, int frames_per_second);
+  ~WebpAnimation();
+  WebpAnimation(const WebpAnimation&) = delete;
+  WebpAnimation& operator=(const WebpAnimation&) = delete;
+
+  // Appends the image (of the animation's size) as the next frame.
+  void add(const Image& frame);
+  // Writes the file through a temporary beside `path`; throws HostError.
+  void write(const std::string& path);
+
+ private:
+  WebPAnimEncoder* encoder_ = nullptr;
+  int width_, height_, frames_per_second_;
+  long timestamp(int frame) const;
+  int frames_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,186 @@
+#include "cockpit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "host_error.h"
+
+namespace panel {
+
+namespace {
+
+using host::HostError;
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The module's file in the folder; names match without regard to case, as
+// the simulator's own file system has it.
+std::optional<std::filesystem::path> module_file(const std::filesystem::path& dir, const std::string& module) {
+  const std::filesystem::path exact = dir / (module + ".gau");
+  std::error_code error;
+  if (std::filesystem::is_regular_file(exact, error)) return exact;
+  const std::string wanted = lower(module + ".gau");
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+    if (lower(entry.path().filename().string()) == wanted) return entry.path();
+  return std::nullopt;
+}
+
+[[noreturn]] void refuse(const GaugeLine& line, const std::string& what) {
+  throw HostError("line " + std::to_string(line.line) + ": " + line.name + ": " + what);
+}
+
+}  // namespace
+
+Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script)
+    : file_(file), script_(std::move(script)) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(gauge_dir, error)) throw HostError("the gauges folder " + gauge_dir + " is not there");
+  if (script_) {
+    const double period = static_cast<double>(model::REPEAT_CYCLES) / model::PANEL_RATE;
+    for (const ScriptEvent& event : script_->events)
+      // Pressed at its moment and repeated while held: the last repeat comes before the release.
+      for (int i = 0; i == 0 || i * period < event.repeat_for - 1e-9; ++i)
+        script_firings_.push_back({event.time + i * period, event.event, event.value});
+    std::stable_sort(script_firings_.begin(), script_firings_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  }
+  copy_tokens();
+  for (const Window& window : file_.windows)
+    for (const GaugeLine& line : window.gauges) {
+      auto& module = modules_[lower(line.module)];
+      if (!module) {
+        const auto path = module_file(gauge_dir, line.module);
+        if (!path) refuse(line, "module '" + line.module + "' is not in " + gauge_dir);
+        try {
+          module = std::make_unique<host::GaugeModule>(path->string(), panel_);
+        } catch (const std::exception& e) {
+          modules_.erase(lower(line.module));
+          refuse(line, path->filename().string() + ": " + e.what());
+        }
+      }
+      if (lower(module->name()) != lower(line.gauge))
+        refuse(line, line.module + ".gau holds the gauge '" + module->name() + "', not '" + line.gauge + "'");
+      PlacedGauge placed{line, window.section, window.section + "." + line.name, module.get(), nullptr, {}};
+      gauges_.push_back(std::move(placed));
+      PlacedGauge& gauge = gauges_.back();
+      gauge.instance = std::make_unique<host::GaugeInstance>(*module);
+      take_key_events(&gauge);
+    }
+}
+
+Cockpit::~Cockpit() {
+  for (PlacedGauge& gauge : gauges_) gauge.instance->kill();
+  gauges_.clear();
+  modules_.clear();
+}
+
+void Cockpit::copy_tokens() {
+  for (const auto& [token, value] : aircraft_.tokens()) panel_.set_token(token, value);
+}
+
+void Cockpit::take_key_events(PlacedGauge* sender) {
+  const auto& events = panel_.key_events();
+  bool any = false;
+  for (; events_taken_ < events.size(); ++events_taken_) {
+    const host::KeyEvent event = events[events_taken_];
+    if (sender) sender->sent.push_back(event);
+    aircraft_.apply_event(event.event, event.value);
+    any = true;
+  }
+  if (any) copy_tokens();
+}
+
+void Cockpit::cycle() {
+  if (cycles_ > 0) aircraft_.advance_to(static_cast<double>(cycles_) / model::PANEL_RATE);
+  ++cycles_;
+  const double now = aircraft_.time();
+  if (script_)
+    for (const auto& [token, track] : script_->tracks)
+      if (const auto value = script_->value_at(token, now)) aircraft_.hold(token, *value);
+  if (script_)
+    for (; next_setting_ < script_->settings.size() && script_->settings[next_setting_].time <= now + 1e-9; ++next_setting_)
+      aircraft_.set(script_->settings[next_setting_].token, script_->settings[next_setting_].value);
+  for (; next_firing_ < script_firings_.size() && script_firings_[next_firing_].time <= now + 1e-9; ++next_firing_)
+    aircraft_.apply_event(script_firings_[next_firing_].event, script_firings_[next_firing_].value);
+  copy_tokens();
+  for (PlacedGauge& gauge : gauges_) {
+    gauge.instance->cycle();
+    take_key_events(&gauge);
+  }
+}
+
+void Cockpit::run_until(double seconds) {
+  const long last = std::lround(seconds * model::PANEL_RATE);
+  while (cycles_ <= last) cycle();
+}
+
+PlacedGauge& Cockpit::gauge(const std::string& name) {
+  PlacedGauge* short_match = nullptr;
+  int short_matches = 0;
+  for (PlacedGauge& gauge : gauges_) {
+    if (lower(gauge.full_name) == lower(name)) return gauge;
+    if (lower(gauge.line.name) == lower(name)) {
+      short_match = &gauge;
+      ++short_matches;
+    }
+  }
+  if (short_matches == 1) return *short_match;
+  if (short_matches > 1) throw HostError("'" + name + "' is a gauge line of several windows: name it as WindowNN." + name);
+  throw HostError("the panel has no gauge line '" + name + "'");
+}
+
+void Cockpit::repeat_period() {
+  for (int i = 0; i < model::REPEAT_CYCLES; ++i) cycle();
+}
+
+void Cockpit::click(PlacedGauge& gauge, int x, int y) {
+  gauge.instance->click(x, y);
+  take_key_events(&gauge);
+  repeat_period();
+}
+
+void Cockpit::hold(PlacedGauge& gauge, int x, int y, int repeats) {
+  gauge.instance->hold(x, y, 0);
+  take_key_events(&gauge);
+  for (int i = 0; i < repeats; ++i) {
+    repeat_period();
+    gauge.instance->repeat(x, y);
+    take_key_events(&gauge);
+  }
+  repeat_period();
+}
+
+void Cockpit::drag(PlacedGauge& gauge, int x, int y) {
+  gauge.instance->drag(x, y);
+  take_key_events(&gauge);
+  repeat_period();
+}
+
+void Cockpit::press(PlacedGauge& gauge, int x, int y) {
+  gauge.instance->press(x, y);
+  take_key_events(&gauge);
+  repeat_period();
+}
+
+void Cockpit::move(PlacedGauge& gauge, int x, int y) {
+  gauge.instance->move(x, y);
+  take_key_events(&gauge);
+  repeat_period();
+}
+
+void Cockpit::release(PlacedGauge& gauge) {
+  gauge.instance->release();
+  repeat_period();
+}
+
+void Cockpit::set_token(ID token, double value) {
+  aircraft_.hold(token, value);
+  copy_tokens();
+}
+
+}  // namespace panel

@@ -1,0 +1,90 @@
+// A whole panel at work: every gauge line of a panel file installed from
+// the gauges folder, the aircraft model behind them, a scripted flight, and
+// the simulated clock that moves them all in host cycles at the panel rate.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "aircraft_model.h"
+#include "flight_script.h"
+#include "instance.h"
+#include "module.h"
+#include "panel.h"
+#include "panel_file.h"
+
+namespace panel {
+
+struct PlacedGauge {
+  GaugeLine line;
+  std::string window;     // the section it sits in
+  std::string full_name;  // "Window00.gauge03"
+  host::GaugeModule* module = nullptr;
+  std::unique_ptr<host::GaugeInstance> instance;
+  std::vector<host::KeyEvent> sent;  // the key events it sent, in order
+};
+
+class Cockpit {
+ public:
+  // Loads each gauge line's module from `gauge_dir` and installs its gauge;
+  // throws host::HostError "line N: ..." for a line that names a module or
+  // gauge the folder does not hold.
+  Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script = std::nullopt);
+  ~Cockpit();
+  Cockpit(const Cockpit&) = delete;
+  Cockpit& operator=(const Cockpit&) = delete;
+
+  // One host cycle at the panel's present moment: the script's tokens and
+  // events for that moment, then every gauge in line order; the key events
+  // they send act on the model at once. Each later cycle is 1/18 s on.
+  void cycle();
+  // Cycles until the moment `seconds` has had its cycle.
+  void run_until(double seconds);
+  double time() const { return aircraft_.time(); }
+  long cycles() const { return cycles_; }
+
+  // The gauge of that line name: "gauge03" where one window has it, or
+  // "Window01.gauge03"; throws host::HostError naming it otherwise.
+  PlacedGauge& gauge(const std::string& name);
+
+  // Mouse actions on a gauge, in its own pixels. Each is followed by one
+  // repeat period of host cycles, so that the panel shows what it did; a
+  // hold repeats once a repeat period, the panel running in between.
+  void click(PlacedGauge& gauge, int x, int y);
+  void hold(PlacedGauge& gauge, int x, int y, int repeats);
+  void drag(PlacedGauge& gauge, int x, int y);
+  void press(PlacedGauge& gauge, int x, int y);
+  void move(PlacedGauge& gauge, int x, int y);
+  void release(PlacedGauge& gauge);
+
+  // Holds the token at the value against the aircraft's own workings.
+  void set_token(ID token, double value);
+
+  std::vector<PlacedGauge>& gauges() { return gauges_; }
+  const std::vector<PlacedGauge>& gauges() const { return gauges_; }
+  const model::AircraftModel& aircraft() const { return aircraft_; }
+  host::Panel& panel() { return panel_; }
+  const PanelFile& file() const { return file_; }
+
+ private:
+  void take_key_events(PlacedGauge* sender);
+  void copy_tokens();
+  void repeat_period();
+
+  PanelFile file_;
+  host::Panel panel_;
+  model::AircraftModel aircraft_;
+  std::optional<FlightScript> script_;
+  std::vector<ScriptEvent> script_firings_;  // every single firing, in time order
+  std::size_t next_firing_ = 0;
+  std::size_t next_setting_ = 0;
+  std::map<std::string, std::unique_ptr<host::GaugeModule>> modules_;
+  std::vector<PlacedGauge> gauges_;
+  std::size_t events_taken_ = 0;
+  long cycles_ = 0;
+};
+
+}  // namespace panel

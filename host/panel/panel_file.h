@@ -1,0 +1,44 @@
+// A panel configuration as the simulator reads it: INI-style sections, one
+// per panel window ([Window00], [Window01] ...), each with its coordinate
+// space (size_mm=W,H), an optional background colour and its gauge lines
+// (gaugeNN=module!gauge, x, y[, width[, height]]). Every other section and
+// key is left to the simulator.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace panel {
+
+struct GaugeLine {
+  std::string name;    // the line's key, "gauge03"
+  std::string module;  // the module file's name without .gau
+  std::string gauge;   // the gauge the module holds
+  int x = 0, y = 0;
+  std::optional<int> width, height;  // width alone keeps the gauge's proportions
+  int line = 0;                      // in the file, for messages
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Window {
+  std::string section;  // "Window00"
+  int width = 0, height = 0;
+  std::optional<Rgb> background;
+  std::vector<GaugeLine> gauges;
+  int line = 0;
+};
+
+struct PanelFile {
+  std::string path;
+  std::vector<Window> windows;  // in file order, those with gauges or a size
+};
+
+// Reads the file; throws host::HostError "line N: ..." for a line it cannot use.
+PanelFile read_panel_file(const std::string& path);
+PanelFile parse_panel_text(const std::string& text, const std::string& path);
+
+}  // namespace panel

@@ -1,0 +1,372 @@
+// A whole panel: panel files as designers write them, scripted flights, and
+// chains of gauges that meet through the aircraft model, checked in the
+// panel's document and its picture.
+#include <gtest/gtest.h>
+#include <webp/demux.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cockpit.h"
+#include "flight_script.h"
+#include "gauge_test_support.h"
+#include "host_error.h"
+#include "image.h"
+#include "panel_file.h"
+
+using testing_support::expect_refused;
+using testing_support::run_host;
+
+namespace {
+
+const std::string SAMPLE_PANEL = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The sample panel's document after the steps.
+nlohmann::json panel_document(const std::vector<std::string>& steps, const std::string& panel = SAMPLE_PANEL) {
+  std::vector<std::string> args{"panel", panel, "--gauges", GAUGE_DIR};
+  args.insert(args.end(), steps.begin(), steps.end());
+  args.push_back("--json");
+  const auto run = run_host(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto document = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(document.is_discarded()) << run.out.substr(0, 400);
+  return document.is_discarded() ? nlohmann::json::object() : document;
+}
+
+double token(const nlohmann::json& document, ID number) {
+  for (const auto& entry : document["tokens"])
+    if (entry["token"] == number) return entry["value"].get<double>();
+  ADD_FAILURE() << "no token " << number;
+  return 0;
+}
+
+// The gauge's elements that bind the token.
+std::vector<nlohmann::json> bound_to(const nlohmann::json& document, const std::string& gauge, ID number) {
+  std::vector<nlohmann::json> found;
+  for (const auto& element : document["gauges"][gauge]["document"]["elements"])
+    for (const auto& bound : element["tokens"])
+      if (bound == number) {
+        found.push_back(element);
+        break;
+      }
+  return found;
+}
+
+const nlohmann::json& element(const nlohmann::json& document, const std::string& gauge, std::size_t index) {
+  return document["gauges"][gauge]["document"]["elements"][index];
+}
+
+// The sample panel's lines, as the chains below need them.
+const std::string CAUTION = "gauge00", AUTOPILOT = "gauge01", ALTIMETER = "gauge05", TURN_SLIP = "gauge06",
+                  HSI = "gauge07", CLIMB_RATE = "gauge08", GYRO_COMPASS = "gauge12", GEAR_HANDLE = "gauge23",
+                  GEAR_LIGHTS = "gauge24";
+
+// ---------------------------------------------------------------- panel files
+
+TEST(PanelFile, ReadsADesignersFileWithKeysAndSectionsItDoesNotUse) {
+  const panel::PanelFile file = panel::parse_panel_text(
+      "[Window Titles]\nWindow00=Main\nWindow01=Radios\n\n"
+      "[VIEWS]\nVIEW_FORWARD_WINDOWS=MAIN_PANEL\n"
+      "[Window00]\nFILE=panel_background.bmp\nsize_mm=1024,768   // the panel's own units\n"
+      "position=7\nvisible=1\nident=MAIN_PANEL\nwindow_size_ratio=1.000\nbackground_color=10,20,30\n"
+      "zorder=3\n  gauge00 = brisa_airspeed!brisa_airspeed,  10, 20\n"
+      "gauge01=corvane_horizon!corvane_horizon, 300,20,260\n"
+      "gauge02=brisa_clock!brisa_clock, 5.0, 6, 100, 50\n"
+      "[Window01]\nsize_mm=200,100\nGauge00=talvo_starter!talvo_starter, 0, 0\n"
+      "[Vcockpit01]\nsize_mm=512,512\ngauge00=whatever!whatever, 0,0,10,10\n",
+      "designer.cfg");
+  ASSERT_EQ(file.windows.size(), 2u);
+  const panel::Window& main = file.windows[0];
+  EXPECT_EQ(main.width, 1024);
+  EXPECT_EQ(main.height, 768);
+  ASSERT_TRUE(main.background);
+  EXPECT_EQ(main.background->b, 30);
+  ASSERT_EQ(main.gauges.size(), 3u);
+  EXPECT_EQ(main.gauges[0].module, "brisa_airspeed");
+  EXPECT_EQ(main.gauges[0].x, 10);
+  EXPECT_FALSE(main.gauges[0].width);
+  EXPECT_EQ(main.gauges[1].width, 260);
+  EXPECT_FALSE(main.gauges[1].height);
+  EXPECT_EQ(main.gauges[2].height, 50);
+  EXPECT_EQ(main.gauges[2].line, 18);
+  EXPECT_EQ(file.windows[1].gauges[0].name, "Gauge00");
+}
+
+TEST(PanelFile, EachBadLineIsNamedByItsNumber) {
+  struct Case {
+    const char* gauge_line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"gauge00=brisa_airspeed, 10, 20", "is not module!gauge"},
+      {"gauge00=!brisa_airspeed, 10, 20", "is not module!gauge"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, 10", "needs module!gauge, x, y"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, 10, 20, 30, 40, 50", "needs module!gauge, x, y"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, ten, 20", "'ten' is not a whole number"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, 10.5, 20", "'10.5' is not a whole number"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, 10, 20, 0", "must be above 0"},
+      {"size_mm=100", "size_mm"},
+      {"background_color=1,2,300", "background_color"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gauge_line);
+    try {
+      panel::parse_panel_text(std::string("[Window00]\nsize_mm=100,100\n") + c.gauge_line + "\n", "bad.cfg");
+      ADD_FAILURE() << "accepted";
+    } catch (const host::HostError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("line 3: ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {
+  const std::string missing_module = write_file(
+      "missing_module.cfg", "[Window00]\nsize_mm=400,400\ngauge00=talvo_starter!talvo_starter,0,0\n"
+                            "gauge01=no_such_gauge!no_such_gauge, 100, 0\n");
+  expect_refused({"panel", missing_module, "--gauges", GAUGE_DIR, "--json"}, missing_module,
+                 "line 4: gauge01: module 'no_such_gauge' is not in");
+  const std::string wrong_gauge =
+      write_file("wrong_gauge.cfg", "[Window00]\nsize_mm=400,400\n\ngauge00=talvo_starter!talvo_stater,0,0\n");
+  expect_refused({"panel", wrong_gauge, "--gauges", GAUGE_DIR, "--json"}, wrong_gauge,
+                 "line 4: gauge00: talvo_starter.gau holds the gauge 'talvo_starter', not 'talvo_stater'");
+  const std::string malformed = write_file("malformed.cfg", "[Window00]\nsize_mm=400,400\ngauge00=talvo_starter\n");
+  expect_refused({"panel", malformed, "--gauges", GAUGE_DIR, "--out", "/tmp/never.png"}, malformed, "line 3: ");
+  EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+}
+
+TEST(PanelFile, TheSamplePanelDrawsEveryGaugeOfTheFolderInItsBox) {
+  const auto document = panel_document({});
+  std::set<std::string> placed;
+  for (const auto& [name, gauge] : document["gauges"].items()) placed.insert(gauge["document"]["gauge"].get<std::string>());
+  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR)) {
+    if (entry.path().extension() == ".gau") {
+      EXPECT_TRUE(placed.contains(entry.path().stem().string())) << entry.path();
+    }
+  }
+  // Width alone keeps the gauge's proportions: the autopilot is 361 x 137.
+  const auto& box = document["gauges"][AUTOPILOT]["box"];
+  EXPECT_EQ(box[2], 420);
+  EXPECT_NEAR(box[3].get<double>(), 420.0 * 137 / 361, 1e-9);
+  EXPECT_EQ(document["size"], nlohmann::json::array({1600, 900}));
+  EXPECT_EQ(document["named_variables"]["caution"], 0);
+}
+
+// ---------------------------------------------------------------- flight scripts
+
+TEST(FlightScript, KeyframesAreLinearAndHeadingsTurnTheShortWay) {
+  const panel::FlightScript script = panel::parse_flight_script(
+      "# a turn\n0 airspeed=100 heading=350\n10 airspeed=200 heading=10   # through north\n"
+      "5 event 65879 for 1\n2 set selected_heading=90\n");
+  EXPECT_FALSE(script.value_at(61, -1));
+  EXPECT_EQ(script.value_at(61, 2.5), 125);
+  EXPECT_EQ(script.value_at(61, 30), 200);  // the last keyframe holds
+  EXPECT_NEAR(*script.value_at(81, 5), 360, 1e-9);
+  EXPECT_NEAR(*script.value_at(81, 7.5), 5, 1e-9);
+  ASSERT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(script.events[0].repeat_for, 1);
+  ASSERT_EQ(script.settings.size(), 1u);
+  EXPECT_EQ(script.settings[0].token, 107u);
+}
+
+TEST(FlightScript, EachBadLineIsNamedByItsNumber) {
+  const char* cases[] = {"soon airspeed=1", "1 airspeed", "1 nosuchtoken=1", "1 airspeed=fast", "1 event",
+                         "1 event 65879 for", "1 event 65879 while 2", "3 airspeed=1 airspeed=2", "1"};
+  for (const char* line : cases) {
+    SCOPED_TRACE(line);
+    try {
+      panel::parse_flight_script(std::string("0 airspeed=0\n") + line + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const host::HostError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("line 2: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- chains through the model
+
+TEST(PanelChains, TheAutopilotsHeadingKnobTurnsEveryHeadingBug) {
+  const auto rest = panel_document({});
+  // The plus half of the HDG knob, held: the press and ten repeats.
+  const auto turned = panel_document({"--hold", AUTOPILOT + ":276,100,10"});
+  EXPECT_EQ(token(turned, 107), 11);  // 360 + 11, round past north
+  EXPECT_EQ(turned["gauges"][AUTOPILOT]["document"]["key_events"].size(), 11u);
+  for (const std::string& gauge : {AUTOPILOT, HSI, GYRO_COMPASS}) {
+    SCOPED_TRACE(gauge);
+    const auto before = bound_to(rest, gauge, 107);
+    const auto after = bound_to(turned, gauge, 107);
+    ASSERT_FALSE(after.empty());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (after[i]["kind"] == "string") {
+        EXPECT_EQ(after[i]["text"], "011");
+      } else {
+        // The bug stands 11 degrees right of the lubber line, on a heading of 360.
+        EXPECT_EQ(before[i]["value"], 0);
+        EXPECT_EQ(after[i]["value"], 11);
+        EXPECT_GT(after[i]["angle"].get<double>(), before[i]["angle"].get<double>() + 10);
+      }
+    }
+  }
+  // The gyro compass's own knob turns the same bug back.
+  const auto back = panel_document({"--hold", AUTOPILOT + ":276,100,10", "--hold", GYRO_COMPASS + ":235,276,10"});
+  EXPECT_EQ(token(back, 107), 360);
+  EXPECT_EQ(bound_to(back, AUTOPILOT, 107)[0]["text"], "360");
+}
+
+TEST(PanelChains, TheAltimetersKnobMovesBothBarometricWindows) {
+  const auto up = panel_document({"--hold", ALTIMETER + ":60,270,4"});
+  EXPECT_EQ(bound_to(up, ALTIMETER, 75)[0]["text"], "1018");
+  EXPECT_EQ(bound_to(up, ALTIMETER, 76)[0]["text"], "30.07");
+  const auto down = panel_document({"--click", ALTIMETER + ":20,270"});
+  EXPECT_EQ(bound_to(down, ALTIMETER, 75)[0]["text"], "1012");
+  EXPECT_EQ(bound_to(down, ALTIMETER, 76)[0]["text"], "29.89");
+}
+
+TEST(PanelChains, SupplyOffShowsTheOffFlagsAndLightsTheCaution) {
+  const auto on = panel_document({});
+  const auto off = panel_document({"--set", "supply_switch=0", "--set", "supply_level=0", "--update", "1"});
+  EXPECT_FALSE(element(on, TURN_SLIP, 3)["visible"]);
+  EXPECT_FALSE(element(on, CLIMB_RATE, 2)["visible"]);
+  EXPECT_EQ(element(on, CAUTION, 1)["image"], 0);
+  EXPECT_TRUE(element(off, TURN_SLIP, 3)["visible"]);
+  EXPECT_TRUE(element(off, CLIMB_RATE, 2)["visible"]);
+  EXPECT_EQ(element(off, CAUTION, 1)["image"], 1);
+  // The published flag is the light's own, toggled by a click on it.
+  const auto clicked = panel_document({"--click", CAUTION + ":20,10"});
+  EXPECT_EQ(clicked["named_variables"]["caution"], 1);
+}
+
+TEST(PanelChains, TheGearLeverSendsTheGearThroughTravelAndTheLightsFollow) {
+  struct Moment {
+    std::vector<std::string> steps;
+    int lever_image, green_image, red_image;  // green 1: lit; red 0: lit
+  };
+  const std::string up = GEAR_HANDLE + ":20,110", down = GEAR_HANDLE + ":20,30";
+  const Moment moments[] = {
+      {{}, 1, 1, 1},                                       // down and locked
+      {{"--click", up}, 0, 0, 0},                          // lever up, the gear in travel
+      {{"--click", up, "--update", "90"}, 0, 0, 1},        // up and locked: all dark
+      {{"--click", up, "--update", "90", "--click", down}, 1, 0, 0},
+      {{"--click", up, "--update", "90", "--click", down, "--update", "90"}, 1, 1, 1},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(testing::PrintToString(m.steps));
+    const auto document = panel_document(m.steps);
+    EXPECT_EQ(element(document, GEAR_HANDLE, 1)["image"], m.lever_image);
+    EXPECT_EQ(element(document, GEAR_LIGHTS, 1)["image"], m.green_image);
+    EXPECT_EQ(element(document, GEAR_LIGHTS, 2)["image"], m.red_image);
+  }
+}
+
+TEST(PanelChains, EveryEventTheGaugesSendHasAnEntry) {
+  // Every mouse area of every gauge on the sample panel, and the approach
+  // logic's three conditions.
+  panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR);
+  cockpit.cycle();
+  for (panel::PlacedGauge& gauge : cockpit.gauges())
+    for (const MOUSERECT* area : gauge.module->mouse_rects()) {
+      if (area->rect_type != MOUSE_RECT_CHILD) continue;
+      const int x = area->relative_box.x + area->relative_box.width / 2;
+      const int y = area->relative_box.y + area->relative_box.height / 2;
+      if (area->mouse_flags & MOUSE_LEFTDRAG)
+        cockpit.drag(gauge, x, y);
+      else
+        cockpit.hold(gauge, x, y, 1);
+    }
+  for (const auto& [token, value] : std::map<ID, double>{
+           {103, 1}, {112, 1}, {60, 1}, {61, 150}, {329, 17000}, {326, 16384}})
+    cockpit.set_token(token, value);
+  cockpit.cycle();
+  cockpit.set_token(60, 0);
+  cockpit.set_token(614, 10);
+  cockpit.cycle();
+  std::set<ID> sent;
+  for (const panel::PlacedGauge& gauge : cockpit.gauges())
+    for (const host::KeyEvent& event : gauge.sent) sent.insert(event.event);
+  EXPECT_GE(sent.size(), 30u);
+  EXPECT_TRUE(sent.contains(65604) && sent.contains(65791) && sent.contains(66065));
+  EXPECT_TRUE(cockpit.aircraft().ignored_events().empty()) << cockpit.aircraft().ignored_events()[0].event;
+}
+
+// ---------------------------------------------------------------- time and pictures
+
+const char* SHORT_FLIGHT =
+    "0 heading=90 airspeed=0 bank=0\n0.2 event 66300 for 0.6\n1 airspeed=80 heading=120 bank=20 pitch=5\n";
+
+TEST(PanelPictures, TheSameScriptAndClicksGiveTheSamePicture) {
+  const std::string script = write_file("short.flight", SHORT_FLIGHT);
+  std::string pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string out = std::string(TEST_BINARY_DIR) + "/same_" + std::to_string(i) + ".png";
+    const auto run = run_host({"panel", SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--script", script, "--at", "0.7",
+                               "--hold", AUTOPILOT + ":276,100,3", "--click", GEAR_HANDLE + ":20,110", "--scale",
+                               "0.5", "--out", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    pictures[i] = read_file(out);
+  }
+  EXPECT_FALSE(pictures[0].empty());
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST(PanelPictures, EachFrameOfTheFlightIsThePanelAtThatMoment) {
+  const std::string script = write_file("short.flight", SHORT_FLIGHT);
+  const std::string webp = std::string(TEST_BINARY_DIR) + "/short.webp";
+  const auto flown = run_host({"fly", SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--script", script, "--seconds", "1",
+                               "--scale", "0.25", "--out", webp});
+  ASSERT_EQ(flown.status, 0) << flown.err;
+  const std::string bytes = read_file(webp);
+  WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+  WebPAnimDecoderOptions options;
+  ASSERT_TRUE(WebPAnimDecoderOptionsInit(&options));
+  options.color_mode = MODE_RGBA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  ASSERT_NE(decoder, nullptr);
+  WebPAnimInfo info;
+  ASSERT_TRUE(WebPAnimDecoderGetInfo(decoder, &info));
+  EXPECT_EQ(info.frame_count, 18u);
+  const int compared[] = {0, 9, 17};
+  int frame = 0, timestamp = 0;
+  uint8_t* rgba = nullptr;
+  for (int wanted : compared) {
+    while (frame <= wanted) {
+      ASSERT_TRUE(WebPAnimDecoderGetNext(decoder, &rgba, &timestamp));
+      ++frame;
+    }
+    SCOPED_TRACE(wanted);
+    EXPECT_EQ(timestamp, std::lround((wanted + 1) * 1000.0 / 18));  // each frame ends where the next begins
+    std::ostringstream at;
+    at.precision(17);
+    at << wanted / 18.0;
+    const std::string png = std::string(TEST_BINARY_DIR) + "/moment.png";
+    const auto drawn = run_host({"panel", SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--script", script, "--at", at.str(),
+                                 "--scale", "0.25", "--out", png});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const host::Image picture = host::Image::read_png(png);
+    ASSERT_EQ(picture.width(), static_cast<int>(info.canvas_width));
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const host::Rgba p = picture.pixel(x, y);
+        const uint8_t* q = rgba + 4 * (y * picture.width() + x);
+        differing += p.r != q[0] || p.g != q[1] || p.b != q[2];
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  WebPAnimDecoderDelete(decoder);
+}
+
+}  // namespace
