@@ -409,4 +409,18 @@ void expect_slider_record(const ELEMENT_SLIDER& slider, AxisRecord x, AxisRecord
   EXPECT_EQ(slider.y.scale, y.scale);
 }
 
+void expect_off_flag(const std::string& gauge, std::size_t flag, ID bitmap, std::initializer_list<SupplyCase> cases) {
+  constexpr ID SUPPLY_LEVEL = 626, SUPPLY_SWITCH = 364;
+  LoadedGauge g(gauge);
+  for (const SupplyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
+    EXPECT_EQ(g.element(flag).visible, c.flag_shown);
+    EXPECT_EQ(g.element(flag).element->image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.flag_shown ? 0 : IMAGE_HIDDEN));
+    EXPECT_EQ(g.element(flag).values[0], 0.0);
+    EXPECT_EQ(g.element(flag).image, 0);
+    EXPECT_EQ(g.element(flag).resource_drawn, bitmap);
+  }
+}
+
 }  // namespace testing_support

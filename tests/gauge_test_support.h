@@ -202,6 +202,18 @@ struct LoadedGauge {
   std::vector<host::KeyEvent> events() const { return panel.key_events(); }
 };
 
+// The instrument's supply as an OFF flag reads it, and whether the flag shows then.
+struct SupplyCase {
+  const char* what;
+  double level, supply_switch;
+  bool flag_shown;
+};
+
+// Cycle after cycle with the supply level (626) and switch (364) of each case,
+// in order, the OFF flag at element `flag` (an icon on bitmap `bitmap` with no
+// token of its own) is lit and shows or hides, drawing its image 0.
+void expect_off_flag(const std::string& gauge, std::size_t flag, ID bitmap, std::initializer_list<SupplyCase> cases);
+
 // A gauge of its own, drawn after one host cycle with the tokens set, matches
 // the golden image `file` (see golden_images.h).
 void expect_drawing_matches_golden(const std::string& gauge, std::initializer_list<std::pair<ID, double>> tokens,

@@ -101,34 +101,19 @@ TEST(BrisaClimbRate, PointerOnItsMarks) {
 }
 
 TEST(BrisaClimbRate, OffFlagShowsWithoutSupply) {
-  struct Case {
-    const char* what;
-    double level, supply_switch;
-    bool flag_shown;
-  };
-  const Case cases[] = {
-      {"no supply", 0, 0, true},
-      {"level just short of 1", 0.99, 0, true},
-      {"negative level", -5, 0, true},
-      {"level of exactly 1", 1, 0, false},
-      {"full level", 24, 0, false},
-      {"switch on", 0, 1, false},
-      {"switch reads -1", 0, -1, false},
-      {"level not a number", NaN, 0, false},
-      {"switch not a number", 0, NaN, false},
-      {"flag back after the supply goes", 0.5, 0, true},
-  };
-  LoadedGauge g("brisa_climb_rate");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
-    const FLAGS32 flags = flag_of(g).header.image_flags;
-    EXPECT_EQ(g.element(2).visible, c.flag_shown);
-    EXPECT_EQ(flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.flag_shown ? 0 : IMAGE_HIDDEN));
-    EXPECT_EQ(g.element(2).values[0], 0.0);
-    EXPECT_EQ(g.element(2).image, 0);
-    EXPECT_EQ(g.element(2).resource_drawn, 0x1200u);
-  }
+  testing_support::expect_off_flag("brisa_climb_rate", 2, 0x1200,
+                                   {
+                                       {"no supply", 0, 0, true},
+                                       {"level just short of 1", 0.99, 0, true},
+                                       {"negative level", -5, 0, true},
+                                       {"level of exactly 1", 1, 0, false},
+                                       {"full level", 24, 0, false},
+                                       {"switch on", 0, 1, false},
+                                       {"switch reads -1", 0, -1, false},
+                                       {"level not a number", NaN, 0, false},
+                                       {"switch not a number", 0, NaN, false},
+                                       {"flag back after the supply goes", 0.5, 0, true},
+                                   });
 }
 
 TEST(BrisaClimbRate, OffFlagShowsBeforeTheFirstRefresh) {

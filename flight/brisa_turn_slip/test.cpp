@@ -79,33 +79,20 @@ TEST(BrisaTurnSlip, BallSlidesWithoutStops) {
 }
 
 TEST(BrisaTurnSlip, OffFlagShowsWithoutSupply) {
-  struct Case {
-    const char* what;
-    double level, supply_switch;
-    bool shown;
-  };
-  const Case cases[] = {
-      {"no supply", 0, 0, true},
-      {"level 1, enough for the climb indicator only", 1, 0, true},
-      {"level just short of 5", 4.9, 0, true},
-      {"negative level", -5, 0, true},
-      {"level of exactly 5", 5, 0, false},
-      {"full level", 24, 0, false},
-      {"switch on", 0, 1, false},
-      {"switch reads -1", 0, -1, false},
-      {"level not a number", NaN, 0, false},
-      {"switch not a number", 0, NaN, false},
-      {"flag back after the supply goes", 4.99, 0, true},
-  };
-  LoadedGauge g("brisa_turn_slip");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
-    EXPECT_EQ(g.element(FLAG).visible, c.shown);
-    EXPECT_EQ(g.element(FLAG).element->image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.shown ? 0 : IMAGE_HIDDEN));
-    EXPECT_EQ(g.element(FLAG).values[0], 0);
-    EXPECT_EQ(g.element(FLAG).resource_drawn, 0x1400u);
-  }
+  testing_support::expect_off_flag("brisa_turn_slip", FLAG, 0x1400,
+                                   {
+                                       {"no supply", 0, 0, true},
+                                       {"level 1, enough for the climb indicator only", 1, 0, true},
+                                       {"level just short of 5", 4.9, 0, true},
+                                       {"negative level", -5, 0, true},
+                                       {"level of exactly 5", 5, 0, false},
+                                       {"full level", 24, 0, false},
+                                       {"switch on", 0, 1, false},
+                                       {"switch reads -1", 0, -1, false},
+                                       {"level not a number", NaN, 0, false},
+                                       {"switch not a number", 0, NaN, false},
+                                       {"flag back after the supply goes", 4.99, 0, true},
+                                   });
 }
 
 // The supply is the module's, refreshed before the update pass: the flag
