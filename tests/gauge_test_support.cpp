@@ -299,14 +299,18 @@ Colour pixel(const host::Bitmap& bitmap, int x, int y) {
   return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
 }
 
+PIXPOINT pixel_toward(double x, double y, double degrees, double radius) {
+  const double a = degrees * std::numbers::pi / 180;
+  return {static_cast<SINT32>(std::floor(x + radius * std::cos(a))), static_cast<SINT32>(std::floor(y + radius * std::sin(a)))};
+}
+
 Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius) {
   const PIXPOINT pivot = needle.header.position;
   const double degrees = host::needle_angle(
       {needle.nonlinearity, static_cast<std::size_t>(needle.nonlinearity_count)}, pivot, value);
-  const double a = degrees * std::numbers::pi / 180;
   const host::Bitmap& background = *module.bitmap(module.elements().front()->resource_id);
-  return pixel(background, static_cast<int>(std::floor(pivot.x + 0.5 + radius * std::cos(a))),
-               static_cast<int>(std::floor(pivot.y + 0.5 + radius * std::sin(a))));
+  const PIXPOINT at = pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, radius);
+  return pixel(background, at.x, at.y);
 }
 
 LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), panel), instance(module) {}
@@ -359,10 +363,10 @@ void expect_sprite_record(const ELEMENT_SPRITE& sprite, AxisRecord x, AxisRecord
 
 int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to) {
   int best = 0;
-  const double a = degrees * std::numbers::pi / 180;
-  for (double r = from; r <= to; r += 0.5)
-    best = std::max(best, brightness(image.pixel(static_cast<int>(std::floor(pivot.x + 0.5 + r * std::cos(a))),
-                                                 static_cast<int>(std::floor(pivot.y + 0.5 + r * std::sin(a))))));
+  for (double r = from; r <= to; r += 0.5) {
+    const PIXPOINT at = pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, r);
+    best = std::max(best, brightness(image.pixel(at.x, at.y)));
+  }
   return best;
 }
 

@@ -92,6 +92,11 @@ inline int luminance(const host::Rgba& p) { return luminance(p.r, p.g, p.b); }
 // A drawn pixel's mean of its three channels.
 inline int brightness(const host::Rgba& p) { return (p.r + p.g + p.b) / 3; }
 
+// The pixel holding the point `radius` pixels from (x, y) toward `degrees`,
+// clockwise from the right as on the screen; (x, y) is in pixel edges, so a
+// pixel's centre is its column and row plus a half.
+PIXPOINT pixel_toward(double x, double y, double degrees, double radius);
+
 // The brightest drawn pixel, by `brightness`, on the ray from `pivot` toward
 // `degrees`, from `from` to `to` pixels out in half-pixel steps: where a
 // pointer drawn in that direction must show.

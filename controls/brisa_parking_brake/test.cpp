@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "gauge_test_support.h"
 #include "render.h"
@@ -93,10 +92,8 @@ TEST(BrisaParkingBrake, TheHandleLiesLevelReleasedAndSteepSet) {
   host::Renderer renderer(g.module);
   const double level = 0, steep = 45;
   auto opacity_toward = [](const host::Image& image, double degrees, double radius) {
-    const double a = degrees * std::numbers::pi / 180;
-    return image.pixel(static_cast<int>(std::floor(148.5 + radius * std::cos(a))),
-                       static_cast<int>(std::floor(142.5 + radius * std::sin(a))))
-        .a;
+    const PIXPOINT at = testing_support::pixel_toward(148.5, 142.5, degrees, radius);
+    return image.pixel(at.x, at.y).a;
   };
   struct Case {
     double brake;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,11 +157,9 @@ inline void expect_marks(const std::string& gauge) {
 // each seen as its pixel and the eight around it: the panel turns a needle
 // about its pivot pixel's corner, the dial is drawn about the pixel's centre.
 inline double light_share(const host::Image& image, PIXPOINT pivot, double degrees) {
-  const double a = degrees * std::numbers::pi / 180;
   int light = 0, all = 0;
   for (double radius = 20; radius <= 95; radius += 1, ++all) {
-    const int x = static_cast<int>(std::floor(pivot.x + 0.5 + radius * std::cos(a)));
-    const int y = static_cast<int>(std::floor(pivot.y + 0.5 + radius * std::sin(a)));
+    const auto [x, y] = testing_support::pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, radius);
     int brightest = 0;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 #include "gauge_test_support.h"
@@ -207,11 +206,10 @@ TEST(BrisaGyroCompass, PointerHeadOverTheBugHeading) {
   for (double relative : {0.0, 45.0, 90.0, 200.0, 300.0}) {
     SCOPED_TRACE(relative);
     const host::Image image = compass.draw(120, 120 + relative);
-    const double a = compass.loaded.element(POINTER).angle * std::numbers::pi / 180;
+    const double degrees = compass.loaded.element(POINTER).angle;
     for (double r : {20.0, 60.0, 100.0, 112.0}) {
-      const int x = static_cast<int>(std::floor(PIVOT.x + 0.5 + r * std::cos(a)));
-      const int y = static_cast<int>(std::floor(PIVOT.y + 0.5 + r * std::sin(a)));
-      const host::Rgba p = image.pixel(x, y);
+      const PIXPOINT at = testing_support::pixel_toward(PIVOT.x + 0.5, PIVOT.y + 0.5, degrees, r);
+      const host::Rgba p = image.pixel(at.x, at.y);
       EXPECT_TRUE(amber(p)) << "no pointer " << r << " px out: " << +p.r << "," << +p.g << "," << +p.b;
     }
     // The card's mark for the bug heading is that direction from the card centre.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "gauge_test_support.h"
 #include "placement.h"
@@ -120,9 +119,8 @@ TEST(VelmarRadioCompass, CardNumbersRunClockwise) {
   LoadedGauge g("velmar_radio_compass");
   const host::Bitmap& card = *g.module.bitmap(0x1200);
   const auto at = [&](double radius, double degrees_from_top) {
-    const double a = (degrees_from_top - 90) * std::numbers::pi / 180;
-    return testing_support::pixel(card, static_cast<int>(std::floor(125 + radius * std::cos(a))),
-                                  static_cast<int>(std::floor(124 + radius * std::sin(a))));
+    const PIXPOINT p = testing_support::pixel_toward(125, 124, degrees_from_top - 90, radius);
+    return testing_support::pixel(card, p.x, p.y);
   };
   // How far round the card the numeral near `degrees` spreads at its middle radius.
   const auto spread = [&](double degrees) {
