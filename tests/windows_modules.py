@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the modules cross-compiled for Windows: each a 32-bit x86 DLL with
 an entry point, exporting Linkage and ImportTable under exactly those names,
-importing only DLLs every Windows system has, and carrying exactly the bitmaps
+importing only DLLs every Windows system has (and no text formatting from the
+system's C runtime), and carrying exactly the bitmaps
 its gauge draws as bitmap resources (type 2, their identifiers, language
 1033), byte for byte the bitmaps the native build drew.
 
@@ -50,9 +51,17 @@ def check(path, art_dir, gauge):
         if needed not in exported:
             problems.append(f"does not export {needed}")
 
-    imported = {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+    imports = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+    imported = {entry.dll.decode().lower() for entry in imports}
     for dll in sorted(imported - SYSTEM_DLLS):
         problems.append(f"imports {dll}, which is not a system DLL")
+    # Text is formatted by the runtime linked into the module: the system's
+    # msvcrt prints infinities, not-a-number and halfway values differently
+    # from one Windows to the next.
+    for entry in imports:
+        for function in entry.imports:
+            if function.name and b"printf" in function.name and function.name.lstrip(b"_").startswith((b"s", b"vs")):
+                problems.append(f"formats text with {entry.dll.decode()}'s {function.name.decode()}")
 
     resources = bitmap_resources(pe)
     drawn = sorted(f for f in os.listdir(os.path.join(art_dir, gauge)) if f.endswith(".bmp"))

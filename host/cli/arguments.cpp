@@ -17,8 +17,9 @@ double parse_number(const std::string& text, const std::string& what) {
   return value;
 }
 
-long parse_integer(const std::string& text, const std::string& what, long lowest, long highest) {
-  long value = 0;
+std::int64_t parse_integer(const std::string& text, const std::string& what, std::int64_t lowest,
+                           std::int64_t highest) {
+  std::int64_t value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || ptr != end || value < lowest || value > highest)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace host {
 // A number, or `nan`, `inf`, `-inf`.
 double parse_number(const std::string& text, const std::string& what);
 
-// A whole number from `lowest` to `highest`.
-long parse_integer(const std::string& text, const std::string& what, long lowest, long highest);
+// A whole number from `lowest` to `highest`, in 64 bits on every platform
+// (a long has 32 on Windows).
+std::int64_t parse_integer(const std::string& text, const std::string& what, std::int64_t lowest, std::int64_t highest);
 
 // A whole number that fits an int, from `lowest` to `highest`.
 int parse_int(const std::string& text, const std::string& what, int lowest, int highest);

@@ -13,6 +13,7 @@ int probe_command(const std::string& module, const std::vector<std::string>& arg
 // bitmaps MODULE.gau DIR: every bitmap the module carries as a .bmp file.
 int bitmaps_command(const std::string& module, const std::vector<std::string>& args);
 
+// The drawing commands, in the native gauge-host only.
 // render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]
 int render_command(const std::string& module, const std::vector<std::string>& args);
 

@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -42,7 +47,7 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
       const auto equals = assignment.find('=');
       if (equals == std::string::npos) throw HostError("--set: '" + assignment + "' is not TOKEN=VALUE");
       Step step{Step::set};
-      step.token = static_cast<ID>(parse_integer(assignment.substr(0, equals), "--set token", 0, 0xFFFFFFFFL));
+      step.token = static_cast<ID>(parse_integer(assignment.substr(0, equals), "--set token", 0, 0xFFFFFFFF));
       step.value = parse_number(assignment.substr(equals + 1), "--set value");
       options.steps.push_back(step);
     } else if (arg == "--update") {
@@ -125,6 +130,24 @@ void set_environment(const char* name, const std::string& value) {
 #endif
 }
 
+// Makes `path` the library the name "GaugeSound" stands for. Natively the
+// platform layer reads its file from GAUGESOUND_LIBRARY. Windows knows a
+// library by its file's name alone, as the simulator's modules ask for it: the
+// file must be called GaugeSound.dll, and its folder is searched first after
+// gauge-host's own.
+void choose_sound_library(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(path, error);
+#if defined(_WIN32)
+  std::string name = file.filename().string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "gaugesound.dll") throw HostError("--sound-library: " + path + " is not named GaugeSound.dll");
+  SetDllDirectoryA(file.parent_path().string().c_str());
+#else
+  set_environment("GAUGESOUND_LIBRARY", file.string());
+#endif
+}
+
 // A fresh empty file for the sound library's log, or "" when none can be made.
 std::string new_sound_log() {
   std::string path = (std::filesystem::temp_directory_path() / "gauge-host-sound-XXXXXX").string();
@@ -138,8 +161,7 @@ std::string new_sound_log() {
 
 Session::Session(const std::string& module_path, const SessionOptions& options) : options_(options) {
   if (options_.sound_library) {
-    std::error_code error;
-    set_environment("GAUGESOUND_LIBRARY", std::filesystem::absolute(*options_.sound_library, error).string());
+    choose_sound_library(*options_.sound_library);
     if (options_.sound_holder) {
       sound_holder_ = platform::load_library("GaugeSound");
       if (!sound_holder_) throw HostError("--sound-library: " + *options_.sound_library + " cannot be loaded");

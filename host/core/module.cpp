@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "loaded_library.h"
 #include "platform_library.h"
 
 namespace host {
@@ -27,8 +28,10 @@ int icon_images(const ELEMENT_ICON& icon) { return icon.switch_count < 1 ? 1 : i
 
 GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), panel_(panel) {
   if (!is_file(path)) throw HostError("no such module file");
-  library_ = platform::load_library(absolute_path(path).c_str());
-  if (!library_) throw HostError("not a gauge module: it cannot be loaded as a library");
+  const std::string absolute = absolute_path(path);
+  library_ = platform::load_library(absolute.c_str());
+  if (!library_)
+    throw HostError("not a gauge module: it cannot be loaded as a library: " + load_failure_reason(absolute));
   try {
     linkage_ = static_cast<GAUGESLINKAGE*>(platform::library_symbol(library_, "Linkage"));
     auto* imports = static_cast<GAUGESIMPORT*>(platform::library_symbol(library_, "ImportTable"));
@@ -60,10 +63,8 @@ GaugeModule::~GaugeModule() {
 }
 
 void GaugeModule::read_resources() {
-  auto* table = static_cast<const GAUGE_RESOURCE*>(platform::library_symbol(library_, GAUGE_RESOURCE_TABLE_SYMBOL));
-  if (!table) return;
-  for (std::size_t i = 0; i < 4096 && table[i].data; ++i)
-    if (table[i].type == RESOURCE_TYPE_BITMAP) resources_[table[i].id] = &table[i];
+  resource_records_ = read_bitmap_resources(library_);
+  for (const GAUGE_RESOURCE& record : resource_records_) resources_[record.id] = &record;
 }
 
 void GaugeModule::walk_elements() {

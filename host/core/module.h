@@ -71,6 +71,7 @@ class GaugeModule {
   std::vector<ELEMENT_HEADER*> elements_;
   std::vector<MOUSERECT*> mouse_rects_;
   const MOUSERECT* mouse_list_end_ = nullptr;
+  std::vector<GAUGE_RESOURCE> resource_records_;
   std::map<ID, const GAUGE_RESOURCE*> resources_;
   mutable std::map<ID, std::unique_ptr<Bitmap>> bitmaps_;
 };

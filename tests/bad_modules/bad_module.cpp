@@ -47,7 +47,8 @@ GAUGE_EXPORT GAUGESIMPORT ImportTable;
 GAUGESIMPORT ImportTable = {{PANELS_IMPORT_ID, nullptr}, {0, nullptr}};
 #endif
 
-#if !defined(MISSING_BITMAP)
+// On Windows the bitmaps are the library's own resources (bad_module.rc).
+#if !defined(MISSING_BITMAP) && !defined(_WIN32)
 // One 2 × 2 grey bitmap, served for both identifiers.
 const unsigned char tiny_bitmap[40 + 256 * 4 + 8] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0};
 GAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];

@@ -10,7 +10,8 @@ namespace {
 void log(const char* what) {
   const char* path = std::getenv("GAUGESOUND_LOG");
   if (!path || !*path) return;
-  if (std::FILE* f = std::fopen(path, "a")) {
+  // Binary, so that a line ends in the same one byte on every platform.
+  if (std::FILE* f = std::fopen(path, "ab")) {
     std::fprintf(f, "%s\n", what);
     std::fclose(f);
   }

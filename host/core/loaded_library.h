@@ -1,0 +1,23 @@
+// What the host asks of the platform about a module's library beyond the
+// frame's four calls: the bitmap resources inside it, read the way the
+// platform stores them (on Windows the library's own resources of type 2,
+// natively the table the module exports), and why the loader refused it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host_panel.h"
+#include "platform_library.h"
+
+namespace host {
+
+// One record per bitmap resource and language, pointing into the loaded
+// library; valid while it stays loaded.
+std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library);
+
+// The loader's own words on the last library that failed to load, without
+// the file's name.
+std::string load_failure_reason(const std::string& path);
+
+}  // namespace host
