@@ -2,7 +2,11 @@
 // the problem, exit status 2, nothing on standard output.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -38,11 +42,85 @@ TEST(HostBadInput, ModulesItCannotWorkWith) {
       {bad_module("header_version"), "gauge header of another version"},
       {bad_module("endless_chain"), "element chain does not end"},
       {bad_module("missing_bitmap"), "needs bitmap resource 256"},
+      {bad_module("resource_size_lie"), "bitmap resource 512: its stated size of 1048576 bytes runs past the module"},
+      {bad_module("table_count_lie"), "element 2 (needle): calibration table of 1000000 entries"},
+      {bad_module("broken_second_image"), "element 2 (icon): bitmap resource 513: bitmap data cut short"},
+      {bad_module("bad_variable_name"), "register_var_by_name was passed a name that does not end within the module"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     expect_refused({"probe", c.file}, c.file, c.problem);
   }
+}
+
+// A copy of a real module cut short, as a half-finished copy is: every
+// command refuses it, naming the check that failed, wherever the cut lies.
+TEST(HostBadInput, TruncatedModules) {
+  const std::string original = module_path("talvo_starter");
+  std::ifstream in(original, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 4096u);
+  const std::filesystem::path folder = std::filesystem::path(TEST_BINARY_DIR) / "truncated";
+  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "truncated_out";
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(out);
+  // Where the loaded part ends: the end of the last loadable segment.
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::size_t loaded_end = 0;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_LOAD) loaded_end = std::max<std::size_t>(loaded_end, segment.p_offset + segment.p_filesz);
+  }
+  ASSERT_LE(loaded_end, bytes.size());
+  const std::size_t cuts[] = {0, 10, 100, 1000, loaded_end / 3, loaded_end / 2, loaded_end - 1};
+  for (const std::size_t cut : cuts) {
+    const std::string copy = (folder / "talvo_starter.gau").string();
+    std::ofstream(copy, std::ios::binary) << bytes.substr(0, cut);
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const std::string problem = cut < 64 ? "no ELF header" : "cut short";
+    expect_refused({"probe", copy}, copy, problem);
+    expect_refused({"render", copy, "--out", (out / "x.png").string()}, copy, problem);
+    expect_refused({"bitmaps", copy, out.string()}, copy, problem);
+    expect_refused({"sheet", folder.string(), "--out", (out / "sheet.png").string()}, "talvo_starter.gau", problem);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// The work one run may ask for is bounded as a whole, not only step by step.
+TEST(HostBadInput, RunLimits) {
+  const std::string gauge = module_path("talvo_starter");
+  std::vector<std::string> long_updates, long_holds, many_steps;
+  for (int i = 0; i < 10; ++i) long_updates.insert(long_updates.end(), {"--update", "1000000"});
+  for (int i = 0; i < 40; ++i) long_holds.insert(long_holds.end(), {"--hold", "5,5,1000000"});
+  for (int i = 0; i < 10001; ++i) many_steps.push_back("--pass");
+  struct Case {
+    std::vector<std::string> steps;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {long_updates, "more than 1000000 host cycles in all"},
+      {{"--instances", "64", "--update", "600000", "--update", "all", "--update", "400000"}, "host cycles in all"},
+      {long_holds, "more than 1000000 repeats in all"},
+      {many_steps, "more than 10000 steps"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"probe", gauge};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    SCOPED_TRACE(c.problem);
+    expect_refused(args, gauge, c.problem);
+  }
+  // A whole panel's run is bounded the same way.
+  const std::string panel_file = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+  expect_refused({"panel", panel_file, "--update", "600000", "--update", "600000", "--json"}, panel_file,
+                 "more than 1000000 panel cycles in all");
+  expect_refused({"panel", panel_file, "--hold", "gauge01:140,80,400000", "--json"}, panel_file, "panel cycles in all");
+  // A hold on a repeat area sends an event for the press and each repeat.
+  const std::string panel = module_path("corvane_autoflight_panel");
+  expect_refused({"probe", panel, "--hold", "140,80,1000000"}, panel, "sent more than 1000000 key events");
 }
 
 TEST(HostBadInput, TheFixtureItselfIsAGoodModule) {

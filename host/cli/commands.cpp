@@ -1,14 +1,17 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
 
 #include "arguments.h"
 #include "module.h"
+#include "image.h"
+#include "output_file.h"
 #include "render.h"
 #include "steps.h"
 
@@ -46,17 +49,42 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
   return 0;
 }
 
-// Fails early, before any module is loaded, when the output's folder is not there.
-void check_output(const std::optional<std::string>& out) {
-  if (!out) throw HostError("--out FILE.png is missing");
-  const std::filesystem::path path(*out);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw HostError("--out " + *out + ": " + folder.string() +
-                    (std::filesystem::exists(folder, error) ? " is not a folder" : " does not exist"));
-  if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
+void check_output(const std::optional<std::string>& out) { check_out_option(out, "png"); }
+
+}  // namespace
+
+void check_out_option(const std::optional<std::string>& out, const std::string& kind) {
+  if (!out) throw HostError("--out FILE." + kind + " is missing");
+  try {
+    check_output_target(*out);
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
 }
+
+namespace {
+
+cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(),
+                                                          data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+void write_png_output(const Image& image, const std::string& path) {
+  std::vector<std::uint8_t> png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(image.surface(), append_png_bytes, &png);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw HostError("cannot write " + path + ": " + cairo_status_to_string(status));
+  try {
+    write_output_file(path, std::move(png));
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
+}
+
+namespace {
 
 // Declared first in a command, so that it goes last, after every drawing object.
 struct FontCachesReleasedAtEnd {
@@ -74,7 +102,7 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
   Session session(module, steps);
   session.run_steps();
   Renderer renderer(session.module());
-  renderer.render(session.instance(), output.render).write_png(*output.out);
+  write_png_output(renderer.render(session.instance(), output.render), *output.out);
   return 0;
 }
 
@@ -174,7 +202,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   }
   cairo_destroy(cr);
   cairo_surface_flush(sheet.surface());
-  sheet.write_png(*output.out);
+  write_png_output(sheet, *output.out);
   return 0;
 }
 

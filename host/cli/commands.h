@@ -2,8 +2,14 @@
 // its command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+// Drawn images are only named here; the drawing commands include them.
+namespace host {
+class Image;
+}
 
 namespace host {
 
@@ -16,6 +22,13 @@ int bitmaps_command(const std::string& module, const std::vector<std::string>& a
 // The drawing commands, in the native gauge-host only.
 // render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]
 int render_command(const std::string& module, const std::vector<std::string>& args);
+
+// Refuses, before any work, a missing --out or one that cannot be written
+// (see check_output_target); `kind` is the file's extension.
+void check_out_option(const std::optional<std::string>& out, const std::string& kind);
+
+// The image as a PNG file at `path`, written only when whole.
+void write_png_output(const Image& image, const std::string& path);
 
 // sheet DIR --out FILE.png
 int sheet_command(const std::string& dir, const std::vector<std::string>& args);

@@ -1,11 +1,10 @@
 // The commands that need no drawing, and so are in gauge-host on Windows too.
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 
 #include "bitmap.h"
 #include "commands.h"
 #include "module.h"
+#include "output_file.h"
 #include "probe_document.h"
 #include "steps.h"
 
@@ -15,7 +14,7 @@ int probe_command(const std::string& module, const std::vector<std::string>& arg
   const SessionOptions options = parse_steps(args);
   Session session(module, options);
   session.run_steps();
-  std::cout << probe_document(session);
+  write_standard_output(probe_document(session), "the probe document");
   return 0;
 }
 
@@ -27,13 +26,18 @@ int bitmaps_command(const std::string& module_path, const std::vector<std::strin
   if (!std::filesystem::is_directory(dir, error)) throw HostError(args[0] + " is not a folder");
   Panel panel;
   GaugeModule module(module_path, panel);
+  // Every resource is read and every file made before the first is written,
+  // so that a bad resource leaves the folder as it was.
+  std::vector<OutputFile> files;
   for (const auto& [id, dib] : module.bitmap_resources()) {
-    const auto file = bitmap_file(dib);
-    const std::filesystem::path path = dir / bitmap_file_name(id);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) throw HostError("cannot write " + path.string());
+    try {
+      decode_dib(dib.data(), dib.size());
+    } catch (const std::exception& e) {
+      throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
+    }
+    files.push_back({(dir / bitmap_file_name(id)).string(), bitmap_file(dib)});
   }
+  write_output_files(files);
   return 0;
 }
 

@@ -9,9 +9,12 @@
 
 #include "arguments.h"
 #include "cockpit.h"
+#include "commands.h"
 #include "fonts.h"
+#include "output_file.h"
 #include "panel_picture.h"
 #include "probe_document.h"
+#include "steps.h"
 #include "webp_animation.h"
 
 namespace host {
@@ -59,6 +62,26 @@ std::pair<std::string, std::string> aimed(const std::string& option, const std::
   if (colon == std::string::npos || colon == 0)
     throw HostError(option + ": '" + text + "' does not name its gauge, as gauge03:" + text);
   return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+// The whole run is bounded as the probe's is: its steps, its panel cycles
+// (each mouse step and each repeat of a hold runs a repeat period) and its
+// hold repeats in all.
+void check_panel_run_limits(const std::vector<PanelStep>& steps) {
+  if (steps.size() > MOST_STEPS)
+    throw HostError("more than " + std::to_string(MOST_STEPS) + " steps, the most one run takes");
+  long cycles = 0, repeats = 0;
+  for (const PanelStep& step : steps) {
+    if (step.kind == PanelStep::update) cycles += step.count;
+    if (step.kind == PanelStep::hold) repeats += step.count;
+    if (step.kind != PanelStep::update && step.kind != PanelStep::set) cycles += model::REPEAT_CYCLES;
+  }
+  cycles += repeats * model::REPEAT_CYCLES;
+  if (repeats > MOST_RUN_REPEATS)
+    throw HostError("the holds ask for more than " + std::to_string(MOST_RUN_REPEATS) + " repeats in all, the most one run does");
+  if (cycles > MOST_RUN_CYCLES)
+    throw HostError("the steps ask for more than " + std::to_string(MOST_RUN_CYCLES) +
+                    " panel cycles in all, the most one run does");
 }
 
 double seconds_operand(const std::string& option, const std::string& text) {
@@ -142,18 +165,11 @@ PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flyi
       throw HostError("unknown option '" + arg + "'");
     }
   }
+  check_panel_run_limits(options.steps);
   return options;
 }
 
-void check_output(const std::optional<std::string>& out, const std::string& kind) {
-  if (!out) throw HostError("--out FILE." + kind + " is missing");
-  const std::filesystem::path path(*out);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw HostError("--out " + *out + ": " + folder.string() + " is not a folder");
-  if (std::filesystem::is_directory(path, error)) throw HostError("--out " + *out + " is a folder");
-}
+void check_output(const std::optional<std::string>& out, const std::string& kind) { check_out_option(out, kind); }
 
 std::optional<panel::FlightScript> script_of(const PanelOptions& options) {
   if (!options.script) return std::nullopt;
@@ -270,10 +286,10 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   cockpit.run_until(options.at.value_or(0));
   for (const PanelStep& step : options.steps) run_step(cockpit, step);
   if (options.json) {
-    std::cout << panel_text(panel_json(cockpit, picture));
+    write_standard_output(panel_text(panel_json(cockpit, picture)), "the panel document");
     return 0;
   }
-  picture.draw(cockpit, options.lighting).write_png(*options.out);
+  write_png_output(picture.draw(cockpit, options.lighting), *options.out);
   return 0;
 }
 

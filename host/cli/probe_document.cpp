@@ -190,9 +190,8 @@ Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel
   doc["elements"] = elements;
 
   Json globals = Json::array();
-  if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
-    for (const MODULE_VAR& binding : std::span(frame->globals, frame->global_count))
-      globals.push_back({{"token", binding.id}, {"value", number(binding.value)}});
+  for (const MODULE_VAR& binding : module.global_bindings())
+    globals.push_back({{"token", binding.id}, {"value", number(binding.value)}});
   doc["globals"] = globals;
 
   Json areas = Json::array();

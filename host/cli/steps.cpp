@@ -35,6 +35,13 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
   SessionOptions options;
   bool stepped = false;
   int installed = 0;
+  long cycles = 0, repeats = 0;
+  auto add_cycles = [&](long more) {
+    cycles += more;
+    if (cycles > MOST_RUN_CYCLES)
+      throw HostError("the steps ask for more than " + std::to_string(MOST_RUN_CYCLES) +
+                      " host cycles in all, the most one run does");
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto operand = [&]() -> const std::string& {
@@ -59,8 +66,10 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
         else
           step.count = parse_int(count, "--update", 0, COUNT_LIMIT);
       }
+      add_cycles(step.kind == Step::update_all ? options.instances + installed : step.count);
       options.steps.push_back(step);
     } else if (arg == "--pass") {
+      add_cycles(1);
       options.steps.push_back({Step::pass});
     } else if (arg == "--service") {
       Step step{Step::service};
@@ -78,6 +87,10 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
       if (fields.size() != 3) throw HostError("--hold: '" + text + "' is not X,Y,N");
       Step step = point_step(Step::hold, "--hold", fields[0] + "," + fields[1]);
       step.count = parse_int(fields[2], "--hold repeats", 0, COUNT_LIMIT);
+      repeats += step.count;
+      if (repeats > MOST_RUN_REPEATS)
+        throw HostError("the holds ask for more than " + std::to_string(MOST_RUN_REPEATS) +
+                        " repeats in all, the most one run does");
       options.steps.push_back(step);
     } else if (arg == "--release") {
       options.steps.push_back({Step::release});
@@ -115,6 +128,8 @@ SessionOptions parse_steps(const std::vector<std::string>& args,
       continue;
     }
     stepped = true;
+    if (options.steps.size() > MOST_STEPS)
+      throw HostError("more than " + std::to_string(MOST_STEPS) + " steps, the most one run takes");
   }
   if (options.sound_holder && !options.sound_library) throw HostError("--sound-holder needs --sound-library");
   return options;
@@ -198,6 +213,7 @@ Session::~Session() {
 }
 
 void Session::run_steps() {
+  check_panel();  // what installing the instances called
   bool updated = false;
   for (const Step& step : options_.steps) {
     GaugeInstance& target = instance();
@@ -249,8 +265,17 @@ void Session::run_steps() {
         current_ = static_cast<std::size_t>(step.count - 1);
         break;
     }
+    check_panel();
   }
   if (!updated && !options_.no_cycle) instance().cycle();
+  check_panel();
+}
+
+void Session::check_panel() const {
+  if (!panel_.refused_call().empty()) throw HostError(panel_.refused_call());
+  if (panel_.key_events_omitted() > 0)
+    throw HostError("the gauge sent more than " + std::to_string(KEY_EVENT_LIMIT) +
+                    " key events, the most one run keeps");
 }
 
 }  // namespace host

@@ -36,6 +36,13 @@ struct Step {
   int x = 0, y = 0, count = 1;
 };
 
+// The most work one run may ask for, whatever each step's own limit: steps
+// on the command line, host cycles and update passes of all instances
+// together, and the repeats of every hold.
+inline constexpr std::size_t MOST_STEPS = 10000;
+inline constexpr long MOST_RUN_CYCLES = 1000000;
+inline constexpr long MOST_RUN_REPEATS = 1000000;
+
 struct SessionOptions {
   std::vector<Step> steps;
   int instances = 1;
@@ -67,6 +74,10 @@ class Session {
   const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
  private:
+  // Refuses the run once the gauge has passed the panel's services memory
+  // outside the module, or sent more key events than the panel keeps.
+  void check_panel() const;
+
   SessionOptions options_;
   Panel panel_;
   void* sound_holder_ = nullptr;

@@ -1,5 +1,8 @@
 #include "loaded_library.h"
 
+#include "host_error.h"
+#include "module.h"
+
 #include <cctype>
 
 #if defined(_WIN32)
@@ -33,7 +36,7 @@ BOOL CALLBACK take_name(HMODULE library, LPCSTR type, LPSTR name, LONG_PTR conte
 
 }  // namespace
 
-std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library) {
+std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, const LibraryImage&) {
   std::vector<GAUGE_RESOURCE> records;
   // A module without bitmaps makes the search fail; it then finds nothing.
   EnumResourceNamesA(static_cast<HMODULE>(library), MAKEINTRESOURCEA(RESOURCE_TYPE_BITMAP), take_name,
@@ -55,16 +58,18 @@ std::string load_failure_reason(const std::string&) {
 
 #else
 
-// The table ends at a record without data; a table without its end is read
-// no further than this.
-constexpr std::size_t MOST_RESOURCES = 4096;
-
-std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library) {
+std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, const LibraryImage& image) {
   std::vector<GAUGE_RESOURCE> records;
   auto* table = static_cast<const GAUGE_RESOURCE*>(platform::library_symbol(library, GAUGE_RESOURCE_TABLE_SYMBOL));
   if (!table) return records;
-  for (std::size_t i = 0; i < MOST_RESOURCES && table[i].data; ++i)
+  // The table ends at a record without data.
+  for (std::size_t i = 0;; ++i) {
+    if (i >= MAX_RESOURCES)
+      throw HostError("resource table does not end within " + std::to_string(MAX_RESOURCES) + " entries");
+    if (!image.holds_records(&table[i])) throw HostError("resource table runs past the end of the module");
+    if (!table[i].data) break;
     if (table[i].type == RESOURCE_TYPE_BITMAP) records.push_back(table[i]);
+  }
   return records;
 }
 

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "host_panel.h"
+#include "library_image.h"
 #include "platform_library.h"
 
 namespace host {
 
 // One record per bitmap resource and language, pointing into the loaded
-// library; valid while it stays loaded.
-std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library);
+// library; valid while it stays loaded. A table that runs past the module's
+// image, or does not end, is refused with a HostError.
+std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, const LibraryImage& image);
 
 // The loader's own words on the last library that failed to load, without
 // the file's name.

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "frame_state.h"
 #include "host_error.h"
 #include "host_panel.h"
+#include "library_image.h"
 #include "panel.h"
 
 namespace host {
@@ -18,6 +20,14 @@ namespace host {
 // Element chains longer than this are taken as not ending.
 inline constexpr std::size_t MAX_ELEMENTS = 256;
 inline constexpr std::size_t MAX_MOUSE_RECTS = 256;
+// Bounds on what a module may declare, far beyond any gauge's needs; a
+// larger count is taken as a broken module rather than believed.
+inline constexpr std::size_t MAX_RESOURCES = 4096;
+inline constexpr std::uint32_t MAX_RESOURCE_BYTES = 64u << 20;
+inline constexpr std::size_t MAX_TABLE_ENTRIES = 256;
+inline constexpr std::size_t MAX_ICON_IMAGES = 64;
+inline constexpr std::size_t MAX_GLOBAL_BINDINGS = 4096;
+inline constexpr std::size_t LONGEST_TEXT = 4096;
 
 class GaugeModule {
  public:
@@ -53,6 +63,11 @@ class GaugeModule {
 
   // The frame's bookkeeping inside the module, when it exports it.
   const FRAME_STATE* frame_state() const { return frame_state_; }
+  // The frame's global bindings; throws HostError when they lie outside the module.
+  std::span<const MODULE_VAR> global_bindings() const;
+
+  // Where the module lies in memory, to check what it points to.
+  const LibraryImage& image() const { return image_; }
 
   Panel& panel() { return panel_; }
 
@@ -60,11 +75,13 @@ class GaugeModule {
   void read_resources();
   void walk_elements();
   void walk_mouse_rects();
+  void check_element(std::size_t index, const ELEMENT_HEADER* element) const;
   void check_bitmaps() const;
 
   std::string path_;
   Panel& panel_;
   void* library_ = nullptr;
+  LibraryImage image_;
   GAUGESLINKAGE* linkage_ = nullptr;
   GAUGEHDR* header_ = nullptr;
   const FRAME_STATE* frame_state_ = nullptr;

@@ -35,6 +35,29 @@ Panel::~Panel() {
   if (current_panel == this) current_panel = nullptr;
 }
 
+namespace {
+
+// Longer names than this are taken as not ending.
+constexpr std::size_t LONGEST_NAME = 4096;
+
+}  // namespace
+
+bool Panel::in_module(const char* call, const void* record, std::size_t bytes) {
+  if (module_images_.empty()) return true;
+  for (const LibraryImage* image : module_images_)
+    if (image->holds(record, bytes)) return true;
+  if (refused_call_.empty()) refused_call_ = std::string(call) + " was passed a record outside the module";
+  return false;
+}
+
+bool Panel::name_in_module(const char* call, const char* name) {
+  if (module_images_.empty()) return true;
+  for (const LibraryImage* image : module_images_)
+    if (image->holds_text(name, LONGEST_NAME)) return true;
+  if (refused_call_.empty()) refused_call_ = std::string(call) + " was passed a name that does not end within the module";
+  return false;
+}
+
 double Panel::token(ID token) const {
   auto found = tokens_.find(token);
   return found == tokens_.end() ? 0.0 : found->second;
@@ -49,25 +72,31 @@ void Panel::log(HostCall call) {
 
 void Panel::trigger_key_event(ID event, UINT32 value) {
   take_sound_log();
-  key_events_.push_back({event, value});
+  if (key_events_.size() < KEY_EVENT_LIMIT)
+    key_events_.push_back({event, value});
+  else
+    ++key_events_omitted_;
   log({HostCall::trigger_key_event, event, static_cast<double>(value), 0, ""});
 }
 
 void Panel::register_var(const void* address, SINT32 type, const char* name) {
   take_sound_log();
+  if (name && !name_in_module("register_var_by_name", name)) return;
+  if (address && !in_module("register_var_by_name", address, sizeof(SINT32))) return;
   log({HostCall::register_var_by_name, 0, 0, type, name ? name : ""});
   if (address && name) named_variables_[name] = {address, type};
 }
 
 void Panel::unregister_var(const char* name) {
   take_sound_log();
+  if (name && !name_in_module("unregister_var_by_name", name)) return;
   log({HostCall::unregister_var_by_name, 0, 0, 0, name ? name : ""});
   if (name) named_variables_.erase(name);
 }
 
 void Panel::lookup_var(MODULE_VAR* var) {
   take_sound_log();
-  if (!var) return;
+  if (!var || !in_module("lookup_var", var, sizeof *var)) return;
   var->value = token(var->id);
   log({HostCall::lookup_var, var->id, var->value, 0, ""});
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_panel.h"
+#include "library_image.h"
 
 namespace host {
 
@@ -30,6 +31,8 @@ struct HostCall {
 
 // The log keeps this many calls; later ones are only counted.
 inline constexpr std::size_t HOST_CALL_LOG_LIMIT = 10000;
+// The panel keeps this many key events; later ones are only counted.
+inline constexpr std::size_t KEY_EVENT_LIMIT = 1000000;
 
 struct NamedVariable {
   const void* address;  // inside the module that registered it
@@ -49,6 +52,7 @@ class Panel {
   double token(ID token) const;
 
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  std::size_t key_events_omitted() const { return key_events_omitted_; }
   const std::map<std::string, NamedVariable>& named_variables() const { return named_variables_; }
 
   // Every service call in order, interleaved with the sound library's calls
@@ -67,6 +71,13 @@ class Panel {
 
   PANELS* services() { return &services_; }
 
+  // The images of the loaded modules, against which the services check the
+  // records and names a module passes them.
+  void add_module_image(const LibraryImage* image) { module_images_.push_back(image); }
+  void remove_module_image(const LibraryImage* image) { std::erase(module_images_, image); }
+  // The first service call refused for naming memory outside the module, or "".
+  const std::string& refused_call() const { return refused_call_; }
+
   // The services modules call.
   void trigger_key_event(ID event, UINT32 value);
   void register_var(const void* address, SINT32 type, const char* name);
@@ -76,6 +87,9 @@ class Panel {
  private:
   std::map<ID, double> tokens_;
   std::vector<KeyEvent> key_events_;
+  std::size_t key_events_omitted_ = 0;
+  std::vector<const LibraryImage*> module_images_;
+  std::string refused_call_;
   std::map<std::string, NamedVariable> named_variables_;
   std::vector<HostCall> host_calls_;
   std::size_t host_calls_omitted_ = 0;
@@ -84,6 +98,9 @@ class Panel {
   PANELS services_;
 
   void log(HostCall call);
+  // Whether the record or name lies in the module; when not, the call is refused and remembered.
+  bool in_module(const char* call, const void* record, std::size_t bytes);
+  bool name_in_module(const char* call, const char* name);
 };
 
 }  // namespace host

@@ -25,17 +25,57 @@ ELEMENT_HEADER* after_cover[] = {&background.header, nullptr};
 #define COVER_NEXT nullptr
 #endif
 
-ELEMENT_HEADER* after_background[] = {&cover.header, nullptr};
+#if defined(TABLE_COUNT_LIE)
+// A needle whose calibration table claims far more entries than it holds.
+const NONLINEARITY table[] = {{{0, 0}, 0.0, 0.0}, {{1, 0}, 1.0, 0.0}};
+ELEMENT_NEEDLE needle = {{ELEMENT_TYPE_NEEDLE, 0x200, {1, 1}, {0, 0}, &bad_header, nullptr, no_failures, 0x83, 0},
+                         {0, 0.0}, nullptr, table, 1000000, 0.0};
+#define COVER needle.header
+#elif defined(BROKEN_SECOND_IMAGE)
+// An icon whose second image, resource 0x201, is cut short.
+ELEMENT_ICON icon = {{ELEMENT_TYPE_ICON, 0x200, {0, 0}, {0, 0}, &bad_header, nullptr, no_failures, 0x83, 0},
+                     {0, 0.0}, 3, 2, nullptr};
+#define COVER icon.header
+#else
+#define COVER cover.header
+#endif
+
+ELEMENT_HEADER* after_background[] = {&COVER, nullptr};
 ELEMENT_STATIC_IMAGE background = {
     {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, &bad_header, after_background, no_failures, 0x83, 0}};
 ELEMENT_STATIC_IMAGE cover = {
     {ELEMENT_TYPE_STATIC_IMAGE, 0x200, {0, 0}, {0, 0}, &bad_header, COVER_NEXT, no_failures, 0x83, 0}};
 ELEMENT_HEADER* root = &background.header;
 
+#if defined(CODE_PAGE_TEXT)
+// A tooltip in the Western Windows code page: a degree sign, a euro sign and
+// a closing quote, bytes 0xB0, 0x80 and 0x94.
+const char tooltip[] = "Oil \xB0" "C \x80 \x94";
+const int no_arguments[] = {0};
+MOUSERECT mouse_areas[] = {
+    {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr},
+    {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, tooltip, no_arguments},
+    {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr},
+    {MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr}};
+#else
 MOUSERECT mouse_areas[] = {{MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr}};
+#endif
+
+#if defined(BAD_VARIABLE_NAME)
+// Registers a panel variable under a name at an address no module holds.
+extern "C" GAUGESIMPORT ImportTable;
+SINT32 variable = 0;
+void FSAPI gauge_callback(GAUGEHDR*, SINT32 service, UINT32) {
+  if (service == PANEL_SERVICE_PRE_INSTALL)
+    ImportTable.panels.fnptr->register_var_by_name(&variable, TYPE_SINT32, reinterpret_cast<const char*>(16));
+}
+#define GAUGE_CALLBACK_OF_MODULE gauge_callback
+#else
+#define GAUGE_CALLBACK_OF_MODULE nullptr
+#endif
 
 GAUGEHDR bad_header = {HEADER_VERSION, "bad_module", &root, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, nullptr, 100.0, mouse_areas, nullptr};
+                       nullptr, nullptr, nullptr, nullptr, 100.0, mouse_areas, GAUGE_CALLBACK_OF_MODULE};
 
 #if !defined(NO_LINKAGE)
 GAUGE_EXPORT GAUGESLINKAGE Linkage;
@@ -51,9 +91,28 @@ GAUGESIMPORT ImportTable = {{PANELS_IMPORT_ID, nullptr}, {0, nullptr}};
 #if !defined(MISSING_BITMAP) && !defined(_WIN32)
 // One 2 × 2 grey bitmap, served for both identifiers.
 const unsigned char tiny_bitmap[40 + 256 * 4 + 8] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0};
+// A 3 × 2 bitmap of 16 colours, its palette shorter than 256 entries.
+const unsigned char sixteen_colours[40 + 16 * 4 + 8] = {40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0,
+                                                        0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                        16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0,
+                                                        0,  0xFF, 0, 0, 0, 0, 0xFF, 0};
+#if defined(RESOURCE_SIZE_LIE)
+// The second resource says it is a megabyte long.
+constexpr UINT32 SECOND_SIZE = 1u << 20;
+#else
+constexpr UINT32 SECOND_SIZE = sizeof tiny_bitmap;
+#endif
+#if defined(BROKEN_SECOND_IMAGE)
+// Says 2 rows, holds none.
+constexpr UINT32 ICON_SECOND_SIZE = 40 + 256 * 4;
+#else
+constexpr UINT32 ICON_SECOND_SIZE = sizeof tiny_bitmap;
+#endif
 GAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];
 const GAUGE_RESOURCE GaugeResources[] = {
     {RESOURCE_TYPE_BITMAP, 0x100, RESOURCE_LANGUAGE_EN_US, sizeof tiny_bitmap, tiny_bitmap},
-    {RESOURCE_TYPE_BITMAP, 0x200, RESOURCE_LANGUAGE_EN_US, sizeof tiny_bitmap, tiny_bitmap},
+    {RESOURCE_TYPE_BITMAP, 0x200, RESOURCE_LANGUAGE_EN_US, SECOND_SIZE, tiny_bitmap},
+    {RESOURCE_TYPE_BITMAP, 0x201, RESOURCE_LANGUAGE_EN_US, ICON_SECOND_SIZE, tiny_bitmap},
+    {RESOURCE_TYPE_BITMAP, 0x300, RESOURCE_LANGUAGE_EN_US, sizeof sixteen_colours, sixteen_colours},
     {0, 0, 0, 0, nullptr}};
 #endif

@@ -1,0 +1,192 @@
+#include "library_image.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "host_error.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+namespace host {
+
+namespace {
+
+// Larger than any gauge module could be; a file beyond it is not read.
+constexpr std::uintmax_t LARGEST_MODULE_FILE = 256u << 20;
+
+std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+// Whether [offset, offset + length) lies inside a file of `size` bytes.
+bool inside(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+std::string cut_short(const char* part, std::size_t index, std::uint64_t end, std::size_t size) {
+  return "cut short: its " + std::string(part) + " " + std::to_string(index) + " ends at byte " + std::to_string(end) +
+         " of a file of " + std::to_string(size) + " bytes";
+}
+
+#if defined(__x86_64__)
+constexpr unsigned NATIVE_ELF_MACHINE = 62;  // x86-64
+#elif defined(__aarch64__)
+constexpr unsigned NATIVE_ELF_MACHINE = 183;
+#elif defined(__i386__)
+constexpr unsigned NATIVE_ELF_MACHINE = 3;
+#else
+constexpr unsigned NATIVE_ELF_MACHINE = 0;
+#endif
+
+}  // namespace
+
+std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide) {
+  const std::size_t size = file.size();
+  if (size < 52 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0) return "not a library of this machine: no ELF header";
+  if (file[4] != 1 && file[4] != 2) return "ELF header of an unknown class";
+  if ((file[4] == 2) != wide) return wide ? "a 32-bit library, not one of this machine" : "a 64-bit library, not one of this machine";
+  if (file[5] != 1) return "a big-endian library, not one of this machine";
+  if (wide && size < 64) return "cut short inside its ELF header";
+  if (read_le(file, 16, 2) != 3) return "not a shared library (its ELF type is not a shared object)";
+  if (NATIVE_ELF_MACHINE != 0 && read_le(file, 18, 2) != NATIVE_ELF_MACHINE) return "a library for another processor";
+  const std::uint64_t table = wide ? read_le(file, 32, 8) : read_le(file, 28, 4);
+  const std::uint64_t entry_size = read_le(file, wide ? 54 : 42, 2);
+  const std::uint64_t entries = read_le(file, wide ? 56 : 44, 2);
+  if (entry_size < (wide ? 56u : 32u)) return "ELF program headers of an unknown size";
+  if (entries == 0) return "an ELF file without program headers";
+  if (!inside(table, entries * entry_size, size)) return "cut short: its program headers lie past the end of the file";
+  std::size_t loadable = 0;
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    const std::size_t at = static_cast<std::size_t>(table + i * entry_size);
+    const std::uint64_t type = read_le(file, at, 4);
+    const std::uint64_t offset = wide ? read_le(file, at + 8, 8) : read_le(file, at + 4, 4);
+    const std::uint64_t length = wide ? read_le(file, at + 32, 8) : read_le(file, at + 16, 4);
+    if (type == 1) ++loadable;  // PT_LOAD
+    if ((type == 1 || type == 2) && !inside(offset, length, size))  // loaded, or the dynamic section
+      return cut_short(type == 1 ? "loadable segment" : "dynamic segment", static_cast<std::size_t>(i + 1),
+                       offset + length, size);
+  }
+  if (loadable == 0) return "an ELF file with nothing to load";
+  return "";
+}
+
+std::string pe_library_problem(std::span<const std::uint8_t> file, bool wide) {
+  const std::size_t size = file.size();
+  if (size < 64 || file[0] != 'M' || file[1] != 'Z') return "not a Windows library: no MZ header";
+  const std::uint64_t pe = read_le(file, 0x3C, 4);
+  if (!inside(pe, 24, size) || std::memcmp(file.data() + pe, "PE\0\0", 4) != 0)
+    return "not a Windows library: no PE header";
+  const std::size_t coff = static_cast<std::size_t>(pe + 4);
+  const std::uint64_t machine = read_le(file, coff, 2);
+  const std::uint64_t sections = read_le(file, coff + 2, 2);
+  const std::uint64_t optional_size = read_le(file, coff + 16, 2);
+  const std::uint64_t characteristics = read_le(file, coff + 18, 2);
+  const std::uint64_t native_machine = wide ? 0x8664 : 0x14C;
+  if (machine != native_machine) return "a Windows library for another processor";
+  if ((characteristics & 0x2000) == 0) return "not a library (a Windows program)";  // IMAGE_FILE_DLL
+  const std::size_t optional = coff + 20;
+  if (optional_size < 64 || !inside(optional, optional_size, size)) return "cut short inside its PE header";
+  const std::uint64_t magic = read_le(file, optional, 2);
+  if (magic != (wide ? 0x20Bu : 0x10Bu)) return "a Windows library of the other word size";
+  const std::uint64_t headers_size = read_le(file, optional + 60, 4);
+  if (!inside(0, headers_size, size)) return "cut short inside its headers";
+  const std::uint64_t table = optional + optional_size;
+  if (!inside(table, sections * 40, size)) return "cut short: its section table lies past the end of the file";
+  for (std::uint64_t i = 0; i < sections; ++i) {
+    const std::size_t at = static_cast<std::size_t>(table + i * 40);
+    const std::uint64_t length = read_le(file, at + 16, 4);
+    const std::uint64_t offset = read_le(file, at + 20, 4);
+    if (length != 0 && !inside(offset, length, size))
+      return cut_short("section", static_cast<std::size_t>(i + 1), offset + length, size);
+  }
+  return "";
+}
+
+void check_library_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw HostError("cannot read the module file");
+  const auto end = in.tellg();
+  if (end < 0) throw HostError("cannot read the module file");
+  const auto size = static_cast<std::uintmax_t>(end);
+  if (size > LARGEST_MODULE_FILE)
+    throw HostError("not a gauge module: larger than " + std::to_string(LARGEST_MODULE_FILE >> 20) + " MB");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    throw HostError("cannot read the module file");
+#if defined(_WIN32)
+  const std::string problem = pe_library_problem(bytes);
+#else
+  const std::string problem = elf_library_problem(bytes);
+#endif
+  if (!problem.empty()) throw HostError("not a gauge module: " + problem);
+}
+
+#if defined(_WIN32)
+
+LibraryImage::LibraryImage(platform::Library library) {
+  // A module's image is one block from its base, as long as its PE header says.
+  const auto base = reinterpret_cast<std::uintptr_t>(library);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
+  ranges_.emplace_back(base, base + nt->OptionalHeader.SizeOfImage);
+}
+
+#else
+
+namespace {
+
+struct Search {
+  const link_map* map;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>>* ranges;
+};
+
+int take_segments(dl_phdr_info* info, std::size_t, void* data) {
+  auto* search = static_cast<Search*>(data);
+  if (info->dlpi_addr != search->map->l_addr || !info->dlpi_name ||
+      std::strcmp(info->dlpi_name, search->map->l_name) != 0)
+    return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD) continue;
+    const std::uintptr_t first = info->dlpi_addr + segment.p_vaddr;
+    search->ranges->emplace_back(first, first + segment.p_memsz);
+  }
+  return 1;
+}
+
+}  // namespace
+
+LibraryImage::LibraryImage(platform::Library library) {
+  link_map* map = nullptr;
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return;
+  Search search{map, &ranges_};
+  dl_iterate_phdr(take_segments, &search);
+}
+
+#endif
+
+bool LibraryImage::holds(const void* address, std::size_t bytes) const {
+  const auto first = reinterpret_cast<std::uintptr_t>(address);
+  if (!address || first > UINTPTR_MAX - bytes) return false;
+  for (const auto& [start, end] : ranges_)
+    if (first >= start && first + bytes <= end) return true;
+  return false;
+}
+
+bool LibraryImage::holds_text(const char* text, std::size_t longest) const {
+  for (std::size_t i = 0; i <= longest; ++i) {
+    if (!holds(text + i, 1)) return false;
+    if (text[i] == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace host

@@ -1,0 +1,136 @@
+// What gauge-host writes: only where its user could write the file, whole or
+// not at all, and an output it could not write is a failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "bitmap.h"
+#include "gauge_test_support.h"
+
+using testing_support::expect_refused;
+using testing_support::module_path;
+using testing_support::run_host;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bad_module(const std::string& variant) { return std::string(BAD_MODULE_DIR) + "/bad_" + variant + ".gau"; }
+
+// An empty folder of the test's own.
+fs::path fresh_folder(const std::string& name) {
+  const fs::path folder = fs::path(TEST_BINARY_DIR) / "output_test" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A target that exists and is not a regular file, or that its user could not
+// write, is refused before anything is drawn, and stays as it was.
+TEST(HostOutput, TargetsItMustNotReplace) {
+  const fs::path folder = fresh_folder("targets");
+  const fs::path read_only = folder / "read_only.png";
+  std::ofstream(read_only) << "kept";
+  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path fifo = folder / "fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path subfolder = folder / "a_folder.png";
+  fs::create_directory(subfolder);
+  const fs::path locked = folder / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path out;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {read_only, "exists and is not writable"},
+      {fifo, "exists and is not a regular file"},
+      {subfolder, "is a folder"},
+      {folder / "missing" / "x.png", "does not exist"},
+  };
+  const std::string gauge = module_path("talvo_starter");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    expect_refused({"render", gauge, "--out", c.out.string()}, c.out.string(), c.problem);
+    expect_refused({"sheet", GAUGE_DIR, "--out", c.out.string()}, c.out.string(), c.problem);
+  }
+  EXPECT_EQ(contents(read_only), "kept");
+  EXPECT_EQ(fs::status(read_only).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  // Root may write a folder whatever its mode; only others are stopped there.
+  if (geteuid() != 0) expect_refused({"render", gauge, "--out", (locked / "x.png").string()}, "locked", "not writable");
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"a_folder.png", "fifo.png", "locked", "read_only.png"}));
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A file that is replaced keeps its mode, and nothing else is left beside it.
+TEST(HostOutput, AReplacedFileKeepsItsMode) {
+  const fs::path folder = fresh_folder("replaced");
+  const fs::path out = folder / "starter.png";
+  std::ofstream(out) << "old";
+  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const auto run = run_host({"render", module_path("talvo_starter"), "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(contents(out).substr(1, 3), "PNG");
+  EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"starter.png"});
+}
+
+// bitmaps writes every file or none, and each file's header points at its
+// rows, a palette shorter than 256 colours included.
+TEST(HostOutput, BitmapsAreWrittenAllOrNothing) {
+  const fs::path folder = fresh_folder("bitmaps");
+  fs::create_directory(folder / "0200.bmp");
+  expect_refused({"bitmaps", bad_module("good"), folder.string()}, "0200.bmp", "is a folder");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"0200.bmp"});
+
+  fs::remove(folder / "0200.bmp");
+  const auto run = run_host({"bitmaps", bad_module("good"), folder.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"0100.bmp", "0200.bmp", "0201.bmp", "0300.bmp"}));
+  const std::string file = contents(folder / "0300.bmp");
+  ASSERT_GT(file.size(), 14u);
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(file[i])); };
+  EXPECT_EQ(byte(10) | byte(11) << 8 | byte(12) << 16 | byte(13) << 24, 14u + 40u + 16u * 4u);
+  const host::Bitmap read = host::decode_dib(reinterpret_cast<const unsigned char*>(file.data()) + 14, file.size() - 14);
+  EXPECT_EQ(read.width, 3);
+  EXPECT_EQ(read.pixels.at(0), 0u);
+}
+
+// A probe document that could not be written is an error, with the reason.
+TEST(HostOutput, AnUnwritableDocumentIsAFailure) {
+  const fs::path err = fresh_folder("full") / "err";
+  const std::string command = std::string(GAUGE_HOST) + " probe " + module_path("talvo_starter") + " > /dev/full 2> " + err.string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(contents(err).find("cannot write the probe document to standard output: No space left on device"),
+            std::string::npos)
+      << contents(err);
+}
+
+// Text in the Western Windows code page reads the same in the document as
+// the renderer draws it, and the document stays valid JSON.
+TEST(HostOutput, CodePageTextIsUtf8InTheDocument) {
+  const nlohmann::json document = testing_support::probe(bad_module("code_page_text"));
+  EXPECT_EQ(document.value("tooltip", ""), "Oil \u00B0C \u20AC \u201D");
+}
