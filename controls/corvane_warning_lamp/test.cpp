@@ -228,3 +228,26 @@ TEST(CorvaneWarningLamp, DrawsAsRecordedWhenLit) {
   testing_support::expect_drawing_matches_golden("corvane_warning_lamp", {{SUPPLY_LEVEL, 4.9}, {SUPPLY_SWITCH, 1}},
                                                  "corvane_warning_lamp_lit.png", {.width = 98, .height = 62});
 }
+
+// What a designer sees in the probe: "caution" among the named variables while
+// the gauge lives, its registration and withdrawal in the host-call log either
+// side of the sound library's release, and gone after pre-kill.
+TEST(CorvaneWarningLamp, ProbeShowsCautionRegisteredAndWithdrawnInOrder) {
+  const std::string sound = std::string(SOUND_DOUBLE);
+  const nlohmann::json living = testing_support::probe("corvane_warning_lamp", {"--sound-library", sound});
+  EXPECT_EQ(living["named_variables"], nlohmann::json({{"caution", 0}}));
+
+  const nlohmann::json killed =
+      testing_support::probe("corvane_warning_lamp", {"--sound-library", sound, "--update", "1", "--kill"});
+  EXPECT_EQ(killed["named_variables"], nlohmann::json::object());
+  std::vector<std::string> order;
+  for (const nlohmann::json& call : killed["host_calls"]) {
+    if (call.contains("sound")) order.push_back("sound " + call["sound"].get<std::string>());
+    else if (call["call"] != "lookup_var") order.push_back(call["call"].get<std::string>());
+  }
+  const std::vector<std::string> expected = {"register_var_by_name", "sound load", "sound TerminateSounds",
+                                             "sound unload", "unregister_var_by_name"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(killed["host_calls"].front(), nlohmann::json({{"call", "register_var_by_name"}, {"name", "caution"}, {"type", 19}}));
+  EXPECT_EQ(killed["host_calls"].back(), nlohmann::json({{"call", "unregister_var_by_name"}, {"name", "caution"}}));
+}
