@@ -261,6 +261,21 @@ FLOAT64 FSAPI limit_axis(Element* e) {
   return limited(axis_value<A>(e), Lower, Upper);
 }
 
+// An OFF flag: lights the element, hides it while the instrument is supplied
+// (the level at or above its working level, or the switch on) and shows it
+// otherwise, and returns the bound value. Comparisons are so ordered that a
+// level that is not a number counts as supplied, and so does such a switch.
+template <const MODULE_VAR& Level, const MODULE_VAR& Switch, FLOAT64 WorkingLevel>
+FLOAT64 FSAPI off_flag(ELEMENT_ICON* flag) {
+  light(flag);
+  const bool supplied = !(Level.value < WorkingLevel) || Switch.value != 0;
+  if (supplied)
+    flag->header.image_flags |= IMAGE_HIDDEN;
+  else
+    flag->header.image_flags &= ~IMAGE_HIDDEN;
+  return bound_value(flag);
+}
+
 // A format string usable as a template argument.
 template <std::size_t N>
 struct Format {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libcairo2-dev libfontconfig-dev libfreetype-dev libwebp-dev
-  libgtest-dev googletest
+  libgtest-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcpp-httplib-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core
   python3 python3-pil python3-pefile

@@ -284,11 +284,14 @@ void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<Ta
 }
 
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         const std::vector<double>& marks, const std::vector<double>& gaps) {
+                         const std::vector<double>& marks, const std::vector<double>& gaps,
+                         MarkLuminance luminance) {
   for (double value : marks)
-    EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), MARK_LUMINANCE) << "no mark at " << value;
+    EXPECT_GT(dial_pixel_toward(module, needle, value, radius).luminance(), luminance.mark_above)
+        << "no mark at " << value;
   for (double value : gaps)
-    EXPECT_LT(dial_pixel_toward(module, needle, value, radius).luminance(), GAP_LUMINANCE) << "no gap at " << value;
+    EXPECT_LT(dial_pixel_toward(module, needle, value, radius).luminance(), luminance.gap_below)
+        << "no gap at " << value;
 }
 
 Colour pixel(const host::Bitmap& bitmap, int x, int y) {
@@ -296,14 +299,18 @@ Colour pixel(const host::Bitmap& bitmap, int x, int y) {
   return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
 }
 
+PIXPOINT pixel_toward(double x, double y, double degrees, double radius) {
+  const double a = degrees * std::numbers::pi / 180;
+  return {static_cast<SINT32>(std::floor(x + radius * std::cos(a))), static_cast<SINT32>(std::floor(y + radius * std::sin(a)))};
+}
+
 Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius) {
   const PIXPOINT pivot = needle.header.position;
   const double degrees = host::needle_angle(
       {needle.nonlinearity, static_cast<std::size_t>(needle.nonlinearity_count)}, pivot, value);
-  const double a = degrees * std::numbers::pi / 180;
   const host::Bitmap& background = *module.bitmap(module.elements().front()->resource_id);
-  return pixel(background, static_cast<int>(std::floor(pivot.x + 0.5 + radius * std::cos(a))),
-               static_cast<int>(std::floor(pivot.y + 0.5 + radius * std::sin(a))));
+  const PIXPOINT at = pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, radius);
+  return pixel(background, at.x, at.y);
 }
 
 LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), panel), instance(module) {}
@@ -311,6 +318,113 @@ LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), 
 void LoadedGauge::cycle_with(std::initializer_list<std::pair<ID, double>> tokens) {
   for (const auto& [token, value] : tokens) panel.set_token(token, value);
   instance.cycle();
+}
+
+void expect_drawing_matches_golden(const std::string& gauge, std::initializer_list<std::pair<ID, double>> tokens,
+                                   const std::string& file, const host::RenderOptions& options) {
+  LoadedGauge g(gauge);
+  host::Renderer renderer(g.module);
+  g.cycle_with(tokens);
+  expect_matches_golden(renderer.render(g.instance, options), file);
+}
+
+void expect_icon_record(const ELEMENT_ICON& icon, ID token) {
+  EXPECT_EQ(icon.source_var.id, token);
+  EXPECT_EQ(icon.switch_type, 3);
+  EXPECT_EQ(icon.switch_count, 2);
+}
+
+void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected) {
+  EXPECT_EQ(string.source_var[0].id, expected.token);
+  EXPECT_EQ(string.source_var[1].id, 0u);
+  EXPECT_EQ(string.source_var[2].id, 0u);
+  EXPECT_EQ(string.box_size.x, expected.box.x);
+  EXPECT_EQ(string.box_size.y, expected.box.y);
+  EXPECT_EQ(string.fg_color, expected.colour);
+  EXPECT_EQ(string.bg_color, 0u);
+  EXPECT_EQ(string.hilite_color, 0u);
+  EXPECT_STREQ(string.font_name, expected.font);
+  EXPECT_EQ(string.font_weight, expected.weight);
+  EXPECT_EQ(string.char_set, 1);
+  EXPECT_EQ(string.font_size, 0);
+  EXPECT_EQ(string.draw_text_flags, 0x4240u);
+}
+
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, AxisRecord x, AxisRecord y, AxisRecord angle) {
+  EXPECT_EQ(sprite.x.source_var.id, x.token);
+  EXPECT_EQ(sprite.x.scale, x.scale);
+  EXPECT_EQ(sprite.y.source_var.id, y.token);
+  EXPECT_EQ(sprite.y.scale, y.scale);
+  EXPECT_EQ(sprite.angle.source_var.id, angle.token);
+  EXPECT_EQ(sprite.angle.scale, angle.scale);
+  EXPECT_EQ(sprite.texture_scale_x, 1.0f);
+  EXPECT_EQ(sprite.texture_scale_y, 1.0f);
+}
+
+int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to) {
+  int best = 0;
+  for (double r = from; r <= to; r += 0.5) {
+    const PIXPOINT at = pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, r);
+    best = std::max(best, brightness(image.pixel(at.x, at.y)));
+  }
+  return best;
+}
+
+void expect_pointers_drawn_toward_their_values(const std::string& gauge, ID token, const std::vector<double>& values,
+                                               std::initializer_list<DrawnPointer> pointers) {
+  LoadedGauge g(gauge);
+  host::Renderer renderer(g.module);
+  std::vector<host::Image> images;
+  std::vector<std::vector<double>> angles(pointers.size());
+  for (double value : values) {
+    g.cycle_with({{token, value}});
+    images.push_back(renderer.render(g.instance));
+    std::size_t p = 0;
+    for (const DrawnPointer& pointer : pointers) angles[p++].push_back(g.element(pointer.element).angle);
+  }
+  for (std::size_t i = 0; i < images.size(); ++i)
+    for (std::size_t j = 0; j < images.size(); ++j) {
+      SCOPED_TRACE(::testing::Message() << gauge << " drawn at " << values[i] << ", looking toward " << values[j]);
+      std::size_t p = 0;
+      for (const DrawnPointer& pointer : pointers) {
+        SCOPED_TRACE(::testing::Message() << "element " << pointer.element);
+        const int seen = brightest_along(images[i], pointer.pivot, angles[p++][j], pointer.from, pointer.to);
+        if (i == j) {
+          EXPECT_GT(seen, 180);
+        } else {
+          EXPECT_LT(seen, 100);
+        }
+      }
+    }
+}
+
+void expect_nothing_to_click(const std::string& gauge, const char* tooltip, PIXPOINT click, PIXPOINT hold) {
+  LoadedGauge g(gauge);
+  expect_mouse_list(g.module, tooltip, {});
+  g.instance.click(click.x, click.y);
+  g.instance.hold(hold.x, hold.y, 3);
+  EXPECT_TRUE(g.events().empty());
+}
+
+void expect_slider_record(const ELEMENT_SLIDER& slider, AxisRecord x, AxisRecord y) {
+  EXPECT_EQ(slider.x.source_var.id, x.token);
+  EXPECT_EQ(slider.x.scale, x.scale);
+  EXPECT_EQ(slider.y.source_var.id, y.token);
+  EXPECT_EQ(slider.y.scale, y.scale);
+}
+
+void expect_off_flag(const std::string& gauge, std::size_t flag, ID bitmap, std::initializer_list<SupplyCase> cases) {
+  constexpr ID SUPPLY_LEVEL = 626, SUPPLY_SWITCH = 364;
+  LoadedGauge g(gauge);
+  for (const SupplyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
+    EXPECT_EQ(g.element(flag).visible, c.flag_shown);
+    EXPECT_EQ(g.element(flag).element->image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.flag_shown ? 0 : IMAGE_HIDDEN));
+    EXPECT_EQ(g.element(flag).values[0], 0.0);
+    EXPECT_EQ(g.element(flag).image, 0);
+    EXPECT_EQ(g.element(flag).resource_drawn, bitmap);
+  }
 }
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "instance.h"
 #include "module.h"
 #include "panel.h"
+#include "render.h"
 
 namespace testing_support {
 
@@ -74,12 +75,46 @@ void expect_clicks(const std::string& gauge, std::initializer_list<Click> clicks
 // repeat, with value 0.
 void expect_hold_repeats(const std::string& gauge, int x, int y, ID event);
 
+// The gauge shows `tooltip` (none when null) and has no clickable area: a
+// click and a held button send nothing.
+void expect_nothing_to_click(const std::string& gauge, const char* tooltip, PIXPOINT click, PIXPOINT hold);
+
 // How light a colour looks: green counts most, blue least.
 constexpr int luminance(int r, int g, int b) { return (2 * r + 5 * g + b) / 8; }
 // The same for a bitmap pixel as 0x00RRGGBB.
 constexpr int luminance(std::uint32_t rgb) {
   return luminance(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
 }
+
+// The same for a drawn pixel.
+inline int luminance(const host::Rgba& p) { return luminance(p.r, p.g, p.b); }
+
+// A drawn pixel's mean of its three channels.
+inline int brightness(const host::Rgba& p) { return (p.r + p.g + p.b) / 3; }
+
+// The pixel holding the point `radius` pixels from (x, y) toward `degrees`,
+// clockwise from the right as on the screen; (x, y) is in pixel edges, so a
+// pixel's centre is its column and row plus a half.
+PIXPOINT pixel_toward(double x, double y, double degrees, double radius);
+
+// The brightest drawn pixel, by `brightness`, on the ray from `pivot` toward
+// `degrees`, from `from` to `to` pixels out in half-pixel steps: where a
+// pointer drawn in that direction must show.
+int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to);
+
+// A pointer as drawn: its element, its pivot on the gauge, and the stretch
+// of its length, in pixels from the pivot, that must show.
+struct DrawnPointer {
+  std::size_t element;
+  PIXPOINT pivot;
+  double from, to;
+};
+
+// The gauge drawn with the token at each of `values`: each pointer is bright
+// (above 180) along its direction for the value drawn, and dark (below 100)
+// along its directions for each of the other values.
+void expect_pointers_drawn_toward_their_values(const std::string& gauge, ID token, const std::vector<double>& values,
+                                               std::initializer_list<DrawnPointer> pointers);
 
 // A bitmap pixel as its three channels.
 struct Colour {
@@ -138,14 +173,21 @@ void expect_calibration_table(const ELEMENT_NEEDLE& needle, const std::vector<Ta
 // must be painted.
 Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double value, double radius);
 
-// Where the needle points for each of `marks`, `radius` pixels out, the dial
-// is light (a painted mark); for each of `gaps` it is dark.
-void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
-                         const std::vector<double>& marks, const std::vector<double>& gaps = {});
-
 // Luminance above which a dial pixel is a painted mark, and below which it is the dial's dark face.
 inline constexpr int MARK_LUMINANCE = 150;
 inline constexpr int GAP_LUMINANCE = 60;
+
+// How light a mark must be and how dark a gap, where a dial asks for other than the usual.
+struct MarkLuminance {
+  int mark_above = MARK_LUMINANCE;
+  int gap_below = GAP_LUMINANCE;
+};
+
+// Where the needle points for each of `marks`, `radius` pixels out, the dial
+// is light (a painted mark); for each of `gaps` it is dark.
+void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
+                         const std::vector<double>& marks, const std::vector<double>& gaps = {},
+                         MarkLuminance luminance = {});
 
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {
@@ -155,9 +197,58 @@ struct LoadedGauge {
   host::GaugeInstance instance;
 
   const host::ElementState& element(std::size_t index) const { return instance.elements().at(index); }
+  // The module's record of element `index`, as the kind it is declared.
+  template <class Record>
+  const Record& record(std::size_t index) const {
+    return *reinterpret_cast<const Record*>(module.elements().at(index));
+  }
   // Sets tokens, then runs one host cycle.
   void cycle_with(std::initializer_list<std::pair<ID, double>> tokens);
   std::vector<host::KeyEvent> events() const { return panel.key_events(); }
 };
+
+// The instrument's supply as an OFF flag reads it, and whether the flag shows then.
+struct SupplyCase {
+  const char* what;
+  double level, supply_switch;
+  bool flag_shown;
+};
+
+// Cycle after cycle with the supply level (626) and switch (364) of each case,
+// in order, the OFF flag at element `flag` (an icon on bitmap `bitmap` with no
+// token of its own) is lit and shows or hides, drawing its image 0.
+void expect_off_flag(const std::string& gauge, std::size_t flag, ID bitmap, std::initializer_list<SupplyCase> cases);
+
+// A gauge of its own, drawn after one host cycle with the tokens set, matches
+// the golden image `file` (see golden_images.h).
+void expect_drawing_matches_golden(const std::string& gauge, std::initializer_list<std::pair<ID, double>> tokens,
+                                   const std::string& file, const host::RenderOptions& options = {});
+
+// An icon's record: its token, the stepping switch and its two images.
+void expect_icon_record(const ELEMENT_ICON& icon, ID token);
+
+// A string's record as its table gives it: the one token, its box, colours,
+// font and weight; the other two slots, the highlight and background colours
+// and the font size 0, the default character set and the frame's text flags.
+struct StringRecord {
+  ID token;
+  PIXPOINT box;
+  UINT32 colour;
+  const char* font;
+  SINT32 weight;
+};
+void expect_string_record(const ELEMENT_STRING& string, const StringRecord& expected);
+
+// The token and scale of one axis of a slider or sprite.
+struct AxisRecord {
+  ID token;
+  double scale;
+};
+
+// A sprite's record: each of its three axes, and its texture drawn at its own size.
+void expect_sprite_record(const ELEMENT_SPRITE& sprite, AxisRecord x, AxisRecord y, AxisRecord angle);
+
+// A slider's record: each of its two axes.
+void expect_slider_record(const ELEMENT_SLIDER& slider, AxisRecord x, AxisRecord y);
 
 }  // namespace testing_support

@@ -121,6 +121,36 @@ TEST(NeedleDrawing, TurnsAboutAPivotOutsideItsBitmap) {
   }
 }
 
+// The dial's marks are painted about the pivot pixel's centre and the needle
+// bitmap about its own pivot pixel's centre: turned a quarter, a half or
+// three quarters, the needle is the one at rest turned about that point.
+TEST(NeedleDrawing, TurnsAboutThePivotPixelsCentre) {
+  DrawnFixture needle("fixture_offset_needle");
+  const host::Image at_rest = needle.draw_with({{20, 0}});
+  constexpr int PIVOT = 30;
+  struct {
+    double value;
+    int turns;  // quarter turns clockwise
+  } const cases[] = {{90, 1}, {180, 2}, {270, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const host::Image turned = needle.draw_with({{20, c.value}});
+    int mismatched = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        // A quarter turn clockwise about the centre of pixel (30, 30).
+        int tx = x, ty = y;
+        for (int k = 0; k < c.turns; ++k) {
+          const int dx = tx - PIVOT, dy = ty - PIVOT;
+          tx = PIVOT - dy, ty = PIVOT + dx;
+        }
+        if (tx < 0 || ty < 0 || tx >= 60 || ty >= 60) continue;
+        mismatched += !looks(turned, tx, ty, rgb(at_rest.pixel(x, y)), 2);
+      }
+    EXPECT_EQ(mismatched, 0);
+  }
+}
+
 TEST(IconDrawing, HiddenFlagLeavesOutOnlyItsOwnElement) {
   DrawnFixture icons("fixture_hidden_icon");
   host::Image image = icons.draw_with({{30, 0}, {31, 0}});

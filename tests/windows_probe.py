@@ -287,11 +287,12 @@ def check_refusals(native, windows, scratch):
         if not same:
             print(f"  native: exit {a[0]}, {a[1].strip() or 'a document'}")
         failures += not same
-    # No module at all: both loaders refuse it, each in its own words.
+    # No module at all: each platform's file check refuses it, in its own words
+    # (no ELF header here, no MZ header there).
     text = os.path.join(scratch, "not_a_module.gau")
     with open(text, "w") as f:
         f.write("this is a panel configuration, not a module\n")
-    expected = "gauge-host: MODULE: not a gauge module: it cannot be loaded as a library: "
+    expected = "gauge-host: MODULE: not a gauge module: "
     for host in (native, windows):
         status, said, printed = refusal(host, text)
         good = status == 2 and said.startswith(expected) and said.count("\n") == 1 and not printed

@@ -5,8 +5,6 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -19,30 +17,11 @@ constexpr ID KEY_GEAR_UP = 66080;
 TEST(BrisaGearHandle, ElementChainAsDeclared) {
   LoadedGauge g("brisa_gear_handle");
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_gear_handle");
-  ASSERT_EQ(g.instance.elements().size(), 2u);
-
-  const ELEMENT_HEADER& slot = *g.element(0).element;
-  EXPECT_EQ(slot.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(slot.resource_id, 0x1500u);
-  EXPECT_EQ(slot.image_flags, 0x4083u);
-
-  const auto& lever = *reinterpret_cast<const ELEMENT_ICON*>(g.element(1).element);
-  EXPECT_EQ(lever.header.element_type, ELEMENT_TYPE_ICON);
-  EXPECT_EQ(lever.header.resource_id, 0x1600u);
-  EXPECT_EQ(lever.header.position.x, 0);
-  EXPECT_EQ(lever.header.position.y, 0);
-  EXPECT_EQ(lever.header.image_flags, 0x4083u);
-  EXPECT_EQ(lever.header.next_element, nullptr);
-  EXPECT_EQ(lever.source_var.id, GEAR_LEVER);
-  EXPECT_EQ(lever.switch_type, 3);
-  EXPECT_EQ(lever.switch_count, 2);
-
-  for (ID id : {0x1500u, 0x1600u, 0x1601u}) {
-    const host::Bitmap* bitmap = g.module.bitmap(id);
-    ASSERT_NE(bitmap, nullptr) << id;
-    EXPECT_EQ(bitmap->width, 46);
-    EXPECT_EQ(bitmap->height, 151);
-  }
+  testing_support::expect_element_chain(g.module,
+                                        {{ELEMENT_TYPE_STATIC_IMAGE, 0x1500, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                         {ELEMENT_TYPE_ICON, 0x1600, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL}});
+  testing_support::expect_icon_record(g.record<ELEMENT_ICON>(1), GEAR_LEVER);
+  testing_support::expect_bitmap_extents(g.module, {{0x1500, 46, 151}, {0x1600, 46, 151}, {0x1601, 46, 151}});
 }
 
 // Image 0 carries the knob at the top of the slot, image 1 at the bottom;
@@ -119,9 +98,6 @@ TEST(BrisaGearHandle, EachHalfSendsItsCommandWhateverTheLeverShows) {
 }
 
 TEST(BrisaGearHandle, DrawsAsRecordedWithTheLeverDown) {
-  LoadedGauge g("brisa_gear_handle");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{GEAR_LEVER, 1}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {.width = 92, .height = 302}),
-                                         "brisa_gear_handle_down.png");
+  testing_support::expect_drawing_matches_golden("brisa_gear_handle", {{GEAR_LEVER, 1}},
+                                                 "brisa_gear_handle_down.png", {.width = 92, .height = 302});
 }

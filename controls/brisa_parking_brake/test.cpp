@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "render.h"
 
 using testing_support::LoadedGauge;
@@ -15,37 +13,17 @@ constexpr ID PARKING_BRAKE = 323;
 constexpr ID KEY_PARKING_BRAKES = 65752;
 constexpr std::size_t HANDLE = 1;
 
-const ELEMENT_ICON& icon_record(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements().at(HANDLE));
-}
+const ELEMENT_ICON& icon_record(const LoadedGauge& g) { return g.record<ELEMENT_ICON>(HANDLE); }
 
 }  // namespace
 
 TEST(BrisaParkingBrake, ElementChainAsDeclared) {
   LoadedGauge g("brisa_parking_brake");
-  struct Expected {
-    ElementType kind;
-    ID resource;
-  };
-  const Expected chain[] = {{ELEMENT_TYPE_STATIC_IMAGE, 0x100}, {ELEMENT_TYPE_ICON, 0x1200}};
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind) << i;
-    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
-    EXPECT_EQ(e.position.x, 0) << i;
-    EXPECT_EQ(e.position.y, 0) << i;
-    EXPECT_EQ(e.image_flags, IMAGE_LUMINOUS_DIAL) << i;
-    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
-  }
-  EXPECT_EQ(icon_record(g).source_var.id, PARKING_BRAKE);
-  EXPECT_EQ(icon_record(g).switch_type, 3);
-  EXPECT_EQ(icon_record(g).switch_count, 2);
-  for (ID id : {0x100u, 0x1200u, 0x1201u}) {
-    ASSERT_NE(g.module.bitmap(id), nullptr) << id;
-    EXPECT_EQ(g.module.bitmap(id)->width, 287) << id;
-    EXPECT_EQ(g.module.bitmap(id)->height, 251) << id;
-  }
+  testing_support::expect_element_chain(
+      g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                 {ELEMENT_TYPE_ICON, 0x1200, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL}});
+  testing_support::expect_icon_record(icon_record(g), PARKING_BRAKE);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 287, 251}, {0x1200, 287, 251}, {0x1201, 287, 251}});
   g.cycle_with({});
   EXPECT_EQ(g.element(0).element->image_flags, 0x4083u);
   EXPECT_EQ(g.element(HANDLE).element->image_flags, 0x4087u);
@@ -114,10 +92,8 @@ TEST(BrisaParkingBrake, TheHandleLiesLevelReleasedAndSteepSet) {
   host::Renderer renderer(g.module);
   const double level = 0, steep = 45;
   auto opacity_toward = [](const host::Image& image, double degrees, double radius) {
-    const double a = degrees * std::numbers::pi / 180;
-    return image.pixel(static_cast<int>(std::floor(148.5 + radius * std::cos(a))),
-                       static_cast<int>(std::floor(142.5 + radius * std::sin(a))))
-        .a;
+    const PIXPOINT at = testing_support::pixel_toward(148.5, 142.5, degrees, radius);
+    return image.pixel(at.x, at.y).a;
   };
   struct Case {
     double brake;
@@ -137,8 +113,6 @@ TEST(BrisaParkingBrake, TheHandleLiesLevelReleasedAndSteepSet) {
 }
 
 TEST(BrisaParkingBrake, GoldenSet) {
-  LoadedGauge g("brisa_parking_brake");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{PARKING_BRAKE, 1}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_parking_brake_set.png");
+  testing_support::expect_drawing_matches_golden("brisa_parking_brake", {{PARKING_BRAKE, 1}},
+                                                 "brisa_parking_brake_set.png");
 }

@@ -8,8 +8,6 @@
 #include <optional>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -19,9 +17,7 @@ constexpr ID THROTTLE = 128;
 constexpr ID FLAPS = 328;
 constexpr ID KEY_THROTTLE_SET = 65820;
 
-const ELEMENT_SLIDER& slider(const LoadedGauge& g, std::size_t i) {
-  return *reinterpret_cast<const ELEMENT_SLIDER*>(g.element(i).element);
-}
+const ELEMENT_SLIDER& slider(const LoadedGauge& g, std::size_t i) { return g.record<ELEMENT_SLIDER>(i); }
 
 // What a drag at a gauge pixel sends: the value as the simulator reads it, or nothing.
 std::optional<SINT32> drag_at(int x, int y) {
@@ -39,48 +35,26 @@ std::optional<SINT32> drag_at(int x, int y) {
 TEST(BrisaPowerLever, ElementChainAsDeclared) {
   LoadedGauge g("brisa_power_lever");
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_power_lever");
-  ASSERT_EQ(g.instance.elements().size(), 3u);
-
-  const ELEMENT_HEADER& quadrant = *g.element(0).element;
-  EXPECT_EQ(quadrant.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(quadrant.resource_id, 0x100u);
-  EXPECT_EQ(quadrant.image_flags, 0x4083u);
-
+  testing_support::expect_element_chain(g.module,
+                                        {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                         {ELEMENT_TYPE_SLIDER, 0x1100, {41, 170}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                         {ELEMENT_TYPE_SLIDER, 0x1200, {124, 164}, {0, 0}, IMAGE_LUMINOUS_DIAL}});
   struct Slider {
-    ID bitmap;
-    PIXPOINT at;
     ID token;
     double scale;
-    int width, height;
   };
-  const Slider expected[] = {{0x1100, {41, 170}, THROTTLE, -0.00946044921875, 73, 129},
-                             {0x1200, {124, 164}, FLAPS, 0.00457763671875, 42, 30}};
+  const Slider expected[] = {{THROTTLE, -0.00946044921875}, {FLAPS, 0.00457763671875}};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const ELEMENT_SLIDER& s = slider(g, i + 1);
-    const Slider& e = expected[i];
-    EXPECT_EQ(s.header.element_type, ELEMENT_TYPE_SLIDER);
-    EXPECT_EQ(s.header.resource_id, e.bitmap);
-    EXPECT_EQ(s.header.position.x, e.at.x);
-    EXPECT_EQ(s.header.position.y, e.at.y);
-    EXPECT_EQ(s.header.image_flags, 0x4083u);
-    EXPECT_EQ(s.x.source_var.id, 0u);
-    EXPECT_EQ(s.x.scale, 0.0);
+    testing_support::expect_slider_record(s, {0, 0}, {expected[i].token, expected[i].scale});
     EXPECT_NE(s.x.update_cb, nullptr);
-    EXPECT_EQ(s.y.source_var.id, e.token);
-    EXPECT_EQ(s.y.scale, e.scale);
     EXPECT_NE(s.y.update_cb, nullptr);
-    const host::Bitmap* bitmap = g.module.bitmap(e.bitmap);
-    ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->width, e.width);
-    EXPECT_EQ(bitmap->height, e.height);
   }
-  EXPECT_EQ(slider(g, 2).header.next_element, nullptr);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 205, 336}, {0x1100, 73, 129}, {0x1200, 42, 30}});
 
   // Nothing of the quadrant above row 100: room for the advanced grip.
   const host::Bitmap& background = *g.module.bitmap(0x100);
-  EXPECT_EQ(background.width, 205);
-  EXPECT_EQ(background.height, 336);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 205; ++x) ASSERT_EQ(background.at(x, y), 0u) << x << "," << y;
   EXPECT_NE(background.at(102, 101), 0u);
@@ -189,8 +163,6 @@ TEST(BrisaPowerLever, RowsBeyondTheAreaSaturate) {
 }
 
 TEST(BrisaPowerLever, DrawsAsRecordedAtHalfThrottleAndFlaps20) {
-  LoadedGauge g("brisa_power_lever");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{THROTTLE, 8192}, {FLAPS, 8192}});
-  testing_support::expect_matches_golden(renderer.render(g.instance), "brisa_power_lever_half_throttle_flaps_20.png");
+  testing_support::expect_drawing_matches_golden("brisa_power_lever", {{THROTTLE, 8192}, {FLAPS, 8192}},
+                                                 "brisa_power_lever_half_throttle_flaps_20.png");
 }

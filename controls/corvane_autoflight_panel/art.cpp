@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "layout.h"
 #include "toolkit.h"
@@ -13,11 +15,11 @@ constexpr Rgb CONTROL_GREY = grey(150);
 constexpr Rgb LIT_GREEN{0, 255, 0};
 constexpr Rgb LEGEND = grey(225);
 
-// Where the panel's digits land: the seven-segment face fitted to the text
-// box height (its cell has no descent, so digits stand from the box top to
-// its bottom), left aligned, each character 0.816 of the height apart and
-// each digit inked from 0.099 to 0.717 of it.
-constexpr double ADVANCE = 0.816, INK_LEFT = 0.099, INK_RIGHT = 0.717;
+// Where the panel's digits land: the narrow seven-segment face fitted to the
+// text box height (its cell has no descent, so digits stand from the box top
+// to its bottom), left aligned, each character 0.55 of the height apart and
+// each digit inked from 0.06 to 0.49 of it.
+constexpr double ADVANCE = 0.55, INK_LEFT = 0.06, INK_RIGHT = 0.49;
 
 struct Window {
   double left, top, right, bottom;
@@ -32,8 +34,9 @@ constexpr Window ALTITUDE_DIGITS = digits_of(ALTITUDE_READOUT, 5);
 constexpr Window HEADING_DIGITS = digits_of(HEADING_READOUT, 3);
 constexpr Window SPEED_DIGITS = digits_of(SPEED_READOUT, 3);
 
-// The knobs sit low in their bitmaps, clear of the digits above them.
-constexpr Point VERTICAL_SPEED_KNOB_CENTRE{12.5, 14}, HOLD_KNOB_CENTRE{16.5, 18.5};
+// The knobs sit low in their bitmaps, clear of the digits above them, which
+// reach the bottom row of their boxes.
+constexpr Point VERTICAL_SPEED_KNOB_CENTRE{12.5, 14}, HOLD_KNOB_CENTRE{16.5, 19.5};
 constexpr Point on_panel(PIXPOINT at, Point centre) { return {at.x + centre.x, at.y + centre.y}; }
 constexpr Point VERTICAL_SPEED_KNOB = on_panel(VERTICAL_SPEED_KNOB_AT, VERTICAL_SPEED_KNOB_CENTRE);
 constexpr Point HEADING_KNOB = on_panel(HEADING_KNOB_AT, HOLD_KNOB_CENTRE);
@@ -41,23 +44,31 @@ constexpr Point SPEED_KNOB = on_panel(SPEED_KNOB_AT, HOLD_KNOB_CENTRE);
 // The ALT knob is painted on the panel: it has no lamp. It stands between
 // its minus and plus halves.
 constexpr Point ALTITUDE_KNOB{(ALTITUDE_DOWN_AREA.x + ALTITUDE_UP_AREA.x + ALTITUDE_UP_AREA.width) / 2.0, 103};
-constexpr double VERTICAL_SPEED_KNOB_RADIUS = 10, HOLD_KNOB_RADIUS = 14, ALTITUDE_KNOB_RADIUS = 13;
+constexpr double VERTICAL_SPEED_KNOB_RADIUS = 10, HOLD_KNOB_RADIUS = 13.5, ALTITUDE_KNOB_RADIUS = 13;
 
 const TextStyle legend_style{.size = 8, .colour = LEGEND, .face = "DejaVu Sans Condensed"};
 const TextStyle sign_style{.size = 11, .colour = LEGEND};
 
-// Dark recesses with a grey rim, a little round the digits. Where the
-// digits of two readouts run into each other their windows merge: every rim
-// first, then every recess.
+// Dark recesses with a grey rim, a little round the digits. Where two
+// readouts stand closer than that, a rim's width of grey parts them halfway
+// between their digits, so that neither reads as part of the other.
 void readout_windows(cairo_t* cr, std::initializer_list<Window> windows) {
   constexpr double side = 3, above = 3, below = 1, rim = 2;
-  for (const Window& w : windows)
-    rounded_rectangle(cr, w.left - side - rim, w.top - above - rim, w.right - w.left + 2 * (side + rim),
-                      w.bottom - w.top + above + below + 2 * rim, 2);
+  std::vector<Window> recesses;
+  for (const Window& w : windows) recesses.push_back({w.left - side, w.top - above, w.right + side, w.bottom + below});
+  for (Window& a : recesses)
+    for (Window& b : recesses) {
+      const bool side_by_side = a.right < b.right && a.top < b.bottom && b.top < a.bottom;
+      if (!side_by_side || b.left - a.right >= rim) continue;
+      const double parting = std::round((a.right - side + b.left + side) / 2);
+      a.right = std::min(a.right, parting - rim / 2);
+      b.left = std::max(b.left, parting + rim / 2);
+    }
+  for (const Window& r : recesses)
+    rounded_rectangle(cr, r.left - rim, r.top - rim, r.right - r.left + 2 * rim, r.bottom - r.top + 2 * rim, 2);
   set_source(cr, grey(110));
   cairo_fill(cr);
-  for (const Window& w : windows)
-    cairo_rectangle(cr, w.left - side, w.top - above, w.right - w.left + 2 * side, w.bottom - w.top + above + below);
+  for (const Window& r : recesses) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   set_source(cr, grey(14));
   cairo_fill(cr);
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "render.h"
 
 using testing_support::LoadedGauge;
@@ -53,58 +52,40 @@ const Readout READOUTS[] = {
     {SPEED_READOUT, SPEED, {307, 66}, {56, 24}},
 };
 
-template <class Record>
-const Record& record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
-}
-
 bool is_orange(const host::Rgba& p) { return p.r > 150 && p.g > 40 && p.g < 160 && p.b < 60; }
 
 }  // namespace
 
 TEST(CorvaneAutoflightPanel, ElementChainAsDeclared) {
   LoadedGauge g(GAUGE);
-  ASSERT_EQ(g.module.elements().size(), 12u);
-  const ELEMENT_HEADER& panel = *g.module.elements()[0];
-  EXPECT_EQ(panel.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(panel.resource_id, 0x1800u);
-  EXPECT_EQ(panel.position.x, 0);
-  EXPECT_EQ(panel.position.y, 0);
+  testing_support::expect_element_chain(g.module, {
+      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1100, {181, 68}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1200, {208, 68}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1300, {181, 88}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1400, {208, 88}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1600, {63, 81}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1700, {249, 84}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {114, 61}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {60, 61}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {250, 66}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_STRING, NO_RESOURCE, {307, 66}, {0, 0}, IMAGE_DIAL},
+      {ELEMENT_TYPE_ICON, 0x1900, {306, 84}, {0, 0}, IMAGE_DIAL},
+  });
   for (const Lamp& lamp : LAMPS) {
-    const auto& icon = record<ELEMENT_ICON>(g, lamp.element);
-    EXPECT_EQ(icon.header.element_type, ELEMENT_TYPE_ICON) << lamp.element;
-    EXPECT_EQ(icon.header.resource_id, lamp.bitmap) << lamp.element;
-    EXPECT_EQ(icon.header.position.x, lamp.at.x) << lamp.element;
-    EXPECT_EQ(icon.header.position.y, lamp.at.y) << lamp.element;
-    EXPECT_EQ(icon.source_var.id, lamp.token) << lamp.element;
-    EXPECT_EQ(icon.switch_type, 3) << lamp.element;
-    EXPECT_EQ(icon.switch_count, 2) << lamp.element;
+    SCOPED_TRACE(lamp.element);
+    const auto& icon = g.record<ELEMENT_ICON>(lamp.element);
+    EXPECT_EQ(icon.header.resource_id, lamp.bitmap);
+    EXPECT_EQ(icon.header.position.x, lamp.at.x);
+    EXPECT_EQ(icon.header.position.y, lamp.at.y);
+    testing_support::expect_icon_record(icon, lamp.token);
   }
   for (const Readout& readout : READOUTS) {
-    const auto& text = record<ELEMENT_STRING>(g, readout.element);
-    EXPECT_EQ(text.header.element_type, ELEMENT_TYPE_STRING) << readout.element;
-    EXPECT_EQ(text.header.resource_id, NO_RESOURCE) << readout.element;
-    EXPECT_EQ(text.header.position.x, readout.at.x) << readout.element;
-    EXPECT_EQ(text.header.position.y, readout.at.y) << readout.element;
-    EXPECT_EQ(text.source_var[0].id, readout.token) << readout.element;
-    EXPECT_EQ(text.source_var[1].id, 0u) << readout.element;
-    EXPECT_EQ(text.source_var[2].id, 0u) << readout.element;
-    EXPECT_EQ(text.box_size.x, readout.box.x) << readout.element;
-    EXPECT_EQ(text.box_size.y, readout.box.y) << readout.element;
-    EXPECT_EQ(text.fg_color, 0x0080FFu) << readout.element;
-    EXPECT_EQ(text.bg_color, 0u) << readout.element;
-    EXPECT_EQ(text.hilite_color, 0u) << readout.element;
-    EXPECT_STREQ(text.font_name, "Quartz") << readout.element;
-    EXPECT_EQ(text.font_weight, 100) << readout.element;
-    EXPECT_EQ(text.char_set, 1) << readout.element;
-    EXPECT_EQ(text.font_size, 0) << readout.element;
-    EXPECT_EQ(text.draw_text_flags, 0x4240u) << readout.element;
-  }
-  for (const ELEMENT_HEADER* e : g.module.elements()) {
-    EXPECT_EQ(e->offset.x, 0);
-    EXPECT_EQ(e->offset.y, 0);
-    EXPECT_EQ(e->image_flags, IMAGE_DIAL);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
+    SCOPED_TRACE(readout.element);
+    const auto& text = g.record<ELEMENT_STRING>(readout.element);
+    EXPECT_EQ(text.header.position.x, readout.at.x);
+    EXPECT_EQ(text.header.position.y, readout.at.y);
+    testing_support::expect_string_record(text, {readout.token, readout.box, 0x0080FF, "Quartz", 100});
   }
 }
 
@@ -285,19 +266,14 @@ TEST(CorvaneAutoflightPanel, ModeButtonsSendOnceWhenHeld) {
 // Each lit image is its unlit button or knob, in the same outline, lit pure green.
 TEST(CorvaneAutoflightPanel, LampsLightPureGreen) {
   LoadedGauge g(GAUGE);
-  const host::Bitmap* panel = g.module.bitmap(0x1800);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->width, 361);
-  EXPECT_EQ(panel->height, 137);
+  testing_support::expect_bitmap_extents(g.module, {{0x1800, 361, 137}});
   for (const Lamp& lamp : LAMPS) {
+    testing_support::expect_bitmap_extents(
+        g.module, {{lamp.bitmap, lamp.size.x, lamp.size.y}, {lamp.bitmap + 1, lamp.size.x, lamp.size.y}});
     const host::Bitmap* unlit = g.module.bitmap(lamp.bitmap);
     const host::Bitmap* lit = g.module.bitmap(lamp.bitmap + 1);
     ASSERT_NE(unlit, nullptr) << lamp.bitmap;
     ASSERT_NE(lit, nullptr) << lamp.bitmap;
-    for (const host::Bitmap* b : {unlit, lit}) {
-      EXPECT_EQ(b->width, lamp.size.x) << lamp.bitmap;
-      EXPECT_EQ(b->height, lamp.size.y) << lamp.bitmap;
-    }
     int green = 0, outline_differs = 0;
     for (int y = 0; y < lamp.size.y; ++y)
       for (int x = 0; x < lamp.size.x; ++x) {
@@ -310,50 +286,44 @@ TEST(CorvaneAutoflightPanel, LampsLightPureGreen) {
   }
 }
 
-// The digits fall on the dark windows painted for them. The seven-segment
-// face the panel draws them in is wider than the layout leaves room for:
-// the altitude's fourth and fifth digits run over the A/P and ALT buttons
-// and the vertical speed's last digit into the altitude's first, and the HDG
-// and SPD digits reach the tops of their knobs: where a lamp's bitmap stands
-// under a digit, the lamp is what the digit covers.
-TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindows) {
+// Each readout, drawn alone, keeps its digits on the dark window painted for
+// them and within the room the layout leaves it: VS short of the ALT box,
+// ALT short of the A/P button, HDG short of the SPD box, SPD inside the panel.
+TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindowsClearOfEachOther) {
   LoadedGauge g(GAUGE);
   host::Renderer renderer(g.module);
   const host::Bitmap& panel = *g.module.bitmap(0x1800);
-  auto over_a_lamp = [&](int x, int y) {
-    for (const Lamp& lamp : LAMPS) {
-      const int bx = x - lamp.at.x, by = y - lamp.at.y;
-      if (bx >= 0 && by >= 0 && bx < lamp.size.x && by < lamp.size.y) return true;
-    }
-    return false;
+  struct Room {
+    std::size_t element;
+    int left, right;  // columns, right exclusive
   };
+  const Room rooms[] = {{VS_READOUT, 60, 114}, {ALTITUDE_READOUT, 114, 181}, {HEADING_READOUT, 250, 307},
+                        {SPEED_READOUT, 307, 361}};
   struct Shown {
     double altitude, vertical_speed, heading, speed;
   };
-  for (const Shown& s : {Shown{88888, 8888, 888, 888}, {-8888, -888, 5, 85}}) {
+  for (const Shown& s : {Shown{3000, -700, 275, 140}, {88888, -888, 888, 888}, {-8888, 8888, 5, 85}}) {
+    SCOPED_TRACE(::testing::Message() << s.altitude << " " << s.vertical_speed << " " << s.heading << " " << s.speed);
     g.cycle_with({{ALTITUDE, s.altitude}, {VERTICAL_SPEED, s.vertical_speed}, {HEADING, s.heading}, {SPEED, s.speed}});
-    const host::Image image = renderer.render(g.instance);
-    int drawn[4] = {0, 0, 0, 0};
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        if (!is_orange(image.pixel(x, y))) continue;
-        for (int i = 0; i < 4; ++i) {
-          const auto& text = record<ELEMENT_STRING>(g, READOUTS[i].element);
-          drawn[i] += x >= text.header.position.x && x < text.header.position.x + 19 && y >= text.header.position.y &&
-                      y < text.header.position.y + text.box_size.y;
+    for (const Room& room : rooms) {
+      std::vector<host::ElementState> alone = g.instance.elements();
+      for (std::size_t i = 1; i < alone.size(); ++i) alone[i].visible = i == room.element;
+      const host::Image image = renderer.render(alone);
+      int drawn = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          if (!is_orange(image.pixel(x, y))) continue;
+          ++drawn;
+          EXPECT_TRUE(x >= room.left && x < room.right) << "readout " << room.element << " inked at " << x << "," << y;
+          EXPECT_LT(testing_support::pixel(panel, x, y).luminance(), 20) << "a digit off its window at " << x << "," << y;
         }
-        if (over_a_lamp(x, y)) continue;
-        EXPECT_LT(testing_support::pixel(panel, x, y).luminance(), 20) << "a digit off its window at " << x << "," << y;
-      }
-    // Each readout's first character is drawn.
-    for (int i = 0; i < 4; ++i) EXPECT_GT(drawn[i], 15) << READOUTS[i].token;
+      EXPECT_GT(drawn, 3 * 15) << "readout " << room.element;
+    }
   }
 }
 
 TEST(CorvaneAutoflightPanelGolden, ApproachEngagedDrawsAsRecorded) {
-  LoadedGauge g(GAUGE);
-  g.cycle_with({{AUTOPILOT, 1}, {APPROACH, 1}, {HEADING_HOLD, 1}, {SPEED_HOLD, 1}, {ALTITUDE, 3000},
-                {VERTICAL_SPEED, -700}, {HEADING, 275}, {SPEED, 140}});
-  host::Renderer renderer(g.module);
-  testing_support::expect_matches_golden(renderer.render(g.instance), "corvane_autoflight_panel_approach.png");
+  testing_support::expect_drawing_matches_golden("corvane_autoflight_panel", {{AUTOPILOT, 1}, {APPROACH, 1}, {HEADING_HOLD, 1}, {SPEED_HOLD, 1}, {ALTITUDE, 3000},
+                                                  {VERTICAL_SPEED, -700}, {HEADING, 275}, {SPEED, 140}},
+                                                 "corvane_autoflight_panel_approach.png");
 }

@@ -10,8 +10,6 @@
 #include <string>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -43,30 +41,13 @@ const std::initializer_list<std::pair<ID, double>> SUPPLY_GOOD = {{SUPPLY_LEVEL,
 TEST(CorvaneWarningLamp, ElementChainAsDeclared) {
   LoadedGauge g("corvane_warning_lamp");
   EXPECT_STREQ(g.module.header().gauge_name, "corvane_warning_lamp");
-  ASSERT_EQ(g.instance.elements().size(), 2u);
-
-  const ELEMENT_HEADER& background = *g.element(0).element;
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x100u);
-  EXPECT_EQ(background.image_flags, 0x4083u);
-
-  const auto& light = *reinterpret_cast<const ELEMENT_ICON*>(g.element(1).element);
-  EXPECT_EQ(light.header.element_type, ELEMENT_TYPE_ICON);
-  EXPECT_EQ(light.header.resource_id, 0x1200u);
-  EXPECT_EQ(light.header.position.x, 0);
-  EXPECT_EQ(light.header.position.y, 0);
-  EXPECT_EQ(light.header.image_flags, 0x4083u);
-  EXPECT_EQ(light.header.next_element, nullptr);
-  EXPECT_EQ(light.source_var.id, 0u) << "the light reads the module's own bindings";
-  EXPECT_EQ(light.switch_type, 3);
-  EXPECT_EQ(light.switch_count, 2);
-
-  for (ID id : {0x100u, 0x1200u, 0x1201u}) {
-    const host::Bitmap* bitmap = g.module.bitmap(id);
-    ASSERT_NE(bitmap, nullptr) << id;
-    EXPECT_EQ(bitmap->width, 49);
-    EXPECT_EQ(bitmap->height, 31);
+  testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                                  {ELEMENT_TYPE_ICON, 0x1200, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL}});
+  {
+    SCOPED_TRACE("the light reads the module's own bindings");
+    testing_support::expect_icon_record(g.record<ELEMENT_ICON>(1), 0);
   }
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 49, 31}, {0x1200, 49, 31}, {0x1201, 49, 31}});
   const host::Bitmap& empty = *g.module.bitmap(0x100);
   for (std::uint32_t p : empty.pixels) ASSERT_EQ(p, 0u) << "the background is all transparent";
 }
@@ -244,9 +225,29 @@ TEST_F(CorvaneWarningLampLifecycle, SharedByEveryInstanceOfTheModule) {
 }
 
 TEST(CorvaneWarningLamp, DrawsAsRecordedWhenLit) {
-  LoadedGauge g("corvane_warning_lamp");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{SUPPLY_LEVEL, 4.9}, {SUPPLY_SWITCH, 1}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {.width = 98, .height = 62}),
-                                         "corvane_warning_lamp_lit.png");
+  testing_support::expect_drawing_matches_golden("corvane_warning_lamp", {{SUPPLY_LEVEL, 4.9}, {SUPPLY_SWITCH, 1}},
+                                                 "corvane_warning_lamp_lit.png", {.width = 98, .height = 62});
+}
+
+// What a designer sees in the probe: "caution" among the named variables while
+// the gauge lives, its registration and withdrawal in the host-call log either
+// side of the sound library's release, and gone after pre-kill.
+TEST(CorvaneWarningLamp, ProbeShowsCautionRegisteredAndWithdrawnInOrder) {
+  const std::string sound = std::string(SOUND_DOUBLE);
+  const nlohmann::json living = testing_support::probe("corvane_warning_lamp", {"--sound-library", sound});
+  EXPECT_EQ(living["named_variables"], nlohmann::json({{"caution", 0}}));
+
+  const nlohmann::json killed =
+      testing_support::probe("corvane_warning_lamp", {"--sound-library", sound, "--update", "1", "--kill"});
+  EXPECT_EQ(killed["named_variables"], nlohmann::json::object());
+  std::vector<std::string> order;
+  for (const nlohmann::json& call : killed["host_calls"]) {
+    if (call.contains("sound")) order.push_back("sound " + call["sound"].get<std::string>());
+    else if (call["call"] != "lookup_var") order.push_back(call["call"].get<std::string>());
+  }
+  const std::vector<std::string> expected = {"register_var_by_name", "sound load", "sound TerminateSounds",
+                                             "sound unload", "unregister_var_by_name"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(killed["host_calls"].front(), nlohmann::json({{"call", "register_var_by_name"}, {"name", "caution"}, {"type", 19}}));
+  EXPECT_EQ(killed["host_calls"].back(), nlohmann::json({{"call", "unregister_var_by_name"}, {"name", "caution"}}));
 }

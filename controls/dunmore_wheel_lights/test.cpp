@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "render.h"
 
 using testing_support::LoadedGauge;
@@ -14,47 +13,18 @@ namespace {
 constexpr ID GEAR_POSITION = 333;
 constexpr std::size_t GREENS = 1, RED = 2;
 
-const ELEMENT_ICON& icon_record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements().at(index));
-}
+const ELEMENT_ICON& icon_record(const LoadedGauge& g, std::size_t index) { return g.record<ELEMENT_ICON>(index); }
 
 }  // namespace
 
 TEST(DunmoreWheelLights, ElementChainAsDeclared) {
   LoadedGauge g("dunmore_wheel_lights");
-  struct Expected {
-    ElementType kind;
-    ID resource;
-    PIXPOINT position;
-    PIXPOINT size;
-  };
-  const Expected chain[] = {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {320, 339}},
-      {ELEMENT_TYPE_ICON, 0x1100, {0, 0}, {320, 339}},
-      {ELEMENT_TYPE_ICON, 0x1300, {117, 240}, {80, 80}},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind) << i;
-    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
-    EXPECT_EQ(e.position.x, chain[i].position.x) << i;
-    EXPECT_EQ(e.position.y, chain[i].position.y) << i;
-    EXPECT_EQ(e.image_flags, IMAGE_DIAL) << i;
-    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
-    const int images = e.element_type == ELEMENT_TYPE_ICON ? 2 : 1;
-    for (int k = 0; k < images; ++k) {
-      const host::Bitmap* bitmap = g.module.bitmap(e.resource_id + static_cast<ID>(k));
-      ASSERT_NE(bitmap, nullptr) << i << " image " << k;
-      EXPECT_EQ(bitmap->width, chain[i].size.x) << i << " image " << k;
-      EXPECT_EQ(bitmap->height, chain[i].size.y) << i << " image " << k;
-    }
-  }
-  for (std::size_t icon : {GREENS, RED}) {
-    EXPECT_EQ(icon_record(g, icon).source_var.id, GEAR_POSITION);
-    EXPECT_EQ(icon_record(g, icon).switch_type, 3);
-    EXPECT_EQ(icon_record(g, icon).switch_count, 2);
-  }
+  testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                  {ELEMENT_TYPE_ICON, 0x1100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                  {ELEMENT_TYPE_ICON, 0x1300, {117, 240}, {0, 0}, IMAGE_DIAL}});
+  testing_support::expect_bitmap_extents(
+      g.module, {{0x100, 320, 339}, {0x1100, 320, 339}, {0x1101, 320, 339}, {0x1300, 80, 80}, {0x1301, 80, 80}});
+  for (std::size_t icon : {GREENS, RED}) testing_support::expect_icon_record(icon_record(g, icon), GEAR_POSITION);
   g.cycle_with({});
   EXPECT_EQ(g.element(0).element->image_flags, 0x83u);
   EXPECT_EQ(g.element(GREENS).element->image_flags, 0x87u);
@@ -126,8 +96,6 @@ TEST(DunmoreWheelLights, LitLensesShowBright) {
 }
 
 TEST(DunmoreWheelLights, GoldenGearDown) {
-  LoadedGauge g("dunmore_wheel_lights");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{GEAR_POSITION, 16383}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "dunmore_wheel_lights_gear_down.png");
+  testing_support::expect_drawing_matches_golden("dunmore_wheel_lights", {{GEAR_POSITION, 16383}},
+                                                 "dunmore_wheel_lights_gear_down.png");
 }

@@ -40,9 +40,7 @@ std::vector<ID> events_sent(const LoadedGauge& g) {
   return events;
 }
 
-const ELEMENT_STRING& logic_record(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_STRING*>(g.module.elements().at(LOGIC));
-}
+const ELEMENT_STRING& logic_record(const LoadedGauge& g) { return g.record<ELEMENT_STRING>(LOGIC); }
 
 }  // namespace
 
@@ -118,34 +116,10 @@ TEST(MirrenLandingSequencer, TestsItsBindingsAsLastRefreshed) {
 
 TEST(MirrenLandingSequencer, RecordsAsDeclared) {
   LoadedGauge g("mirren_landing_sequencer");
-  ASSERT_EQ(g.module.elements().size(), 2u);
-  const ELEMENT_HEADER& background = *g.module.elements()[0];
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x100u);
-  const ELEMENT_STRING& text = logic_record(g);
-  EXPECT_EQ(text.header.element_type, ELEMENT_TYPE_STRING);
-  EXPECT_EQ(text.header.resource_id, NO_RESOURCE);
-  EXPECT_EQ(text.header.position.x, 0);
-  EXPECT_EQ(text.header.position.y, 0);
-  for (const MODULE_VAR& binding : text.source_var) EXPECT_EQ(binding.id, 0u);
-  EXPECT_EQ(text.box_size.x, 42);
-  EXPECT_EQ(text.box_size.y, 10);
-  EXPECT_EQ(text.fg_color, 0xFFFFFFu);
-  EXPECT_EQ(text.bg_color, 0u);
-  EXPECT_EQ(text.hilite_color, 0u);
-  EXPECT_STREQ(text.font_name, "Courier New");
-  EXPECT_EQ(text.font_weight, 100);
-  EXPECT_EQ(text.char_set, 1);
-  EXPECT_EQ(text.font_size, 0);
-  EXPECT_EQ(text.draw_text_flags, 0x4240u);
-  for (const ELEMENT_HEADER* e : g.module.elements()) {
-    EXPECT_EQ(e->image_flags, IMAGE_DIAL);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
-  }
-  const host::Bitmap* bitmap = g.module.bitmap(0x100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 40);
-  EXPECT_EQ(bitmap->height, 18);
+  testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                  {ELEMENT_TYPE_STRING, NO_RESOURCE, {0, 0}, {0, 0}, IMAGE_DIAL}});
+  testing_support::expect_string_record(logic_record(g), {0, {42, 10}, 0xFFFFFF, "Courier New", 100});
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 40, 18}});
   testing_support::expect_mouse_list(g.module, nullptr, {});
 }
 

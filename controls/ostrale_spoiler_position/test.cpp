@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "render.h"
 
 using testing_support::LoadedGauge;
@@ -14,37 +13,17 @@ namespace {
 constexpr ID SPOILERS_POSITION = 326;
 constexpr std::size_t INDICATOR = 1;
 
-const ELEMENT_ICON& icon_record(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements().at(INDICATOR));
-}
+const ELEMENT_ICON& icon_record(const LoadedGauge& g) { return g.record<ELEMENT_ICON>(INDICATOR); }
 
 }  // namespace
 
 TEST(OstraleSpoilerPosition, ElementChainAsDeclared) {
   LoadedGauge g("ostrale_spoiler_position");
-  struct Expected {
-    ElementType kind;
-    ID resource;
-  };
-  const Expected chain[] = {{ELEMENT_TYPE_STATIC_IMAGE, 0x100}, {ELEMENT_TYPE_ICON, 0x1100}};
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind) << i;
-    EXPECT_EQ(e.resource_id, chain[i].resource) << i;
-    EXPECT_EQ(e.position.x, 0) << i;
-    EXPECT_EQ(e.position.y, 0) << i;
-    EXPECT_EQ(e.image_flags, IMAGE_DIAL) << i;
-    EXPECT_EQ(e.special_instrumentation_flags, 0u) << i;
-  }
-  EXPECT_EQ(icon_record(g).source_var.id, SPOILERS_POSITION);
-  EXPECT_EQ(icon_record(g).switch_type, 3);
-  EXPECT_EQ(icon_record(g).switch_count, 2);
-  for (ID id : {0x100u, 0x1100u, 0x1101u}) {
-    ASSERT_NE(g.module.bitmap(id), nullptr) << id;
-    EXPECT_EQ(g.module.bitmap(id)->width, 44) << id;
-    EXPECT_EQ(g.module.bitmap(id)->height, 37) << id;
-  }
+  testing_support::expect_element_chain(
+      g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                 {ELEMENT_TYPE_ICON, 0x1100, {0, 0}, {0, 0}, IMAGE_DIAL}});
+  testing_support::expect_icon_record(icon_record(g), SPOILERS_POSITION);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 44, 37}, {0x1100, 44, 37}, {0x1101, 44, 37}});
   g.cycle_with({});
   EXPECT_EQ(g.element(0).element->image_flags, 0x83u);
   EXPECT_EQ(g.element(INDICATOR).element->image_flags, 0x87u);
@@ -109,8 +88,6 @@ TEST(OstraleSpoilerPosition, TheWindowShowsStripesOrTheOrangePlate) {
 }
 
 TEST(OstraleSpoilerPosition, GoldenExtended) {
-  LoadedGauge g("ostrale_spoiler_position");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{SPOILERS_POSITION, 16383}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "ostrale_spoiler_position_extended.png");
+  testing_support::expect_drawing_matches_golden("ostrale_spoiler_position", {{SPOILERS_POSITION, 16383}},
+                                                 "ostrale_spoiler_position_extended.png");
 }

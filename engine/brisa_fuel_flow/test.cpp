@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+#include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -28,39 +26,22 @@ const Mark SCALE[] = {
 
 double direction_of(std::size_t mark) { return host::screen_direction(DIAL_CENTRE, SCALE[mark].pixel); }
 
-const ELEMENT_NEEDLE& pointer_record(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements().at(POINTER));
-}
+const ELEMENT_NEEDLE& pointer_record(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(POINTER); }
 
 }  // namespace
 
 TEST(BrisaFuelFlow, ElementChainAndTableAsDeclared) {
   LoadedGauge g("brisa_fuel_flow");
-  ASSERT_EQ(g.module.elements().size(), 2u);
-  const ELEMENT_HEADER& background = *g.module.elements()[0];
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x1700u);
-  EXPECT_EQ(background.position.x, 0);
-  EXPECT_EQ(background.position.y, 0);
-  EXPECT_EQ(background.image_flags, 0x83u);
+  testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                  {ELEMENT_TYPE_NEEDLE, 0x1200, {172, 177}, {13, 10}, IMAGE_DIAL}});
   const ELEMENT_NEEDLE& pointer = pointer_record(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1200u);
-  EXPECT_EQ(pointer.header.position.x, 172);
-  EXPECT_EQ(pointer.header.position.y, 177);
-  EXPECT_EQ(pointer.header.offset.x, 13);
-  EXPECT_EQ(pointer.header.offset.y, 10);
-  EXPECT_EQ(pointer.header.image_flags, 0x83u);
-  EXPECT_EQ(pointer.header.special_instrumentation_flags, 0u);
   EXPECT_EQ(pointer.source_var.id, FUEL_FLOW);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-  ASSERT_EQ(pointer.nonlinearity_count, static_cast<SINT32>(std::size(SCALE)));
+  std::vector<testing_support::TableEntry> table;
+  for (const Mark& m : SCALE) table.push_back({m.pixel.x, m.pixel.y, m.pounds});
+  testing_support::expect_calibration_table(pointer, table);
   for (std::size_t i = 0; i < std::size(SCALE); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, SCALE[i].pixel.x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, SCALE[i].pixel.y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, SCALE[i].pounds);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
     g.cycle_with({{FUEL_FLOW, SCALE[i].pounds}});
     EXPECT_EQ(g.element(POINTER).angle, direction_of(i));
   }
@@ -106,62 +87,25 @@ TEST(BrisaFuelFlow, PointerHeldToTheDial) {
 TEST(BrisaFuelFlow, MarksWhereThePointerPoints) {
   LoadedGauge g("brisa_fuel_flow");
   const ELEMENT_NEEDLE& pointer = pointer_record(g);
-  using testing_support::dial_pixel_toward;
-  for (int hundreds = 0; hundreds <= 10; ++hundreds) {
-    SCOPED_TRACE(hundreds);
-    EXPECT_GT(dial_pixel_toward(g.module, pointer, hundreds * 100, 106).luminance(), 150);
-    if (hundreds < 10) {
-      EXPECT_GT(dial_pixel_toward(g.module, pointer, hundreds * 100 + 50, 116).luminance(), 120);
-      for (double between : {25.0, 75.0})
-        EXPECT_LT(dial_pixel_toward(g.module, pointer, hundreds * 100 + between, 116).luminance(), 60);
-    }
+  std::vector<double> hundreds, halves, between;
+  for (int h = 0; h <= 10; ++h) hundreds.push_back(h * 100);
+  for (int h = 0; h < 10; ++h) {
+    halves.push_back(h * 100 + 50);
+    between.push_back(h * 100 + 25), between.push_back(h * 100 + 75);
   }
+  testing_support::expect_marks_toward(g.module, pointer, 106, hundreds);
+  testing_support::expect_marks_toward(g.module, pointer, 116, halves, between, {.mark_above = 120});
 }
-
-namespace {
-
-int brightness(const host::Rgba& p) { return (p.r + p.g + p.b) / 3; }
-
-int brightest_along(const host::Image& image, PIXPOINT pivot, double degrees, double from, double to) {
-  int best = 0;
-  const double a = degrees * std::numbers::pi / 180;
-  for (double r = from; r <= to; r += 0.5)
-    best = std::max(best, brightness(image.pixel(static_cast<int>(std::floor(pivot.x + 0.5 + r * std::cos(a))),
-                                                 static_cast<int>(std::floor(pivot.y + 0.5 + r * std::sin(a))))));
-  return best;
-}
-
-}  // namespace
 
 // Drawn at rest, low, middle and high, the pointer lies along its own
 // value's direction and along none of the others.
 TEST(BrisaFuelFlow, DrawnPointerOnItsNumber) {
-  const double flows[] = {0, 150, 550, 950};
-  LoadedGauge g("brisa_fuel_flow");
-  host::Renderer renderer(g.module);
-  std::vector<host::Image> images;
-  std::vector<double> angles;
-  for (double pounds : flows) {
-    g.cycle_with({{FUEL_FLOW, pounds}});
-    images.push_back(renderer.render(g.instance));
-    angles.push_back(g.element(POINTER).angle);
-  }
-  for (std::size_t i = 0; i < images.size(); ++i)
-    for (std::size_t j = 0; j < images.size(); ++j) {
-      SCOPED_TRACE(::testing::Message() << flows[i] << " lb drawn, looking toward " << flows[j] << " lb");
-      // Between the numerals and the marks.
-      const int seen = brightest_along(images[i], DIAL_CENTRE, angles[j], 99, 101);
-      if (i == j) {
-        EXPECT_GT(seen, 180);
-      } else {
-        EXPECT_LT(seen, 100);
-      }
-    }
+  // Between the numerals and the marks.
+  testing_support::expect_pointers_drawn_toward_their_values("brisa_fuel_flow", FUEL_FLOW, {0, 150, 550, 950},
+                                                             {{POINTER, DIAL_CENTRE, 99, 101}});
 }
 
 TEST(BrisaFuelFlow, GoldenAt550Pounds) {
-  LoadedGauge g("brisa_fuel_flow");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{FUEL_FLOW, 550}});
-  testing_support::expect_matches_golden(renderer.render(g.instance), "brisa_fuel_flow_550.png");
+  testing_support::expect_drawing_matches_golden("brisa_fuel_flow", {{FUEL_FLOW, 550}},
+                                                 "brisa_fuel_flow_550.png");
 }

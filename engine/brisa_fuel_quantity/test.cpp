@@ -6,9 +6,7 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -18,9 +16,7 @@ constexpr ID TOTAL_FUEL_QUANTITY = 791;
 constexpr PIXPOINT PIVOT{171, 181};
 constexpr PIXPOINT ZERO_MARK{116, 270}, FIFTY_MARK{228, 263};
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
 
 double past_zero_mark(double angle) {
   return host::normalized_degrees(angle - host::screen_direction(PIVOT, ZERO_MARK));
@@ -31,53 +27,19 @@ double past_zero_mark(double angle) {
 TEST(BrisaFuelQuantity, RecordsAsDeclared) {
   LoadedGauge g("brisa_fuel_quantity");
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_fuel_quantity");
-  ASSERT_EQ(g.instance.elements().size(), 2u);
-
-  const ELEMENT_HEADER& dial = *g.element(0).element;
-  EXPECT_EQ(dial.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(dial.resource_id, 0x100u);
-  EXPECT_EQ(dial.position.x, 0);
-  EXPECT_EQ(dial.position.y, 0);
-  EXPECT_EQ(dial.image_flags, IMAGE_LUMINOUS_DIAL);
-
+  testing_support::expect_element_chain(g.module,
+                                        {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                                         {ELEMENT_TYPE_NEEDLE, 0x1100, PIVOT, {8, 9}, IMAGE_LUMINOUS_DIAL}});
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
-  EXPECT_EQ(pointer.header.position.x, PIVOT.x);
-  EXPECT_EQ(pointer.header.position.y, PIVOT.y);
-  EXPECT_EQ(pointer.header.offset.x, 8);
-  EXPECT_EQ(pointer.header.offset.y, 9);
-  EXPECT_EQ(pointer.header.image_flags, IMAGE_LUMINOUS_DIAL);
-  EXPECT_EQ(pointer.header.next_element, nullptr);
   EXPECT_EQ(pointer.source_var.id, TOTAL_FUEL_QUANTITY);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-  ASSERT_EQ(pointer.nonlinearity_count, 2);
-  EXPECT_EQ(pointer.nonlinearity[0].point.x, ZERO_MARK.x);
-  EXPECT_EQ(pointer.nonlinearity[0].point.y, ZERO_MARK.y);
-  EXPECT_EQ(pointer.nonlinearity[0].value, 0.0);
-  EXPECT_EQ(pointer.nonlinearity[1].point.x, FIFTY_MARK.x);
-  EXPECT_EQ(pointer.nonlinearity[1].point.y, FIFTY_MARK.y);
-  EXPECT_EQ(pointer.nonlinearity[1].value, 4000.0);
-  EXPECT_EQ(pointer.nonlinearity[0].degrees, 0.0);
-  EXPECT_EQ(pointer.nonlinearity[1].degrees, 0.0);
-
-  const host::Bitmap* bitmap = g.module.bitmap(0x100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 332);
-  EXPECT_EQ(bitmap->height, 334);
-  bitmap = g.module.bitmap(0x1100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 130);
-  EXPECT_EQ(bitmap->height, 15);
+  testing_support::expect_calibration_table(pointer, {{ZERO_MARK.x, ZERO_MARK.y, 0}, {FIFTY_MARK.x, FIFTY_MARK.y, 4000}});
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}, {0x1100, 130, 15}});
 }
 
 // Neither a tooltip nor a clickable area.
 TEST(BrisaFuelQuantity, NoTooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_fuel_quantity");
-  testing_support::expect_mouse_list(g.module, nullptr, {});
-  g.instance.click(PIVOT.x, PIVOT.y);
-  g.instance.hold(60, 60, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_fuel_quantity", nullptr, PIVOT, {60, 60});
 }
 
 // The 293.5 degrees from the 0 mark to the 50 mark turn clockwise the long
@@ -135,8 +97,6 @@ TEST(BrisaFuelQuantity, MarksWhereThePointerStands) {
 }
 
 TEST(BrisaFuelQuantityGolden, DrawsAsRecorded) {
-  LoadedGauge g("brisa_fuel_quantity");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{TOTAL_FUEL_QUANTITY, 2000}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_fuel_quantity_2000.png");
+  testing_support::expect_drawing_matches_golden("brisa_fuel_quantity", {{TOTAL_FUEL_QUANTITY, 2000}},
+                                                 "brisa_fuel_quantity_2000.png");
 }

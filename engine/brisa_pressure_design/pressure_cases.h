@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
 #include "render.h"
 
@@ -90,57 +88,25 @@ inline const Reading READINGS[] = {
 
 inline double direction(const Variant& v, PIXPOINT point) { return host::screen_direction(v.pointer_at, point); }
 
-inline const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
+inline const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
 
 inline void expect_records(const std::string& gauge) {
   const Variant& v = variant(gauge);
   LoadedGauge g(v.gauge);
   EXPECT_EQ(g.module.header().gauge_name, v.gauge);
-  ASSERT_EQ(g.instance.elements().size(), 2u);
-
-  const ELEMENT_HEADER& dial = *g.element(0).element;
-  EXPECT_EQ(dial.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(dial.resource_id, 0x100u);
-  EXPECT_EQ(dial.position.x, 0);
-  EXPECT_EQ(dial.position.y, 0);
-  EXPECT_EQ(dial.image_flags, IMAGE_LUMINOUS_DIAL);
-
+  testing_support::expect_element_chain(
+      g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                 {ELEMENT_TYPE_NEEDLE, 0x1100, v.pointer_at, v.pointer_pivot, IMAGE_LUMINOUS_DIAL}});
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
-  EXPECT_EQ(pointer.header.position.x, v.pointer_at.x);
-  EXPECT_EQ(pointer.header.position.y, v.pointer_at.y);
-  EXPECT_EQ(pointer.header.offset.x, v.pointer_pivot.x);
-  EXPECT_EQ(pointer.header.offset.y, v.pointer_pivot.y);
-  EXPECT_EQ(pointer.header.image_flags, IMAGE_LUMINOUS_DIAL);
-  EXPECT_EQ(pointer.header.next_element, nullptr);
   EXPECT_EQ(pointer.source_var.id, v.token);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
-  ASSERT_EQ(pointer.nonlinearity_count, static_cast<SINT32>(v.scale.size()));
-  for (std::size_t i = 0; i < v.scale.size(); ++i) {
-    SCOPED_TRACE("calibration point " + std::to_string(i));
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, v.scale[i].point.x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, v.scale[i].point.y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, v.scale[i].value);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0.0);
-  }
-
-  const host::Bitmap* bitmap = g.module.bitmap(0x100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 332);
-  EXPECT_EQ(bitmap->height, 334);
-  bitmap = g.module.bitmap(0x1100);
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->width, 110);
-  EXPECT_EQ(bitmap->height, 12);
+  std::vector<testing_support::TableEntry> table;
+  for (const ScalePoint& p : v.scale) table.push_back({p.point.x, p.point.y, p.value});
+  testing_support::expect_calibration_table(pointer, table);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}, {0x1100, 110, 12}});
 
   // Only the tooltip: a click anywhere sends nothing.
-  testing_support::expect_mouse_list(g.module, v.tooltip, {});
-  g.instance.click(v.pointer_at.x, v.pointer_at.y);
-  g.instance.hold(60, 60, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click(v.gauge, v.tooltip, v.pointer_at, {60, 60});
 }
 
 inline void expect_readings(const std::string& gauge) {
@@ -175,8 +141,8 @@ inline void expect_marks(const std::string& gauge) {
   const auto on_dial = [&](double pressure, double radius) {
     return testing_support::dial_pixel_toward(g.module, pointer_of(g), pressure, radius);
   };
-  for (double p : v.numbered_marks) EXPECT_GT(on_dial(p, 108).luminance(), 170) << "no mark at " << p;
-  for (double p : v.between_marks) EXPECT_LT(on_dial(p, 108).luminance(), 60) << "a mark at " << p;
+  testing_support::expect_marks_toward(g.module, pointer_of(g), 108, v.numbered_marks, v.between_marks,
+                                       {.mark_above = 170});
   for (double p : v.green) {
     const auto c = on_dial(p, 121);
     EXPECT_TRUE(c.g > 150 && c.r < 100 && c.b < 120) << "not green at " << p;
@@ -191,16 +157,14 @@ inline void expect_marks(const std::string& gauge) {
 // each seen as its pixel and the eight around it: the panel turns a needle
 // about its pivot pixel's corner, the dial is drawn about the pixel's centre.
 inline double light_share(const host::Image& image, PIXPOINT pivot, double degrees) {
-  const double a = degrees * std::numbers::pi / 180;
   int light = 0, all = 0;
   for (double radius = 20; radius <= 95; radius += 1, ++all) {
-    const int x = static_cast<int>(std::floor(pivot.x + 0.5 + radius * std::cos(a)));
-    const int y = static_cast<int>(std::floor(pivot.y + 0.5 + radius * std::sin(a)));
+    const auto [x, y] = testing_support::pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, radius);
     int brightest = 0;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const auto p = image.pixel(x + dx, y + dy);
-        brightest = std::max(brightest, (p.r + p.g + p.b) / 3);
+        brightest = std::max(brightest, testing_support::brightness(p));
       }
     if (brightest > 200) ++light;
   }
@@ -228,10 +192,7 @@ inline void expect_pointer_drawn(const std::string& gauge) {
 
 inline void expect_golden(const std::string& gauge, const std::string& file) {
   const Variant& v = variant(gauge);
-  LoadedGauge g(v.gauge);
-  host::Renderer renderer(g.module);
-  g.cycle_with({{v.token, v.golden_pressure}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), file);
+  testing_support::expect_drawing_matches_golden(v.gauge, {{v.token, v.golden_pressure}}, file);
 }
 
 }  // namespace pressure_cases

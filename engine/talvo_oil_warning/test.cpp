@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -19,21 +17,10 @@ constexpr ID UNLIT = 0x1400, LIT = 0x1401;
 
 TEST(TalvoOilWarning, ElementChainAsDeclared) {
   LoadedGauge g("talvo_oil_warning");
-  ASSERT_EQ(g.module.elements().size(), 2u);
-  const ELEMENT_HEADER& background = *g.module.elements()[0];
-  EXPECT_EQ(background.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(background.resource_id, 0x1200u);
-  EXPECT_EQ(background.image_flags, 0x83u);
-  const auto& lamp = *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements()[LAMP]);
-  EXPECT_EQ(lamp.header.element_type, ELEMENT_TYPE_ICON);
-  EXPECT_EQ(lamp.header.resource_id, UNLIT);
-  EXPECT_EQ(lamp.header.position.x, 0);
-  EXPECT_EQ(lamp.header.position.y, 0);
-  EXPECT_EQ(lamp.header.image_flags, 0x83u);
-  EXPECT_EQ(lamp.header.special_instrumentation_flags, 0u);
-  EXPECT_EQ(lamp.source_var.id, 0u);  // the lamp reads the module's binding, not a token of its own
-  EXPECT_EQ(lamp.switch_type, 3);
-  EXPECT_EQ(lamp.switch_count, 2);
+  testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x1200, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                  {ELEMENT_TYPE_ICON, UNLIT, {0, 0}, {0, 0}, IMAGE_DIAL}});
+  // The lamp reads the module's binding, not a token of its own.
+  testing_support::expect_icon_record(g.record<ELEMENT_ICON>(LAMP), 0);
   testing_support::expect_mouse_list(g.module, "Oil Low Pressure", {});
 }
 
@@ -93,9 +80,8 @@ TEST(TalvoOilWarning, LampImages) {
   const host::Bitmap* unlit = g.module.bitmap(UNLIT);
   const host::Bitmap* lit = g.module.bitmap(LIT);
   ASSERT_TRUE(background && unlit && lit);
+  testing_support::expect_bitmap_extents(g.module, {{0x1200, 27, 30}, {UNLIT, 27, 30}, {LIT, 27, 30}});
   for (const host::Bitmap* b : {background, unlit, lit}) {
-    EXPECT_EQ(b->width, 27);
-    EXPECT_EQ(b->height, 30);
     EXPECT_EQ(b->at(0, 0), 0u);
     EXPECT_EQ(b->at(26, 29), 0u);
   }
@@ -117,9 +103,6 @@ TEST(TalvoOilWarning, LampImages) {
 }
 
 TEST(TalvoOilWarning, GoldenLit) {
-  LoadedGauge g("talvo_oil_warning");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{ENGINE_RPM_PERCENT, 0}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {.width = 81, .height = 90}),
-                                         "talvo_oil_warning_lit.png");
+  testing_support::expect_drawing_matches_golden("talvo_oil_warning", {{ENGINE_RPM_PERCENT, 0}},
+                                                 "talvo_oil_warning_lit.png", {.width = 81, .height = 90});
 }

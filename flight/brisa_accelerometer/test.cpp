@@ -4,12 +4,10 @@
 
 #include <cmath>
 #include <limits>
-#include <tuple>
+#include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -28,9 +26,7 @@ const Mark marks[] = {{62.4, {171, 84}},   {624, {226, 99}},   {1248, {262, 145}
                       {1872, {259, 201}},  {2496, {225, 248}}, {3120, {169, 262}},
                       {3744, {116, 245}},  {4368, {85, 199}},  {4992, {81, 144}}};
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements()[1]);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
 
 double towards(PIXPOINT p) { return host::screen_direction(PIVOT, p); }
 
@@ -58,14 +54,11 @@ TEST(BrisaAccelerometer, HeldBetweenTheZeroAndEightMarks) {
 
 TEST(BrisaAccelerometer, PointerOnEveryMark) {
   LoadedGauge g("brisa_accelerometer");
-  const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  ASSERT_EQ(pointer.nonlinearity_count, 9);
-  for (int i = 0; i < 9; ++i) {
+  std::vector<testing_support::TableEntry> table;
+  for (const Mark& m : marks) table.push_back({m.pixel.x, m.pixel.y, m.units});
+  testing_support::expect_calibration_table(pointer_of(g), table);
+  for (std::size_t i = 0; i < std::size(marks); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, marks[i].pixel.x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, marks[i].pixel.y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, marks[i].units);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0);
     g.cycle_with({{NORMAL_ACCELERATION, marks[i].units}});
     EXPECT_NEAR(g.element(1).angle, towards(marks[i].pixel), 1e-9);
   }
@@ -103,43 +96,17 @@ TEST(BrisaAccelerometer, Records) {
   LoadedGauge g("brisa_accelerometer");
   g.instance.cycle();
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_accelerometer");
-  ASSERT_EQ(g.module.elements().size(), 2u);
-  const ELEMENT_HEADER& dial = *g.module.elements()[0];
-  EXPECT_EQ(dial.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(dial.resource_id, 0x100u);
-  EXPECT_EQ(dial.position.x, 0);
-  EXPECT_EQ(dial.position.y, 0);
-  EXPECT_EQ(dial.image_flags, IMAGE_LUMINOUS_DIAL);
-  EXPECT_EQ(dial.special_instrumentation_flags, 0u);
-
-  const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  EXPECT_EQ(pointer.header.element_type, ELEMENT_TYPE_NEEDLE);
-  EXPECT_EQ(pointer.header.resource_id, 0x1100u);
-  EXPECT_EQ(pointer.header.position.x, 170);
-  EXPECT_EQ(pointer.header.position.y, 173);
-  EXPECT_EQ(pointer.header.offset.x, 9);
-  EXPECT_EQ(pointer.header.offset.y, 7);
-  EXPECT_EQ(pointer.header.image_flags, IMAGE_LUMINOUS_DIAL | IMAGE_USE_BRIGHT);
-  EXPECT_EQ(pointer.header.special_instrumentation_flags, 0u);
-  EXPECT_EQ(pointer.header.next_element, nullptr);
-  EXPECT_EQ(pointer.source_var.id, NORMAL_ACCELERATION);
-  EXPECT_EQ(pointer.max_degrees_per_tick, 0);
-
-  for (auto [id, width, height] : {std::tuple{0x100u, 332, 334}, std::tuple{0x1100u, 110, 12}}) {
-    SCOPED_TRACE(id);
-    const host::Bitmap* b = g.module.bitmap(id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, width);
-    EXPECT_EQ(b->height, height);
-  }
+  testing_support::expect_element_chain(
+      g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
+                 {ELEMENT_TYPE_NEEDLE, 0x1100, {170, 173}, {9, 7}, IMAGE_LUMINOUS_DIAL | IMAGE_USE_BRIGHT}});
+  EXPECT_EQ(pointer_of(g).source_var.id, NORMAL_ACCELERATION);
+  EXPECT_EQ(pointer_of(g).max_degrees_per_tick, 0);
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}, {0x1100, 110, 12}});
 }
 
 TEST(BrisaAccelerometer, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_accelerometer");
-  testing_support::expect_mouse_list(g.module, "G-Meter", {});
-  g.instance.click(38, 296);  // the knob is only painted
-  g.instance.hold(170, 173, 3);
-  EXPECT_TRUE(g.events().empty());
+  // The knob is only painted.
+  testing_support::expect_nothing_to_click("brisa_accelerometer", "G-Meter", {38, 296}, {170, 173});
 }
 
 // A white mark where the pointer stands for each g, red at 5, 6 and 7, the
@@ -158,18 +125,15 @@ TEST(BrisaAccelerometer, MarksWhereThePointerStands) {
       EXPECT_GT(mark.luminance(), 180);
     }
   }
-  for (double units : {62.4 + 561.6 / 5, 62.4 + 4 * 561.6 / 5, 624 + 624 / 5.0, 4992 + 624 / 5.0})
-    EXPECT_GT(at(units).luminance(), 150) << "no minor mark at " << units;
-  for (double units : {62.4 + 561.6 / 10, 343.2, 1560.0, 4992 - 624 / 10.0})
-    EXPECT_LT(at(units).luminance(), 40) << "no gap at " << units;
+  testing_support::expect_marks_toward(g.module, pointer, 116,
+                                       {62.4 + 561.6 / 5, 62.4 + 4 * 561.6 / 5, 624 + 624 / 5.0, 4992 + 624 / 5.0},
+                                       {62.4 + 561.6 / 10, 343.2, 1560.0, 4992 - 624 / 10.0}, {.gap_below = 40});
 
   const host::Bitmap& blade = *g.module.bitmap(0x1100);
   for (int x = 14; x <= 105; ++x) EXPECT_GT(testing_support::pixel(blade, x, 7).luminance(), 180) << x;
 }
 
 TEST(BrisaAccelerometer, GoldenHalfwayToOneG) {
-  LoadedGauge g("brisa_accelerometer");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{NORMAL_ACCELERATION, 343.2}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_accelerometer_0_55_g.png");
+  testing_support::expect_drawing_matches_golden("brisa_accelerometer", {{NORMAL_ACCELERATION, 343.2}},
+                                                 "brisa_accelerometer_0_55_g.png");
 }

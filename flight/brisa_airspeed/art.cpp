@@ -6,8 +6,8 @@ using namespace brisa_airspeed;
 
 namespace {
 
-const Calibration kScale(DIAL_CENTRE, MAIN_POINTER_SCALE);
-constexpr Point kPivot = pixel_centre(DIAL_CENTRE);
+const Calibration SCALE(DIAL_CENTRE, MAIN_POINTER_SCALE);
+constexpr Point PIVOT = pixel_centre(DIAL_CENTRE);
 
 // The Mach window at the right: a printed strip behind a fixed index.
 void mach_window(cairo_t* cr) {
@@ -41,28 +41,28 @@ void draw_background(cairo_t* cr) {
   square_case(cr, 0, 0, 332, 334, 16);
   // Three screws: the knob takes the lower left corner.
   for (Point at : {Point{15, 15}, Point{317, 15}, Point{317, 319}}) screw(cr, at, 6);
-  bezel(cr, kPivot, 156, 143);
-  dial_face(cr, kPivot, 143, grey(12));
+  bezel(cr, PIVOT, 156, 143);
+  dial_face(cr, PIVOT, 143, grey(12));
 
-  band(cr, kPivot, 123, 132, kScale.angle(600), kScale.angle(650), RED);
+  band(cr, PIVOT, 123, 132, SCALE.angle(600), SCALE.angle(650), RED);
 
   // Every 10 knots from 50 to 300 and every 25 beyond, longer every 50;
   // below 50 the scale is too close for marks of its own.
   const TickStyle fifty{.inner = 106, .outer = 132, .width = 3.5};
   const TickStyle minor{.inner = 120, .outer = 132, .width = 2};
-  tick(cr, kPivot, kScale.angle(0), fifty);
+  tick(cr, PIVOT, SCALE.angle(0), fifty);
   for (int knots = 50; knots <= 650; knots += 5) {
-    if (knots % 50 == 0) tick(cr, kPivot, kScale.angle(knots), fifty);
+    if (knots % 50 == 0) tick(cr, PIVOT, SCALE.angle(knots), fifty);
     else if ((knots < 300 && knots % 10 == 0) || (knots > 300 && knots % 25 == 0))
-      tick(cr, kPivot, kScale.angle(knots), minor);
+      tick(cr, PIVOT, SCALE.angle(knots), minor);
   }
   const TextStyle numerals{.size = 19, .face = "DejaVu Sans"};
   for (int knots = 100; knots <= 600; knots += 100)
-    numeral(cr, kPivot, 88, kScale.angle(knots), std::to_string(knots), numerals);
-  text_centred(cr, {kPivot.x, kPivot.y - 46}, "KNOTS", {.size = 11, .colour = grey(210)});
+    numeral(cr, PIVOT, 88, SCALE.angle(knots), std::to_string(knots), numerals);
+  text_centred(cr, {PIVOT.x, PIVOT.y - 46}, "KNOTS", {.size = 11, .colour = grey(210)});
 
   mach_window(cr);
-  glass_glare(cr, kPivot, 143);
+  glass_glare(cr, PIVOT, 143);
 
   const Point knob{32, 297};
   knurled_knob(cr, knob, 31, 30, grey(45));

@@ -69,9 +69,7 @@ const Pointer pointers[] = {
       {650, {126, 73}}}},
 };
 
-const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements().at(index));
-}
+const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) { return g.record<ELEMENT_NEEDLE>(index); }
 
 }  // namespace
 
@@ -97,14 +95,12 @@ TEST(BrisaAirspeed, ElementChainAsDeclared) {
 TEST(BrisaAirspeed, EachPointerOnEveryMarkOfItsTable) {
   for (const Pointer& p : pointers) {
     LoadedGauge g("brisa_airspeed");
+    SCOPED_TRACE(p.element);
     const ELEMENT_NEEDLE& record = needle_record(g, p.element);
-    ASSERT_EQ(record.nonlinearity_count, static_cast<SINT32>(p.table.size())) << p.element;
-    for (std::size_t i = 0; i < p.table.size(); ++i) {
-      const Mark& mark = p.table[i];
-      EXPECT_EQ(record.nonlinearity[i].point.x, mark.pixel.x) << p.element << " #" << i;
-      EXPECT_EQ(record.nonlinearity[i].point.y, mark.pixel.y) << p.element << " #" << i;
-      EXPECT_EQ(record.nonlinearity[i].value, mark.knots) << p.element << " #" << i;
-      EXPECT_EQ(record.nonlinearity[i].degrees, 0.0);
+    std::vector<testing_support::TableEntry> table;
+    for (const Mark& mark : p.table) table.push_back({mark.pixel.x, mark.pixel.y, mark.knots});
+    testing_support::expect_calibration_table(record, table);
+    for (const Mark& mark : p.table) {
       g.cycle_with({{p.token, mark.knots * p.units_per_knot}});
       EXPECT_EQ(g.element(p.element).values[0], mark.knots);
       EXPECT_NEAR(g.element(p.element).angle, host::screen_direction(record.header.position, mark.pixel), 1e-9)
@@ -210,10 +206,9 @@ TEST(BrisaAirspeedArt, BitmapsAtTheirSizesPointingRight) {
   };
   for (const Expected& e : {Expected{0x1100, 153, 27, {41, 16}, 4}, {0x1200, 200, 29, {84, 16}, 21},
                             {0x1300, 130, 12, {2, 5}, 113}}) {
+    testing_support::expect_bitmap_extents(g.module, {{e.id, e.width, e.height}});
     const host::Bitmap* bitmap = g.module.bitmap(e.id);
     ASSERT_NE(bitmap, nullptr) << e.id;
-    EXPECT_EQ(bitmap->width, e.width) << e.id;
-    EXPECT_EQ(bitmap->height, e.height) << e.id;
     // Solid out to the tip along the pivot row (past the main pointer's ring).
     for (int x = e.drawn_from; x < e.width - 2; ++x) EXPECT_NE(bitmap->at(x, e.pivot.y), 0u) << e.id << " at " << x;
     EXPECT_EQ(bitmap->at(0, 0), 0u);

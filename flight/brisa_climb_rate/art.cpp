@@ -12,51 +12,51 @@ using namespace brisa_climb_rate;
 
 namespace {
 
-const Calibration kScale(POINTER_AT, CLIMB_SCALE);
-constexpr Point kPivot = pixel_centre(POINTER_AT);
+const Calibration SCALE(POINTER_AT, CLIMB_SCALE);
+constexpr Point PIVOT = pixel_centre(POINTER_AT);
 
-constexpr double kTickInner = 108, kMajorOuter = 128, kMinorOuter = 120, kNumerals = 90;
+constexpr double TICK_INNER = 108, MAJOR_OUTER = 128, MINOR_OUTER = 120, NUMERALS = 90;
 
 // Both halves carry the same marks: every 100 to 1,000, every 250 to 2,000,
 // every 500 to 5,000, and the numbered ones.
 void draw_half_scale(cairo_t* cr, double sign) {
-  const TickStyle minor{.inner = kTickInner, .outer = kMinorOuter, .width = 1.5};
-  const TickStyle major{.inner = kTickInner, .outer = kMajorOuter, .width = 4};
-  for (int rate = 100; rate < 1000; rate += 100) tick(cr, kPivot, kScale.angle(sign * rate), minor);
-  for (int rate = 1250; rate < 2000; rate += 250) tick(cr, kPivot, kScale.angle(sign * rate), minor);
-  const TickStyle five_hundreds{.inner = kTickInner, .outer = kMinorOuter, .width = 2};
-  for (int rate = 2500; rate <= 5000; rate += 500) tick(cr, kPivot, kScale.angle(sign * rate), five_hundreds);
+  const TickStyle minor{.inner = TICK_INNER, .outer = MINOR_OUTER, .width = 1.5};
+  const TickStyle major{.inner = TICK_INNER, .outer = MAJOR_OUTER, .width = 4};
+  for (int rate = 100; rate < 1000; rate += 100) tick(cr, PIVOT, SCALE.angle(sign * rate), minor);
+  for (int rate = 1250; rate < 2000; rate += 250) tick(cr, PIVOT, SCALE.angle(sign * rate), minor);
+  const TickStyle five_hundreds{.inner = TICK_INNER, .outer = MINOR_OUTER, .width = 2};
+  for (int rate = 2500; rate <= 5000; rate += 500) tick(cr, PIVOT, SCALE.angle(sign * rate), five_hundreds);
   const struct {
     int rate;
     const char* label;
   } numbered[] = {{500, ".5"}, {1000, "1"}, {2000, "2"}, {4000, "4"}, {6000, "6"}};
   for (const auto& mark : numbered) {
-    const double angle = kScale.angle(sign * mark.rate);
-    tick(cr, kPivot, angle, major);
-    numeral(cr, kPivot, kNumerals, angle, mark.label, {.size = 24});
+    const double angle = SCALE.angle(sign * mark.rate);
+    tick(cr, PIVOT, angle, major);
+    numeral(cr, PIVOT, NUMERALS, angle, mark.label, {.size = 24});
   }
 }
 
 void draw_dial(cairo_t* cr) {
-  round_case(cr, kPivot, 157);
-  bezel(cr, kPivot, 155, 146);
-  dial_face(cr, kPivot, 146, grey(12));
+  round_case(cr, PIVOT, 157);
+  bezel(cr, PIVOT, 155, 146);
+  dial_face(cr, PIVOT, 146, grey(12));
 
-  tick(cr, kPivot, kScale.angle(0), {.inner = kTickInner - 4, .outer = kMajorOuter + 6, .width = 5});
-  numeral(cr, kPivot, kNumerals, kScale.angle(0), "0", {.size = 24});
+  tick(cr, PIVOT, SCALE.angle(0), {.inner = TICK_INNER - 4, .outer = MAJOR_OUTER + 6, .width = 5});
+  numeral(cr, PIVOT, NUMERALS, SCALE.angle(0), "0", {.size = 24});
   draw_half_scale(cr, 1);
   draw_half_scale(cr, -1);
 
-  const double top = kScale.angle(15000), bottom = kScale.angle(-15000);
-  arc_line(cr, kPivot, kMajorOuter, top, bottom, 3, DIAL_WHITE);
-  tick(cr, kPivot, top, {.inner = kTickInner, .outer = kMajorOuter + 1.5, .width = 3});
-  tick(cr, kPivot, bottom, {.inner = kTickInner, .outer = kMajorOuter + 1.5, .width = 3});
+  const double top = SCALE.angle(15000), bottom = SCALE.angle(-15000);
+  arc_line(cr, PIVOT, MAJOR_OUTER, top, bottom, 3, DIAL_WHITE);
+  tick(cr, PIVOT, top, {.inner = TICK_INNER, .outer = MAJOR_OUTER + 1.5, .width = 3});
+  tick(cr, PIVOT, bottom, {.inner = TICK_INNER, .outer = MAJOR_OUTER + 1.5, .width = 3});
 
-  text_centred(cr, {kPivot.x - 48, kPivot.y - 40}, "UP", {.size = 15});
-  text_centred(cr, {kPivot.x - 42, kPivot.y + 40}, "DOWN", {.size = 15});
-  text_centred(cr, {kPivot.x + 16, kPivot.y - 58}, "CLIMB", {.size = 18});
-  text_centred(cr, {kPivot.x + 16, kPivot.y - 38}, "1000 FT PER MIN", {.size = 9});
-  glass_glare(cr, kPivot, 146);
+  text_centred(cr, {PIVOT.x - 48, PIVOT.y - 40}, "UP", {.size = 15});
+  text_centred(cr, {PIVOT.x - 42, PIVOT.y + 40}, "DOWN", {.size = 15});
+  text_centred(cr, {PIVOT.x + 16, PIVOT.y - 58}, "CLIMB", {.size = 18});
+  text_centred(cr, {PIVOT.x + 16, PIVOT.y - 38}, "1000 FT PER MIN", {.size = 9});
+  glass_glare(cr, PIVOT, 146);
 }
 
 // White letters OFF on a red flag, with a dark rim so it reads over the dial.

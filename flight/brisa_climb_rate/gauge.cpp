@@ -15,18 +15,6 @@ MODULE_VAR globals[] = {
 const MODULE_VAR& supply_level = globals[0];
 const MODULE_VAR& supply_switch = globals[1];
 
-// The flag hides while the supply holds. Comparisons are so ordered that a
-// level that is not a number counts as supplied, and so does such a switch.
-FLOAT64 FSAPI off_flag(ELEMENT_ICON* flag) {
-  frame::light(flag);
-  const bool supplied = !(supply_level.value < 1) || supply_switch.value != 0;
-  if (supplied)
-    flag->header.image_flags |= IMAGE_HIDDEN;
-  else
-    flag->header.image_flags &= ~IMAGE_HIDDEN;
-  return frame::bound_value(flag);
-}
-
 extern ELEMENT_NEEDLE pointer;
 extern ELEMENT_ICON flag;
 
@@ -48,7 +36,7 @@ ELEMENT_NEEDLE pointer = frame::needle({
 ELEMENT_ICON flag = frame::icon({
     .bitmap = OFF_FLAG_BITMAP,
     .position = OFF_FLAG_AT,
-    .callback = off_flag,
+    .callback = frame::off_flag<supply_level, supply_switch, 1.0>,
 });
 
 MOUSERECT mouse_areas[] = {

@@ -28,10 +28,8 @@ const std::vector<Point> scale = {
     {201, 281, -3000},  {244, 257, -4000},  {268, 228, -5000},  {283, 192, -15000},
 };
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
-const ELEMENT_ICON& flag_of(const LoadedGauge& g) { return *reinterpret_cast<const ELEMENT_ICON*>(g.element(2).element); }
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
+const ELEMENT_ICON& flag_of(const LoadedGauge& g) { return g.record<ELEMENT_ICON>(2); }
 
 double direction_to(int x, int y) { return host::screen_direction(DIAL_CENTRE, {x, y}); }
 
@@ -51,21 +49,14 @@ TEST(BrisaClimbRate, ElementChainAsDeclared) {
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
   testing_support::expect_calibration_table(pointer, scale);
 
-  const ELEMENT_ICON& flag = flag_of(g);
-  EXPECT_EQ(flag.source_var.id, 0u);
-  EXPECT_EQ(flag.switch_type, 3);
-  EXPECT_EQ(flag.switch_count, 2);
+  testing_support::expect_icon_record(flag_of(g), 0);
 
   testing_support::expect_bitmap_extents(g.module, {{0x1300, 332, 334}, {0x1400, 147, 23}, {0x1200, 68, 30}});
   EXPECT_EQ(g.module.bitmap(0x1201), nullptr) << "the flag's second image is declared, not carried";
 }
 
 TEST(BrisaClimbRate, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_climb_rate");
-  testing_support::expect_mouse_list(g.module, "Vertical Speed Indicator", {});
-  g.instance.click(174, 174);
-  g.instance.hold(100, 70, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_climb_rate", "Vertical Speed Indicator", {174, 174}, {100, 70});
 }
 
 TEST(BrisaClimbRate, FeetPerMinuteHeldBetweenMinus4000And12000) {
@@ -110,34 +101,19 @@ TEST(BrisaClimbRate, PointerOnItsMarks) {
 }
 
 TEST(BrisaClimbRate, OffFlagShowsWithoutSupply) {
-  struct Case {
-    const char* what;
-    double level, supply_switch;
-    bool flag_shown;
-  };
-  const Case cases[] = {
-      {"no supply", 0, 0, true},
-      {"level just short of 1", 0.99, 0, true},
-      {"negative level", -5, 0, true},
-      {"level of exactly 1", 1, 0, false},
-      {"full level", 24, 0, false},
-      {"switch on", 0, 1, false},
-      {"switch reads -1", 0, -1, false},
-      {"level not a number", NaN, 0, false},
-      {"switch not a number", 0, NaN, false},
-      {"flag back after the supply goes", 0.5, 0, true},
-  };
-  LoadedGauge g("brisa_climb_rate");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
-    const FLAGS32 flags = flag_of(g).header.image_flags;
-    EXPECT_EQ(g.element(2).visible, c.flag_shown);
-    EXPECT_EQ(flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.flag_shown ? 0 : IMAGE_HIDDEN));
-    EXPECT_EQ(g.element(2).values[0], 0.0);
-    EXPECT_EQ(g.element(2).image, 0);
-    EXPECT_EQ(g.element(2).resource_drawn, 0x1200u);
-  }
+  testing_support::expect_off_flag("brisa_climb_rate", 2, 0x1200,
+                                   {
+                                       {"no supply", 0, 0, true},
+                                       {"level just short of 1", 0.99, 0, true},
+                                       {"negative level", -5, 0, true},
+                                       {"level of exactly 1", 1, 0, false},
+                                       {"full level", 24, 0, false},
+                                       {"switch on", 0, 1, false},
+                                       {"switch reads -1", 0, -1, false},
+                                       {"level not a number", NaN, 0, false},
+                                       {"switch not a number", 0, NaN, false},
+                                       {"flag back after the supply goes", 0.5, 0, true},
+                                   });
 }
 
 TEST(BrisaClimbRate, OffFlagShowsBeforeTheFirstRefresh) {

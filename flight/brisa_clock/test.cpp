@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
 #include "render.h"
 
@@ -22,93 +22,40 @@ constexpr PIXPOINT CENTRE{156, 149};
 
 double towards(PIXPOINT point) { return host::screen_direction(CENTRE, point); }
 
-template <class Record>
-const Record& record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
-}
-
 }  // namespace
 
 TEST(BrisaClock, Records) {
   LoadedGauge g("brisa_clock");
   EXPECT_EQ(g.module.name(), "brisa_clock");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-    FLAGS32 flags;
-  };
-  const Element chain[] = {
+  testing_support::expect_element_chain(g.module, {
       {ELEMENT_TYPE_STATIC_IMAGE, 0x1400, {0, 0}, {0, 0}, 0x4083},
       {ELEMENT_TYPE_STRING, NO_RESOURCE, {125, 186}, {0, 0}, 0x83},
       {ELEMENT_TYPE_NEEDLE, 0x1100, {156, 149}, {14, 13}, 0x83},
       {ELEMENT_TYPE_NEEDLE, 0x1200, {156, 149}, {15, 13}, 0x83},
       {ELEMENT_TYPE_NEEDLE, 0x1300, {156, 149}, {54, 8}, 0x83},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind);
-    EXPECT_EQ(e.resource_id, chain[i].bitmap);
-    EXPECT_EQ(e.position.x, chain[i].position.x);
-    EXPECT_EQ(e.position.y, chain[i].position.y);
-    EXPECT_EQ(e.offset.x, chain[i].offset.x);
-    EXPECT_EQ(e.offset.y, chain[i].offset.y);
-    EXPECT_EQ(e.image_flags, chain[i].flags);
-    EXPECT_EQ(e.special_instrumentation_flags, 0u);
-  }
-
-  const auto& readout = record<ELEMENT_STRING>(g, READOUT);
-  EXPECT_EQ(readout.source_var[0].id, READOUT_VALUE);
-  EXPECT_EQ(readout.source_var[1].id, 0u);
-  EXPECT_EQ(readout.source_var[2].id, 0u);
-  EXPECT_EQ(readout.box_size.x, 183);
-  EXPECT_EQ(readout.box_size.y, 34);
-  EXPECT_EQ(readout.fg_color, 0xFFFFFFu);
-  EXPECT_EQ(readout.bg_color, 0u);
-  EXPECT_EQ(readout.hilite_color, 0u);
-  EXPECT_STREQ(readout.font_name, "Courier New");
-  EXPECT_EQ(readout.font_weight, 400);
-  EXPECT_EQ(readout.char_set, 1);
-  EXPECT_EQ(readout.font_size, 0);
-  EXPECT_EQ(readout.draw_text_flags, 0x4240u);
+  });
+  testing_support::expect_string_record(g.record<ELEMENT_STRING>(READOUT),
+                                        {READOUT_VALUE, {183, 34}, 0xFFFFFF, "Courier New", 400});
 
   struct Needle {
     std::size_t index;
     ID token;
-    NONLINEARITY table[5];
+    std::vector<testing_support::TableEntry> table;
   };
   const Needle hands[] = {
-      {HOUR_HAND, HOUR, {{{158, 50}, 0, 0}, {{254, 148}, 3, 0}, {{157, 248}, 6, 0}, {{60, 148}, 9, 0}, {{155, 46}, 12, 0}}},
-      {MINUTE_HAND, MINUTE, {{{158, 47}, 0, 0}, {{255, 148}, 15, 0}, {{156, 247}, 30, 0}, {{56, 148}, 45, 0}, {{155, 47}, 59, 0}}},
-      {SECOND_HAND, SECOND, {{{158, 51}, 0, 0}, {{257, 148}, 15, 0}, {{156, 248}, 30, 0}, {{57, 148}, 45, 0}, {{155, 41}, 59, 0}}},
+      {HOUR_HAND, HOUR, {{158, 50, 0}, {254, 148, 3}, {157, 248, 6}, {60, 148, 9}, {155, 46, 12}}},
+      {MINUTE_HAND, MINUTE, {{158, 47, 0}, {255, 148, 15}, {156, 247, 30}, {56, 148, 45}, {155, 47, 59}}},
+      {SECOND_HAND, SECOND, {{158, 51, 0}, {257, 148, 15}, {156, 248, 30}, {57, 148, 45}, {155, 41, 59}}},
   };
   for (const Needle& n : hands) {
     SCOPED_TRACE(n.index + 1);
-    const auto& needle = record<ELEMENT_NEEDLE>(g, n.index);
+    const auto& needle = g.record<ELEMENT_NEEDLE>(n.index);
     EXPECT_EQ(needle.source_var.id, n.token);
     EXPECT_EQ(needle.max_degrees_per_tick, 0);
-    ASSERT_EQ(needle.nonlinearity_count, 5);
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(needle.nonlinearity[i].point.x, n.table[i].point.x);
-      EXPECT_EQ(needle.nonlinearity[i].point.y, n.table[i].point.y);
-      EXPECT_EQ(needle.nonlinearity[i].value, n.table[i].value);
-      EXPECT_EQ(needle.nonlinearity[i].degrees, 0);
-    }
+    testing_support::expect_calibration_table(needle, n.table);
   }
-
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  for (const Art& a : {Art{0x1400, 303, 302}, {0x1100, 88, 23}, {0x1200, 116, 23}, {0x1300, 155, 15}}) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
+  testing_support::expect_bitmap_extents(g.module,
+                                         {{0x1400, 303, 302}, {0x1100, 88, 23}, {0x1200, 116, 23}, {0x1300, 155, 15}});
 }
 
 TEST(BrisaClock, ReadoutPrintsFiveCharactersWithTwoDecimals) {
@@ -223,16 +170,14 @@ TEST(BrisaClock, ReadoutHalvesStepTheValue) {
 // 6 and 9, with nothing between them.
 TEST(BrisaClock, DialMarksWhereTheHandsPoint) {
   LoadedGauge g("brisa_clock");
-  const auto& minute_hand = record<ELEMENT_NEEDLE>(g, MINUTE_HAND);
-  const auto& second_hand = record<ELEMENT_NEEDLE>(g, SECOND_HAND);
-  const auto& hour_hand = record<ELEMENT_NEEDLE>(g, HOUR_HAND);
-  for (int m = 0; m < 59; ++m) {
-    SCOPED_TRACE(m);
-    EXPECT_GT(testing_support::dial_pixel_toward(g.module, minute_hand, m, 106).luminance(), 150);
-    EXPECT_GT(testing_support::dial_pixel_toward(g.module, second_hand, m, 106).luminance(), 150);
-    EXPECT_LT(testing_support::dial_pixel_toward(g.module, minute_hand, m + 0.5, 106).luminance(), 60);
-  }
-  EXPECT_GT(testing_support::dial_pixel_toward(g.module, minute_hand, 59, 110).luminance(), 150);
+  const auto& minute_hand = g.record<ELEMENT_NEEDLE>(MINUTE_HAND);
+  const auto& second_hand = g.record<ELEMENT_NEEDLE>(SECOND_HAND);
+  const auto& hour_hand = g.record<ELEMENT_NEEDLE>(HOUR_HAND);
+  std::vector<double> minutes, half_minutes;
+  for (int m = 0; m < 59; ++m) minutes.push_back(m), half_minutes.push_back(m + 0.5);
+  testing_support::expect_marks_toward(g.module, minute_hand, 106, minutes, half_minutes);
+  testing_support::expect_marks_toward(g.module, second_hand, 106, minutes);
+  testing_support::expect_marks_toward(g.module, minute_hand, 110, {59});
 
   // The brightest dial pixel within a few pixels of the point 81 pixels out
   // in the hour hand's direction.
@@ -252,8 +197,6 @@ TEST(BrisaClock, DialMarksWhereTheHandsPoint) {
 }
 
 TEST(BrisaClock, DrawsAsRecorded) {
-  LoadedGauge g("brisa_clock");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{HOUR, 10}, {MINUTE, 10}, {SECOND, 40}, {READOUT_VALUE, 12.75}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_clock_10_10_40.png");
+  testing_support::expect_drawing_matches_golden("brisa_clock", {{HOUR, 10}, {MINUTE, 10}, {SECOND, 40}, {READOUT_VALUE, 12.75}},
+                                                 "brisa_clock_10_10_40.png");
 }

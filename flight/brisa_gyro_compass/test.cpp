@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
+#include <vector>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
 #include "render.h"
 
@@ -31,9 +30,7 @@ const Mark bug_scale[] = {{0, {149, 36}}, {90, {261, 151}}, {180, {149, 264}}, {
 
 double towards(PIXPOINT p) { return host::screen_direction(PIVOT, p); }
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements()[POINTER]);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(POINTER); }
 
 }  // namespace
 
@@ -121,83 +118,35 @@ TEST(BrisaGyroCompass, Records) {
   LoadedGauge g("brisa_gyro_compass");
   g.instance.cycle();
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_gyro_compass");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-    FLAGS32 flags_after_a_pass;
-  };
-  const Element chain[] = {
+  testing_support::expect_element_chain(g.module, {
       {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x4083},
       {ELEMENT_TYPE_SPRITE, 0x1400, {0, 0}, {150, 150}, 0x4087},
       {ELEMENT_TYPE_NEEDLE, 0x1200, {150, 152}, {92, 13}, 0x87},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER* e = g.module.elements()[i];
-    EXPECT_EQ(e->element_type, chain[i].kind);
-    EXPECT_EQ(e->resource_id, chain[i].bitmap);
-    EXPECT_EQ(e->position.x, chain[i].position.x);
-    EXPECT_EQ(e->position.y, chain[i].position.y);
-    EXPECT_EQ(e->offset.x, chain[i].offset.x);
-    EXPECT_EQ(e->offset.y, chain[i].offset.y);
-    EXPECT_EQ(e->image_flags, chain[i].flags_after_a_pass);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
-  }
-  EXPECT_EQ(g.module.elements()[POINTER]->next_element, nullptr);
-
-  const auto& card = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[CARD]);
-  EXPECT_EQ(card.x.source_var.id, 0u);
-  EXPECT_EQ(card.x.scale, 0);
-  EXPECT_EQ(card.y.source_var.id, 0u);
-  EXPECT_EQ(card.y.scale, 0);
-  EXPECT_EQ(card.angle.source_var.id, HEADING);
-  EXPECT_EQ(card.angle.scale, 1);
-  EXPECT_EQ(card.texture_scale_x, 1.0f);
-  EXPECT_EQ(card.texture_scale_y, 1.0f);
+  });
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(CARD), {0, 0}, {0, 0}, {HEADING, 1});
 
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
   EXPECT_EQ(pointer.source_var.id, SELECTED_HEADING);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0);
-  ASSERT_EQ(pointer.nonlinearity_count, 5);
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, bug_scale[i].pixel.x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, bug_scale[i].pixel.y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, bug_scale[i].relative);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0);
-  }
+  std::vector<testing_support::TableEntry> table;
+  for (const Mark& m : bug_scale) table.push_back({m.pixel.x, m.pixel.y, m.relative});
+  testing_support::expect_calibration_table(pointer, table);
 }
 
 TEST(BrisaGyroCompass, ArtworkSizesAndWindow) {
   LoadedGauge g("brisa_gyro_compass");
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  for (const Art& a : {Art{0x100, 302, 306}, Art{0x1400, 302, 306}, Art{0x1401, 302, 306}, Art{0x1200, 215, 23}}) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
+  testing_support::expect_bitmap_extents(g.module,
+                                         {{0x100, 302, 306}, {0x1400, 302, 306}, {0x1401, 302, 306}, {0x1200, 215, 23}});
 
   // The window is the disc of columns and rows 27 to 274, and all of it.
   const host::Bitmap& ring = *g.module.bitmap(0x1401);
-  int left = 1000, right = -1, top = 1000, bottom = -1, inside_not_window = 0;
+  testing_support::expect_pixel_extent(g.module, 0x1401, testing_support::window_pixel, {27, 27, 274, 274});
+  int inside_not_window = 0;
   for (int y = 0; y < ring.height; ++y)
     for (int x = 0; x < ring.width; ++x) {
-      const bool window = ring.at(x, y) == 0x010101u;
-      if (window) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
       const double dx = x + 0.5 - 151, dy = y + 0.5 - 151;
-      if (dx * dx + dy * dy < 122 * 122 && !window) ++inside_not_window;
+      if (dx * dx + dy * dy < 122 * 122 && !testing_support::window_pixel(ring.at(x, y))) ++inside_not_window;
     }
-  EXPECT_EQ(left, 27);
-  EXPECT_EQ(right, 274);
-  EXPECT_EQ(top, 27);
-  EXPECT_EQ(bottom, 274);
   EXPECT_EQ(inside_not_window, 0);
   EXPECT_EQ(ring.at(0, 0), 0u);
   EXPECT_EQ(ring.at(301, 305), 0u);
@@ -257,11 +206,10 @@ TEST(BrisaGyroCompass, PointerHeadOverTheBugHeading) {
   for (double relative : {0.0, 45.0, 90.0, 200.0, 300.0}) {
     SCOPED_TRACE(relative);
     const host::Image image = compass.draw(120, 120 + relative);
-    const double a = compass.loaded.element(POINTER).angle * std::numbers::pi / 180;
+    const double degrees = compass.loaded.element(POINTER).angle;
     for (double r : {20.0, 60.0, 100.0, 112.0}) {
-      const int x = static_cast<int>(std::floor(PIVOT.x + 0.5 + r * std::cos(a)));
-      const int y = static_cast<int>(std::floor(PIVOT.y + 0.5 + r * std::sin(a)));
-      const host::Rgba p = image.pixel(x, y);
+      const PIXPOINT at = testing_support::pixel_toward(PIVOT.x + 0.5, PIVOT.y + 0.5, degrees, r);
+      const host::Rgba p = image.pixel(at.x, at.y);
       EXPECT_TRUE(amber(p)) << "no pointer " << r << " px out: " << +p.r << "," << +p.g << "," << +p.b;
     }
     // The card's mark for the bug heading is that direction from the card centre.
@@ -270,6 +218,6 @@ TEST(BrisaGyroCompass, PointerHeadOverTheBugHeading) {
 }
 
 TEST(BrisaGyroCompass, GoldenHeading90Bug180) {
-  DrawnCompass compass;
-  testing_support::expect_matches_golden(compass.draw(90, 180), "brisa_gyro_compass_heading_090_bug_180.png");
+  testing_support::expect_drawing_matches_golden("brisa_gyro_compass", {{HEADING, 90}, {SELECTED_HEADING, 180}},
+                                                 "brisa_gyro_compass_heading_090_bug_180.png");
 }

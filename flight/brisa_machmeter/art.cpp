@@ -11,32 +11,32 @@ using namespace brisa_machmeter;
 
 namespace {
 
-const Calibration kScale(POINTER_AT, MACH_SCALE);
-constexpr Point kPivot = pixel_centre(POINTER_AT);
+const Calibration SCALE(POINTER_AT, MACH_SCALE);
+constexpr Point PIVOT = pixel_centre(POINTER_AT);
 
 void draw_dial(cairo_t* cr) {
-  round_case(cr, kPivot, 111);
-  bezel(cr, kPivot, 109, 102);
-  dial_face(cr, kPivot, 102, grey(12));
+  round_case(cr, PIVOT, 111);
+  bezel(cr, PIVOT, 109, 102);
+  dial_face(cr, PIVOT, 102, grey(12));
 
   const TickStyle major{.inner = 86, .outer = 100, .width = 3};
   const TickStyle half{.inner = 89, .outer = 99, .width = 2};
   const TickStyle hundredth{.inner = 92, .outer = 99, .width = 1.2};
   // The top tick: where the pointer rests for anything below .7.
-  tick(cr, kPivot, kScale.angle(0), major);
+  tick(cr, PIVOT, SCALE.angle(0), major);
   // 1.3 is beyond the last point: the panel carries the last step on.
   for (int h = 70; h <= 130; ++h) {
     const TickStyle& style = h % 10 == 0 ? major : h % 5 == 0 ? half : hundredth;
-    tick(cr, kPivot, kScale.angle(h / 100.0), style);
+    tick(cr, PIVOT, SCALE.angle(h / 100.0), style);
   }
   // The limit the pointer goes no further than.
-  tick(cr, kPivot, kScale.angle(1.2), {.inner = 86, .outer = 101, .width = 4, .colour = RED});
+  tick(cr, PIVOT, SCALE.angle(1.2), {.inner = 86, .outer = 101, .width = 4, .colour = RED});
 
   const TextStyle numerals{.size = 17};
   const char* const labels[] = {".7", ".8", ".9", "1.0", "1.1", "1.2", "1.3"};
-  for (int i = 0; i < 7; ++i) numeral(cr, kPivot, 68, kScale.angle(0.7 + 0.1 * i), labels[i], numerals);
-  text_centred(cr, {kPivot.x, kPivot.y + 38}, "MACH", {.size = 15});
-  glass_glare(cr, kPivot, 102);
+  for (int i = 0; i < 7; ++i) numeral(cr, PIVOT, 68, SCALE.angle(0.7 + 0.1 * i), labels[i], numerals);
+  text_centred(cr, {PIVOT.x, PIVOT.y + 38}, "MACH", {.size = 15});
+  glass_glare(cr, PIVOT, 102);
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ double mach(double metres_per_second, double speed_of_sound_knots) {
   return metres_per_second * 3.6 * 0.5396 / speed_of_sound_knots;
 }
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.element(1).element);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(1); }
 
 }  // namespace
 
@@ -51,11 +49,7 @@ TEST(BrisaMachmeter, ElementChainAsDeclared) {
 }
 
 TEST(BrisaMachmeter, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_machmeter");
-  testing_support::expect_mouse_list(g.module, "Machmeter", {});
-  g.instance.click(123, 120);
-  g.instance.hold(60, 60, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_machmeter", "Machmeter", {123, 120}, {60, 60});
 }
 
 TEST(BrisaMachmeter, MachNumberFromAirspeedAndTemperature) {

@@ -14,18 +14,6 @@ MODULE_VAR globals[] = {
 const MODULE_VAR& supply_level = globals[0];
 const MODULE_VAR& supply_switch = globals[1];
 
-// The flag hides while the supply holds. Comparisons are so ordered that a
-// level that is not a number counts as supplied, and so does such a switch.
-FLOAT64 FSAPI off_flag(ELEMENT_ICON* flag) {
-  frame::light(flag);
-  const bool supplied = !(supply_level.value < WORKING_SUPPLY_LEVEL) || supply_switch.value != 0;
-  if (supplied)
-    flag->header.image_flags |= IMAGE_HIDDEN;
-  else
-    flag->header.image_flags &= ~IMAGE_HIDDEN;
-  return frame::bound_value(flag);
-}
-
 extern ELEMENT_NEEDLE turn_pointer;
 extern ELEMENT_SLIDER ball;
 extern ELEMENT_ICON flag;
@@ -56,7 +44,7 @@ ELEMENT_SLIDER ball = frame::slider({
 ELEMENT_ICON flag = frame::icon({
     .bitmap = OFF_FLAG_BITMAP,
     .position = OFF_FLAG_AT,
-    .callback = off_flag,
+    .callback = frame::off_flag<supply_level, supply_switch, WORKING_SUPPLY_LEVEL>,
 });
 
 MOUSERECT mouse_areas[] = {

@@ -7,9 +7,7 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
-#include "render.h"
 
 using testing_support::Colour;
 using testing_support::LoadedGauge;
@@ -23,9 +21,7 @@ constexpr PIXPOINT PIVOT{170, 170}, UPPER_LEFT{117, 87}, UPPER_RIGHT{220, 87};
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) {
-  return *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements()[POINTER]);
-}
+const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<ELEMENT_NEEDLE>(POINTER); }
 
 double towards(PIXPOINT p) { return host::screen_direction(PIVOT, p); }
 
@@ -83,33 +79,20 @@ TEST(BrisaTurnSlip, BallSlidesWithoutStops) {
 }
 
 TEST(BrisaTurnSlip, OffFlagShowsWithoutSupply) {
-  struct Case {
-    const char* what;
-    double level, supply_switch;
-    bool shown;
-  };
-  const Case cases[] = {
-      {"no supply", 0, 0, true},
-      {"level 1, enough for the climb indicator only", 1, 0, true},
-      {"level just short of 5", 4.9, 0, true},
-      {"negative level", -5, 0, true},
-      {"level of exactly 5", 5, 0, false},
-      {"full level", 24, 0, false},
-      {"switch on", 0, 1, false},
-      {"switch reads -1", 0, -1, false},
-      {"level not a number", NaN, 0, false},
-      {"switch not a number", 0, NaN, false},
-      {"flag back after the supply goes", 4.99, 0, true},
-  };
-  LoadedGauge g("brisa_turn_slip");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    g.cycle_with({{SUPPLY_LEVEL, c.level}, {SUPPLY_SWITCH, c.supply_switch}});
-    EXPECT_EQ(g.element(FLAG).visible, c.shown);
-    EXPECT_EQ(g.element(FLAG).element->image_flags, IMAGE_DIAL | IMAGE_USE_BRIGHT | (c.shown ? 0 : IMAGE_HIDDEN));
-    EXPECT_EQ(g.element(FLAG).values[0], 0);
-    EXPECT_EQ(g.element(FLAG).resource_drawn, 0x1400u);
-  }
+  testing_support::expect_off_flag("brisa_turn_slip", FLAG, 0x1400,
+                                   {
+                                       {"no supply", 0, 0, true},
+                                       {"level 1, enough for the climb indicator only", 1, 0, true},
+                                       {"level just short of 5", 4.9, 0, true},
+                                       {"negative level", -5, 0, true},
+                                       {"level of exactly 5", 5, 0, false},
+                                       {"full level", 24, 0, false},
+                                       {"switch on", 0, 1, false},
+                                       {"switch reads -1", 0, -1, false},
+                                       {"level not a number", NaN, 0, false},
+                                       {"switch not a number", 0, NaN, false},
+                                       {"flag back after the supply goes", 4.99, 0, true},
+                                   });
 }
 
 // The supply is the module's, refreshed before the update pass: the flag
@@ -132,90 +115,42 @@ TEST(BrisaTurnSlip, OffFlagFollowsTheModulesSupply) {
 }
 
 TEST(BrisaTurnSlip, TooltipAndNoClickableArea) {
-  LoadedGauge g("brisa_turn_slip");
-  testing_support::expect_mouse_list(g.module, "Turn & Bank", {});
-  g.instance.click(170, 170);
-  g.instance.hold(110, 80, 3);
-  EXPECT_TRUE(g.events().empty());
+  testing_support::expect_nothing_to_click("brisa_turn_slip", "Turn & Bank", {170, 170}, {110, 80});
 }
 
 TEST(BrisaTurnSlip, Records) {
   LoadedGauge g("brisa_turn_slip");
   g.cycle_with({{SUPPLY_LEVEL, 0}});
   EXPECT_STREQ(g.module.header().gauge_name, "brisa_turn_slip");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-    FLAGS32 flags_after_a_pass;
-  };
-  const Element chain[] = {
+  testing_support::expect_element_chain(g.module, {
       {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x83},
       {ELEMENT_TYPE_NEEDLE, 0x1100, {170, 170}, {14, 16}, 0x87},
       {ELEMENT_TYPE_SLIDER, 0x1300, {160, 223}, {0, 0}, 0x4087},
       {ELEMENT_TYPE_ICON, 0x1400, {80, 65}, {0, 0}, 0x87},
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER* e = g.module.elements()[i];
-    EXPECT_EQ(e->element_type, chain[i].kind);
-    EXPECT_EQ(e->resource_id, chain[i].bitmap);
-    EXPECT_EQ(e->position.x, chain[i].position.x);
-    EXPECT_EQ(e->position.y, chain[i].position.y);
-    EXPECT_EQ(e->offset.x, chain[i].offset.x);
-    EXPECT_EQ(e->offset.y, chain[i].offset.y);
-    EXPECT_EQ(e->image_flags, chain[i].flags_after_a_pass);
-    EXPECT_EQ(e->special_instrumentation_flags, 0u);
-  }
-  EXPECT_EQ(g.module.elements()[FLAG]->next_element, nullptr);
+  });
 
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
   EXPECT_EQ(pointer.source_var.id, BANK);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0);
-  ASSERT_EQ(pointer.nonlinearity_count, 2);
-  EXPECT_EQ(pointer.nonlinearity[0].point.x, 117);
-  EXPECT_EQ(pointer.nonlinearity[0].point.y, 87);
-  EXPECT_EQ(pointer.nonlinearity[0].value, 20);
-  EXPECT_EQ(pointer.nonlinearity[1].point.x, 220);
-  EXPECT_EQ(pointer.nonlinearity[1].point.y, 87);
-  EXPECT_EQ(pointer.nonlinearity[1].value, -20);
-  EXPECT_EQ(pointer.nonlinearity[0].degrees, 0);
-  EXPECT_EQ(pointer.nonlinearity[1].degrees, 0);
+  testing_support::expect_calibration_table(pointer, {{117, 87, 20}, {220, 87, -20}});
 
-  const auto& ball = *reinterpret_cast<const ELEMENT_SLIDER*>(g.module.elements()[BALL]);
-  EXPECT_EQ(ball.x.source_var.id, BALL_POSITION);
-  EXPECT_EQ(ball.x.scale, 0.374015748031496);
-  EXPECT_EQ(ball.y.source_var.id, 0u);
-  EXPECT_EQ(ball.y.scale, 0);
+  testing_support::expect_slider_record(g.record<ELEMENT_SLIDER>(BALL), {BALL_POSITION, 0.374015748031496}, {0, 0});
 
-  const auto& flag = *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements()[FLAG]);
-  EXPECT_EQ(flag.source_var.id, 0u);
-  EXPECT_EQ(flag.switch_type, 3);
-  EXPECT_EQ(flag.switch_count, 2);
+  testing_support::expect_icon_record(g.record<ELEMENT_ICON>(FLAG), 0);
 
-  struct Size {
-    ID id;
-    int width, height;
-  };
-  for (const Size& s : {Size{0x100, 332, 334}, Size{0x1100, 115, 28}, Size{0x1300, 28, 36}, Size{0x1400, 68, 30},
-                        Size{0x1401, 68, 30}}) {
-    SCOPED_TRACE(s.id);
-    const host::Bitmap* b = g.module.bitmap(s.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, s.width);
-    EXPECT_EQ(b->height, s.height);
-  }
+  testing_support::expect_bitmap_extents(
+      g.module, {{0x100, 332, 334}, {0x1100, 115, 28}, {0x1300, 28, 36}, {0x1400, 68, 30}, {0x1401, 68, 30}});
   EXPECT_EQ(g.module.bitmap(0x1400)->pixels, g.module.bitmap(0x1401)->pixels);
 }
 
 TEST(BrisaTurnSlip, IndexWherePointerStandsAtWingsLevelAndBallInsideItsTube) {
   LoadedGauge g("brisa_turn_slip");
   const ELEMENT_NEEDLE& pointer = pointer_of(g);
-  for (double r : {106.0, 115.0, 130.0})
-    EXPECT_GT(testing_support::dial_pixel_toward(g.module, pointer, 0, r).luminance(), 200) << r;
-  for (double bank : {20.0, -20.0, 10.0, -10.0})
-    EXPECT_LT(testing_support::dial_pixel_toward(g.module, pointer, bank, 115).luminance(), 60) << bank;
+  for (double r : {106.0, 115.0, 130.0}) {
+    SCOPED_TRACE(r);
+    testing_support::expect_marks_toward(g.module, pointer, r, {0}, {}, {.mark_above = 200});
+  }
+  testing_support::expect_marks_toward(g.module, pointer, 115, {}, {20.0, -20.0, 10.0, -10.0});
 
   // From the hub out, the pointer is white to its broad tip, 100 px out at the index.
   const host::Bitmap& blade = *g.module.bitmap(0x1100);
@@ -243,8 +178,6 @@ TEST(BrisaTurnSlip, IndexWherePointerStandsAtWingsLevelAndBallInsideItsTube) {
 }
 
 TEST(BrisaTurnSlip, GoldenBank15BallRight) {
-  LoadedGauge g("brisa_turn_slip");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{SUPPLY_LEVEL, 24}, {BANK, 15}, {BALL_POSITION, 80}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "brisa_turn_slip_bank_15_ball_right.png");
+  testing_support::expect_drawing_matches_golden("brisa_turn_slip", {{SUPPLY_LEVEL, 24}, {BANK, 15}, {BALL_POSITION, 80}},
+                                                 "brisa_turn_slip_bank_15_ball_right.png");
 }

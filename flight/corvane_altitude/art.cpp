@@ -6,8 +6,8 @@ using namespace corvane_altitude;
 
 namespace {
 
-const Calibration kScale(DIAL_CENTRE, ALTITUDE_SCALE);
-constexpr Point kPivot = pixel_centre(DIAL_CENTRE);
+const Calibration SCALE(DIAL_CENTRE, ALTITUDE_SCALE);
+constexpr Point PIVOT = pixel_centre(DIAL_CENTRE);
 
 // Where the panel's glyphs land: fitted to the text box height (the font's
 // ascent and descent fill it), left aligned, in a monospace whose advance is
@@ -22,9 +22,9 @@ constexpr Readout readout(const TextBox& box, int characters) {
 }
 constexpr double SIZE_PER_BOX_HEIGHT = 1 / 1.134;
 constexpr double ADVANCE = 0.6, DIGIT_TOP = 0.164, DIGIT_BOTTOM = 0.843;
-constexpr Readout kAltitudeCounter = readout(ALTITUDE_COUNTER, 5);
-constexpr Readout kHectopascals = readout(HECTOPASCAL_WINDOW, 4);
-constexpr Readout kInches = readout(INCHES_OF_MERCURY_WINDOW, 5);
+constexpr Readout ALTITUDE_READOUT = readout(ALTITUDE_COUNTER, 5);
+constexpr Readout HECTOPASCAL_READOUT = readout(HECTOPASCAL_WINDOW, 4);
+constexpr Readout INCHES_READOUT = readout(INCHES_OF_MERCURY_WINDOW, 5);
 
 double text_width(const Readout& box) { return box.characters * box.height * SIZE_PER_BOX_HEIGHT * ADVANCE; }
 
@@ -46,31 +46,31 @@ void draw_background(cairo_t* cr) {
   square_case(cr, 0, 0, BACKGROUND_SIZE.x, BACKGROUND_SIZE.y, 16);
   // Three screws: the knob takes the lower left corner.
   for (Point at : {Point{15, 15}, Point{295, 15}, Point{295, 297}}) screw(cr, at, 6);
-  bezel(cr, kPivot, 146, 135);
-  dial_face(cr, kPivot, 135, grey(12));
+  bezel(cr, PIVOT, 146, 135);
+  dial_face(cr, PIVOT, 135, grey(12));
 
   // A mark every 20 ft, longer at 50, longest with its numeral every hundred.
   const TickStyle hundred{.inner = 113, .outer = 131, .width = 4.5};
   const TickStyle fifty{.inner = 119, .outer = 131, .width = 3};
   const TickStyle twenty{.inner = 123, .outer = 131, .width = 2};
   for (int feet = 0; feet < 1000; feet += 20)
-    tick(cr, kPivot, kScale.angle(feet), feet % 100 == 0 ? hundred : feet % 50 == 0 ? fifty : twenty);
+    tick(cr, PIVOT, SCALE.angle(feet), feet % 100 == 0 ? hundred : feet % 50 == 0 ? fifty : twenty);
   const TextStyle numerals{.size = 20, .face = "DejaVu Sans"};
   for (int hundreds = 0; hundreds <= 9; ++hundreds)
-    numeral(cr, kPivot, 102, kScale.angle(hundreds * 100), std::to_string(hundreds), numerals);
+    numeral(cr, PIVOT, 102, SCALE.angle(hundreds * 100), std::to_string(hundreds), numerals);
 
   const TextStyle small{.size = 8.5, .colour = grey(200)};
-  text_centred(cr, {kPivot.x, 183}, "100 FEET", small);
+  text_centred(cr, {PIVOT.x, 183}, "100 FEET", small);
 
-  text_window(cr, kAltitudeCounter);
-  text_window(cr, kHectopascals);
-  text_window(cr, kInches);
+  text_window(cr, ALTITUDE_READOUT);
+  text_window(cr, HECTOPASCAL_READOUT);
+  text_window(cr, INCHES_READOUT);
   // The labels go over the setting windows: below them stand the 4 and the 6.
-  text_centred(cr, {kHectopascals.x + text_width(kHectopascals) / 2, kHectopascals.y - 4}, "HPa", small);
-  text_centred(cr, {kInches.x + text_width(kInches) / 2, kInches.y - 4}, "IN HG", small);
+  text_centred(cr, {HECTOPASCAL_READOUT.x + text_width(HECTOPASCAL_READOUT) / 2, HECTOPASCAL_READOUT.y - 4}, "HPa", small);
+  text_centred(cr, {INCHES_READOUT.x + text_width(INCHES_READOUT) / 2, INCHES_READOUT.y - 4}, "IN HG", small);
 
-  hub(cr, kPivot, 9, grey(110));
-  glass_glare(cr, kPivot, 135);
+  hub(cr, PIVOT, 9, grey(110));
+  glass_glare(cr, PIVOT, 135);
 
   // The barometric knob in the lower left corner of the case.
   const Point knob{41, 280};

@@ -20,12 +20,6 @@ constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
 
 constexpr std::size_t POINTER = 1, COUNTER = 2, HECTOPASCAL_WINDOW = 3, INCHES_WINDOW = 4;
 
-
-template <class Record>
-const Record& record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
-}
-
 }  // namespace
 
 TEST(CorvaneAltitude, ElementChainAsDeclared) {
@@ -39,7 +33,7 @@ TEST(CorvaneAltitude, ElementChainAsDeclared) {
                                                   });
   const ID tokens[] = {0, ALTITUDE, ALTITUDE, SETTING_HECTOPASCALS, SETTING_INCHES};
 
-  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  const auto& pointer = g.record<ELEMENT_NEEDLE>(POINTER);
   EXPECT_EQ(pointer.source_var.id, ALTITUDE);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0.0);
   testing_support::expect_calibration_table(pointer, {{162, 57, 0.0}, {162, 280, 500.0}});
@@ -49,20 +43,9 @@ TEST(CorvaneAltitude, ElementChainAsDeclared) {
     SINT32 width, height;
   };
   for (const Box& b : {Box{COUNTER, 209, 55}, {HECTOPASCAL_WINDOW, 222, 27}, {INCHES_WINDOW, 139, 27}}) {
-    const auto& text = record<ELEMENT_STRING>(g, b.element);
-    EXPECT_EQ(text.source_var[0].id, tokens[b.element]) << b.element;
-    EXPECT_EQ(text.source_var[1].id, 0u) << b.element;
-    EXPECT_EQ(text.source_var[2].id, 0u) << b.element;
-    EXPECT_EQ(text.box_size.x, b.width) << b.element;
-    EXPECT_EQ(text.box_size.y, b.height) << b.element;
-    EXPECT_EQ(text.fg_color, 0xFFFFFFu) << b.element;
-    EXPECT_EQ(text.bg_color, 0u) << b.element;
-    EXPECT_EQ(text.hilite_color, 0u) << b.element;
-    EXPECT_STREQ(text.font_name, "Courier New") << b.element;
-    EXPECT_EQ(text.font_weight, 600) << b.element;
-    EXPECT_EQ(text.char_set, 1) << b.element;
-    EXPECT_EQ(text.font_size, 0) << b.element;
-    EXPECT_EQ(text.draw_text_flags, 0x4240u) << b.element;
+    SCOPED_TRACE(b.element);
+    testing_support::expect_string_record(g.record<ELEMENT_STRING>(b.element),
+                                          {tokens[b.element], {b.width, b.height}, 0xFFFFFF, "Courier New", 600});
   }
 }
 
@@ -186,7 +169,7 @@ TEST(CorvaneAltitudeArt, BitmapsAtTheirSizes) {
 // dial is dark halfway between the twenty-foot marks.
 TEST(CorvaneAltitudeArt, ScaleMarksWhereThePointerPoints) {
   LoadedGauge g("corvane_altitude");
-  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  const auto& pointer = g.record<ELEMENT_NEEDLE>(POINTER);
   std::vector<double> hundreds, twenties, tens, thirties;
   for (int feet = 0; feet < 1000; feet += 100)
     hundreds.push_back(feet), twenties.push_back(feet + 20), tens.push_back(feet + 10), thirties.push_back(feet + 30);
@@ -208,9 +191,9 @@ TEST(CorvaneAltitudeArt, ReadoutsStandInsideTheirWindows) {
   ASSERT_EQ(image.height(), dial.height);
 
   for (std::size_t index : {COUNTER, HECTOPASCAL_WINDOW, INCHES_WINDOW}) {
-    const auto& text = record<ELEMENT_STRING>(g, index);
+    const auto& text = g.record<ELEMENT_STRING>(index);
     // The hectopascal box reaches across the inches box: its own digits end where that one starts.
-    const int end_x = index == HECTOPASCAL_WINDOW ? record<ELEMENT_STRING>(g, INCHES_WINDOW).header.position.x
+    const int end_x = index == HECTOPASCAL_WINDOW ? g.record<ELEMENT_STRING>(INCHES_WINDOW).header.position.x
                                                   : std::min(dial.width, text.header.position.x + text.box_size.x);
     int left = dial.width, right = -1, top = dial.height, bottom = -1;
     for (int y = text.header.position.y; y < std::min(dial.height, text.header.position.y + text.box_size.y); ++y)

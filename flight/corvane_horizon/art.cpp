@@ -10,20 +10,20 @@ using namespace corvane_horizon;
 namespace {
 
 // Ball and bank pointer turn about the middle of their 133-pixel frames.
-constexpr Point kCentre{66.5, 66.5};
-constexpr double kWindowRadius = 45.5;  // columns and rows 21 to 111
-constexpr double kWindowFloor = 100;    // the window ends with row 99
-constexpr double kScaleInner = 47, kScaleOuter = 58;
-constexpr double kBezelInner = 58.5, kBezelOuter = 66.5;
+constexpr Point CENTRE{66.5, 66.5};
+constexpr double WINDOW_RADIUS = 45.5;  // columns and rows 21 to 111
+constexpr double WINDOW_FLOOR = 100;    // the window ends with row 99
+constexpr double SCALE_INNER = 47, SCALE_OUTER = 58;
+constexpr double BEZEL_INNER = 58.5, BEZEL_OUTER = 66.5;
 
 // The ball's texture centre, which lies on the frame's centre at rest.
-constexpr Point kBallCentre{BALL_CENTRE.x, BALL_CENTRE.y};
-constexpr double kPixelsPerDegree = PITCH_SCALE;
+constexpr Point BALL_CENTRE_POINT{BALL_CENTRE.x, BALL_CENTRE.y};
+constexpr double PIXELS_PER_DEGREE = PITCH_SCALE;
 
-constexpr Rgb kSky{125, 178, 222};
-constexpr Rgb kLadderOnSky{20, 36, 60};
-constexpr Rgb kFace = grey(24);
-constexpr Rgb kSymbol{255, 138, 24};
+constexpr Rgb SKY{125, 178, 222};
+constexpr Rgb LADDER_ON_SKY{20, 36, 60};
+constexpr Rgb FACE = grey(24);
+constexpr Rgb SYMBOL{255, 138, 24};
 
 // A bank of b degrees turns the pointer b degrees clockwise from the top.
 double bank_direction(double bank) { return 270 + bank; }
@@ -42,9 +42,9 @@ void mount_path(cairo_t* cr) {
 // Where the ball is seen: round at the top, cut by the floor and the mount.
 void window(cairo_t* cr) {
   cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, 133, kWindowFloor);
+  cairo_rectangle(cr, 0, 0, 133, WINDOW_FLOOR);
   cairo_clip(cr);
-  window_circle(cr, kCentre, kWindowRadius);
+  window_circle(cr, CENTRE, WINDOW_RADIUS);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   mount_path(cr);
@@ -53,31 +53,31 @@ void window(cairo_t* cr) {
 }
 
 void bank_scale(cairo_t* cr) {
-  circle(cr, kCentre, kBezelOuter - 0.5);
+  circle(cr, CENTRE, BEZEL_OUTER - 0.5);
   set_source(cr, grey(40));
   cairo_fill(cr);
-  dial_face(cr, kCentre, kBezelInner, kFace);
+  dial_face(cr, CENTRE, BEZEL_INNER, FACE);
 
-  const TickStyle long_mark{.inner = kScaleInner, .outer = kScaleOuter, .width = 2.2};
-  const TickStyle short_mark{.inner = kScaleInner + 0.5, .outer = kScaleOuter - 4, .width = 1.6};
+  const TickStyle long_mark{.inner = SCALE_INNER, .outer = SCALE_OUTER, .width = 2.2};
+  const TickStyle short_mark{.inner = SCALE_INNER + 0.5, .outer = SCALE_OUTER - 4, .width = 1.6};
   for (double bank : {30.0, 60.0}) {
-    tick(cr, kCentre, bank_direction(bank), long_mark);
-    tick(cr, kCentre, bank_direction(-bank), long_mark);
+    tick(cr, CENTRE, bank_direction(bank), long_mark);
+    tick(cr, CENTRE, bank_direction(-bank), long_mark);
   }
   for (double bank : {10.0, 20.0}) {
-    tick(cr, kCentre, bank_direction(bank), short_mark);
-    tick(cr, kCentre, bank_direction(-bank), short_mark);
+    tick(cr, CENTRE, bank_direction(bank), short_mark);
+    tick(cr, CENTRE, bank_direction(-bank), short_mark);
   }
   // The wings-level index: a triangle pointing down at the pointer's tip.
-  triangle_mark(cr, kCentre, bank_direction(0), kScaleInner + 3, 8, 9, WHITE);
+  triangle_mark(cr, CENTRE, bank_direction(0), SCALE_INNER + 3, 8, 9, WHITE);
 }
 
 // Sky above the horizon; below it the ground is left transparent, so that
 // the dark window of the background shows through. The ladder's bars sit
 // where that many degrees of pitch bring them to the miniature aircraft.
 void ball(cairo_t* cr) {
-  const double horizon = kBallCentre.y;
-  set_source(cr, kSky);
+  const double horizon = BALL_CENTRE_POINT.y;
+  set_source(cr, SKY);
   cairo_rectangle(cr, 0, 0, 133, horizon - 1);
   cairo_fill(cr);
   // A band of deeper blue toward the top, as the sky darkens when climbing.
@@ -97,25 +97,25 @@ void ball(cairo_t* cr) {
   for (int pitch = -80; pitch <= 80; pitch += 5) {
     if (pitch == 0) continue;
     const bool ten = pitch % 10 == 0;
-    const double y = horizon - pitch * kPixelsPerDegree;
+    const double y = horizon - pitch * PIXELS_PER_DEGREE;
     const double half = ten ? (pitch % 20 == 0 ? 11 : 8) : 4;
-    const Rgb colour = pitch > 0 ? kLadderOnSky : WHITE;
+    const Rgb colour = pitch > 0 ? LADDER_ON_SKY : WHITE;
     set_source(cr, colour);
-    cairo_rectangle(cr, kBallCentre.x - half, y - 0.6, 2 * half, 1.2);
+    cairo_rectangle(cr, BALL_CENTRE_POINT.x - half, y - 0.6, 2 * half, 1.2);
     cairo_fill(cr);
     if (pitch % 20 == 0) {
       const std::string label = std::to_string(std::abs(pitch) / 10);
       const TextStyle style{.size = figures.size, .colour = colour, .bold = true, .face = figures.face};
-      text_centred(cr, {kBallCentre.x - half - 4, y}, label, style);
-      text_centred(cr, {kBallCentre.x + half + 4, y}, label, style);
+      text_centred(cr, {BALL_CENTRE_POINT.x - half - 4, y}, label, style);
+      text_centred(cr, {BALL_CENTRE_POINT.x + half + 4, y}, label, style);
     }
   }
 }
 
 void ball_face(cairo_t* cr) {
   // A thin lip round the window and four screws holding the face plate.
-  arc_line(cr, kCentre, kWindowRadius + 0.8, 0, 360, 1.2, grey(70));
-  for (double at : {20.0, 160.0, 200.0, 340.0}) screw(cr, polar(kCentre, 52.5, at), 2.6, at + 40);
+  arc_line(cr, CENTRE, WINDOW_RADIUS + 0.8, 0, 360, 1.2, grey(70));
+  for (double at : {20.0, 160.0, 200.0, 340.0}) screw(cr, polar(CENTRE, 52.5, at), 2.6, at + 40);
   window(cr);
 }
 
@@ -123,7 +123,7 @@ void ball_face(cairo_t* cr) {
 // stem down to the mount.
 void aircraft_symbol(cairo_t* cr) {
   const Point dot{30.5, 2.5};
-  set_source(cr, kSymbol);
+  set_source(cr, SYMBOL);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, 2.6);
@@ -156,10 +156,10 @@ void bank_pointer(cairo_t* cr) {
 
 // The pointer is seen over the whole disc; the dots mark 45 and 90 degrees of bank.
 void bank_pointer_frame(cairo_t* cr) {
-  window_circle(cr, kCentre, 51.5);
+  window_circle(cr, CENTRE, 51.5);
   set_source(cr, WHITE);
   for (double bank : {-90.0, -45.0, 45.0, 90.0}) {
-    circle(cr, polar(kCentre, 53.5, bank_direction(bank)), 1.6);
+    circle(cr, polar(CENTRE, 53.5, bank_direction(bank)), 1.6);
     cairo_fill(cr);
   }
 }
@@ -167,9 +167,9 @@ void bank_pointer_frame(cairo_t* cr) {
 void cover(cairo_t* cr) {
   // The lower plate: the floor of the window and the mount, over the stem.
   cairo_save(cr);
-  circle(cr, kCentre, kBezelInner + 0.5);
+  circle(cr, CENTRE, BEZEL_INNER + 0.5);
   cairo_clip(cr);
-  cairo_rectangle(cr, 0, kWindowFloor, 133, 33);
+  cairo_rectangle(cr, 0, WINDOW_FLOOR, 133, 33);
   mount_path(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_pattern_t* plate = cairo_pattern_create_linear(0, 88, 0, 126);
@@ -185,8 +185,8 @@ void cover(cairo_t* cr) {
   cairo_stroke(cr);
   cairo_restore(cr);
 
-  bezel(cr, kCentre, kBezelOuter, kBezelInner, grey(80));
-  glass_glare(cr, kCentre, kBezelInner, 0.1);
+  bezel(cr, CENTRE, BEZEL_OUTER, BEZEL_INNER, grey(80));
+  glass_glare(cr, CENTRE, BEZEL_INNER, 0.1);
 
   // The pitch trim knob at the lower left: its right half raises the symbol.
   const Point knob{18, 116.5};

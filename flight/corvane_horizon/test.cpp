@@ -183,30 +183,11 @@ TEST(CorvaneHorizon, Records) {
                                                       {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, 0x4083},
                                                   });
 
-  struct Axis {
-    const SPRITE_AXIS& axis;
-    ID token;
-    double scale;
-  };
-  const auto& ball = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[BALL]);
-  const auto& pointer = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[BANK_POINTER]);
-  const Axis axes[] = {
-      {ball.x, 0, 0}, {ball.y, PITCH, 0.694444444444444}, {ball.angle, BANK, -1},
-      {pointer.x, 0, 0.908333333333333}, {pointer.y, 0, 0}, {pointer.angle, BANK, -1},
-  };
-  for (const Axis& a : axes) {
-    EXPECT_EQ(a.axis.source_var.id, a.token);
-    EXPECT_EQ(a.axis.scale, a.scale);
-  }
-  for (const ELEMENT_SPRITE* s : {&ball, &pointer}) {
-    EXPECT_EQ(s->texture_scale_x, 1.0f);
-    EXPECT_EQ(s->texture_scale_y, 1.0f);
-  }
-  const auto& symbol = *reinterpret_cast<const ELEMENT_SLIDER*>(g.module.elements()[AIRCRAFT_SYMBOL]);
-  EXPECT_EQ(symbol.x.source_var.id, 0u);
-  EXPECT_EQ(symbol.x.scale, 0);
-  EXPECT_EQ(symbol.y.source_var.id, 0u);
-  EXPECT_EQ(symbol.y.scale, -1.15);
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(BALL), {0, 0}, {PITCH, 0.694444444444444},
+                                        {BANK, -1});
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(BANK_POINTER), {0, 0.908333333333333}, {0, 0},
+                                        {BANK, -1});
+  testing_support::expect_slider_record(g.record<ELEMENT_SLIDER>(AIRCRAFT_SYMBOL), {0, 0}, {0, -1.15});
 }
 
 TEST(CorvaneHorizon, MouseAreaList) {

@@ -10,51 +10,51 @@ using namespace corvane_nav_situation;
 namespace {
 
 // The card and the deviation bar turn about the middle of their 229 x 228 frames.
-constexpr Point kTurnCentre{114.5, 114};
+constexpr Point TURN_CENTRE{114.5, 114};
 // The card as drawn on its texture, whose centre lies on the turning centre.
-constexpr Point kCardCentre{COMPASS_CARD_CENTRE.x, COMPASS_CARD_CENTRE.y};
-constexpr double kCardRadius = 99;  // covers the whole window at every heading
+constexpr Point CARD_CENTRE{COMPASS_CARD_CENTRE.x, COMPASS_CARD_CENTRE.y};
+constexpr double CARD_RADIUS = 99;  // covers the whole window at every heading
 
 // The window: columns 27 to 205, rows 27 to 210.
-constexpr Point kWindowCentre{116.5, 119};
-constexpr double kWindowHalfWidth = 89.5, kWindowHalfHeight = 92;
-constexpr double kBezelOuter = 108;
+constexpr Point WINDOW_CENTRE{116.5, 119};
+constexpr double WINDOW_HALF_WIDTH = 89.5, WINDOW_HALF_HEIGHT = 92;
+constexpr double BEZEL_OUTER = 108;
 
 // The course pointer's table says where it points for each relative course.
-constexpr Point kCoursePivot{COURSE_POINTER_AT.x, COURSE_POINTER_AT.y};
-const Calibration kRelativeCourse(COURSE_POINTER_AT, COURSE_SCALE);
+constexpr Point COURSE_PIVOT{COURSE_POINTER_AT.x, COURSE_POINTER_AT.y};
+const Calibration RELATIVE_COURSE(COURSE_POINTER_AT, COURSE_SCALE);
 
 // Full deviation, 127 units, is three dots each side.
-constexpr double kDeviationDot = -127 * DEVIATION_SCALE / 3;
-constexpr Point kGlideslopeCentre{212, 120.5};
-constexpr double kGlideslopeDot = 38.25 / 3;
+constexpr double DEVIATION_DOT = -127 * DEVIATION_SCALE / 3;
+constexpr Point GLIDESLOPE_CENTRE{212, 120.5};
+constexpr double GLIDESLOPE_DOT = 38.25 / 3;
 
-constexpr Point kHeadingKnob{26, 206}, kCourseKnob{205, 204};
+constexpr Point HEADING_KNOB{26, 206}, COURSE_KNOB{205, 204};
 
-constexpr Rgb kCard = grey(22);
-constexpr Rgb kCourseColour{250, 205, 40};
-constexpr Rgb kBugColour{255, 120, 20};
+constexpr Rgb CARD = grey(22);
+constexpr Rgb COURSE_COLOUR{250, 205, 40};
+constexpr Rgb BUG_COLOUR{255, 120, 20};
 
 void face(cairo_t* cr) {
   square_case(cr, 0, 0, 229, 228, 8, grey(44));
-  dial_face(cr, kWindowCentre, kBezelOuter - 4, grey(12));
+  dial_face(cr, WINDOW_CENTRE, BEZEL_OUTER - 4, grey(12));
 }
 
 // Heading h is drawn h degrees clockwise from the top, so that the card,
 // turned counterclockwise by the heading, brings it under the lubber line.
 void card(cairo_t* cr) {
-  circle(cr, kCardCentre, kCardRadius);
-  set_source(cr, kCard);
+  circle(cr, CARD_CENTRE, CARD_RADIUS);
+  set_source(cr, CARD);
   cairo_fill(cr);
   const TickStyle five{.inner = 79.5, .outer = 85, .width = 1.1, .colour = WHITE};
   const TickStyle ten{.inner = 75, .outer = 85, .width = 1.6, .colour = WHITE};
-  for (int h = 0; h < 360; h += 5) tick(cr, kCardCentre, 270 + h, h % 10 == 0 ? ten : five);
+  for (int h = 0; h < 360; h += 5) tick(cr, CARD_CENTRE, 270 + h, h % 10 == 0 ? ten : five);
   const char* const legends[] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
   for (int i = 0; i < 12; ++i) {
     const bool cardinal = i % 3 == 0;
     const TextStyle style{.size = cardinal ? 12.5 : 10.5, .colour = WHITE, .bold = true,
                           .face = "DejaVu Sans Condensed"};
-    radial_text(cr, kCardCentre, 66, 270 + 30.0 * i, legends[i], style);
+    radial_text(cr, CARD_CENTRE, 66, 270 + 30.0 * i, legends[i], style);
   }
 }
 
@@ -62,25 +62,25 @@ void card(cairo_t* cr) {
 // relative courses of 45, 90, 135, 180, 225, 270 and 315 degrees.
 void course_index_marks(cairo_t* cr) {
   for (int relative = 45; relative < 360; relative += 45) {
-    const double a = kRelativeCourse.angle(relative);
+    const double a = RELATIVE_COURSE.angle(relative);
     const double c = std::cos(radians(a)), s = std::sin(radians(a));
     double r = 40;
-    while (std::pow((kCoursePivot.x + r * c - kWindowCentre.x) / kWindowHalfWidth, 2) +
-               std::pow((kCoursePivot.y + r * s - kWindowCentre.y) / kWindowHalfHeight, 2) <
+    while (std::pow((COURSE_PIVOT.x + r * c - WINDOW_CENTRE.x) / WINDOW_HALF_WIDTH, 2) +
+               std::pow((COURSE_PIVOT.y + r * s - WINDOW_CENTRE.y) / WINDOW_HALF_HEIGHT, 2) <
            1)
       r += 0.25;
-    if (relative % 90 == 0) triangle_mark(cr, kCoursePivot, a, r + 0.5, 7, 7, WHITE);
-    else tick(cr, kCoursePivot, a, {.inner = r + 0.5, .outer = r + 6, .width = 2, .colour = WHITE});
+    if (relative % 90 == 0) triangle_mark(cr, COURSE_PIVOT, a, r + 0.5, 7, 7, WHITE);
+    else tick(cr, COURSE_PIVOT, a, {.inner = r + 0.5, .outer = r + 6, .width = 2, .colour = WHITE});
   }
 }
 
 void glideslope_scale(cairo_t* cr) {
   set_source(cr, WHITE);
   for (int k : {-3, -2, -1, 1, 2, 3}) {
-    circle(cr, {kGlideslopeCentre.x, kGlideslopeCentre.y + k * kGlideslopeDot}, 2);
+    circle(cr, {GLIDESLOPE_CENTRE.x, GLIDESLOPE_CENTRE.y + k * GLIDESLOPE_DOT}, 2);
     cairo_fill(cr);
   }
-  cairo_rectangle(cr, kGlideslopeCentre.x - 4, kGlideslopeCentre.y - 0.75, 8, 1.5);
+  cairo_rectangle(cr, GLIDESLOPE_CENTRE.x - 4, GLIDESLOPE_CENTRE.y - 0.75, 8, 1.5);
   cairo_fill(cr);
 }
 
@@ -95,22 +95,22 @@ void knob(cairo_t* cr, Point at, double radius, const char* caption, Point capti
 // The bezel round the window, the two knobs and the glideslope scale; the
 // corners stay open.
 void bezel_frame(cairo_t* cr) {
-  circle(cr, kWindowCentre, kBezelOuter);
+  circle(cr, WINDOW_CENTRE, BEZEL_OUTER);
   set_source(cr, grey(30));
   cairo_fill(cr);
-  bezel(cr, kWindowCentre, kBezelOuter, kBezelOuter - 7, grey(78));
+  bezel(cr, WINDOW_CENTRE, BEZEL_OUTER, BEZEL_OUTER - 7, grey(78));
   course_index_marks(cr);
   glideslope_scale(cr);
-  knob(cr, kHeadingKnob, 19, "HDG", {26, 180});
-  knob(cr, kCourseKnob, 21, "CRS", {205, 176});
+  knob(cr, HEADING_KNOB, 19, "HDG", {26, 180});
+  knob(cr, COURSE_KNOB, 21, "CRS", {205, 176});
 
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   set_source(cr, WINDOW);
   cairo_save(cr);
-  cairo_translate(cr, kWindowCentre.x, kWindowCentre.y);
-  cairo_scale(cr, kWindowHalfWidth, kWindowHalfHeight);
+  cairo_translate(cr, WINDOW_CENTRE.x, WINDOW_CENTRE.y);
+  cairo_scale(cr, WINDOW_HALF_WIDTH, WINDOW_HALF_HEIGHT);
   cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979);
   cairo_restore(cr);
   cairo_fill(cr);
@@ -122,25 +122,25 @@ void bezel_frame(cairo_t* cr) {
 // crossed by the column of deviation dots.
 void course_pointer(cairo_t* cr) {
   const Point pivot{64, 52};
-  pointer_bar(cr, pivot, 40, 50, 4, kCourseColour, false);
+  pointer_bar(cr, pivot, 40, 50, 4, COURSE_COLOUR, false);
   cairo_move_to(cr, pivot.x + 48, pivot.y - 6.5);
   cairo_line_to(cr, pivot.x + 55.5, pivot.y);
   cairo_line_to(cr, pivot.x + 48, pivot.y + 6.5);
   cairo_close_path(cr);
-  set_source(cr, kCourseColour);
+  set_source(cr, COURSE_COLOUR);
   cairo_fill(cr);
-  pointer_bar(cr, pivot, -63.5, -40, 4, kCourseColour, false);
+  pointer_bar(cr, pivot, -63.5, -40, 4, COURSE_COLOUR, false);
   cairo_set_line_width(cr, 1.3);
   set_source(cr, WHITE);
   for (int k : {-3, -2, -1, 1, 2, 3}) {
-    circle(cr, {pivot.x, pivot.y + k * kDeviationDot}, 2.2);
+    circle(cr, {pivot.x, pivot.y + k * DEVIATION_DOT}, 2.2);
     cairo_stroke(cr);
   }
 }
 
 void deviation_bar(cairo_t* cr) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  set_source(cr, kCourseColour);
+  set_source(cr, COURSE_COLOUR);
   cairo_rectangle(cr, 114, 77, 5, 79);
   cairo_fill(cr);
 }
@@ -163,13 +163,13 @@ void glideslope_pointer(cairo_t* cr) {
   cairo_line_to(cr, 11.5, 0.5);
   cairo_line_to(cr, 11.5, 10.5);
   cairo_close_path(cr);
-  set_source(cr, kCourseColour);
+  set_source(cr, COURSE_COLOUR);
   cairo_fill(cr);
 }
 
 // Drawn pointing right from the pivot at (1, 7): the notched bug at the far end.
 void heading_bug(cairo_t* cr) {
-  set_source(cr, kBugColour);
+  set_source(cr, BUG_COLOUR);
   cairo_rectangle(cr, 80, 1, 10, 5);
   cairo_rectangle(cr, 80, 8, 10, 5);
   cairo_fill(cr);

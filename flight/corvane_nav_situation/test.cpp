@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <vector>
+
 #include "gauge_test_support.h"
 #include "placement.h"
 
@@ -130,52 +132,29 @@ TEST(CorvaneNavSituation, Records) {
                                                       {ELEMENT_TYPE_NEEDLE, 0x1900, {118, 120}, {1, 7}, 0x87},
                                                   });
 
-  const auto sprite = [&](std::size_t i) { return reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[i]); };
-  struct Axis {
-    const SPRITE_AXIS& axis;
-    ID token;
-    double scale;
-  };
-  const Axis axes[] = {
-      {sprite(CARD)->x, 0, 0},          {sprite(CARD)->y, 0, 0},
-      {sprite(CARD)->angle, HEADING, 1}, {sprite(DEVIATION_BAR)->x, DEVIATION, -0.263779527559055},
-      {sprite(DEVIATION_BAR)->y, 0, 0}, {sprite(DEVIATION_BAR)->angle, 0, -1},
-  };
-  for (const Axis& a : axes) {
-    EXPECT_EQ(a.axis.source_var.id, a.token);
-    EXPECT_EQ(a.axis.scale, a.scale);
-  }
-  const auto& glideslope = *reinterpret_cast<const ELEMENT_SLIDER*>(g.module.elements()[GLIDESLOPE_POINTER]);
-  EXPECT_EQ(glideslope.x.source_var.id, 0u);
-  EXPECT_EQ(glideslope.x.scale, 0);
-  EXPECT_EQ(glideslope.y.source_var.id, GLIDESLOPE);
-  EXPECT_EQ(glideslope.y.scale, 0.321428571428571);
-  const auto& lubber = *reinterpret_cast<const ELEMENT_ICON*>(g.module.elements()[LUBBER_LINE]);
-  EXPECT_EQ(lubber.source_var.id, 0u);
-  EXPECT_EQ(lubber.switch_count, 2);
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(CARD), {0, 0}, {0, 0}, {HEADING, 1});
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(DEVIATION_BAR), {DEVIATION, -0.263779527559055},
+                                        {0, 0}, {0, -1});
+  testing_support::expect_slider_record(g.record<ELEMENT_SLIDER>(GLIDESLOPE_POINTER), {0, 0},
+                                        {GLIDESLOPE, 0.321428571428571});
+  testing_support::expect_icon_record(g.record<ELEMENT_ICON>(LUBBER_LINE), 0);
   EXPECT_EQ(g.element(LUBBER_LINE).resource_drawn, 0x1400u);
 
   struct Needle {
     std::size_t index;
     ID token;
-    NONLINEARITY table[5];
+    std::vector<testing_support::TableEntry> table;
   };
   const Needle needles[] = {
-      {COURSE_POINTER, COURSE, {{{118, 39}, 0, 0}, {{202, 122}, 90, 0}, {{118, 208}, 180, 0}, {{34, 121}, 270, 0}, {{117, 38}, 359, 0}}},
-      {BUG, HEADING_BUG, {{{118, 37}, 0, 0}, {{201, 122}, 90, 0}, {{118, 208}, 180, 0}, {{34, 121}, 270, 0}, {{117, 38}, 359, 0}}},
+      {COURSE_POINTER, COURSE, {{118, 39, 0}, {202, 122, 90}, {118, 208, 180}, {34, 121, 270}, {117, 38, 359}}},
+      {BUG, HEADING_BUG, {{118, 37, 0}, {201, 122, 90}, {118, 208, 180}, {34, 121, 270}, {117, 38, 359}}},
   };
   for (const Needle& n : needles) {
     SCOPED_TRACE(n.index + 1);
-    const auto& needle = *reinterpret_cast<const ELEMENT_NEEDLE*>(g.module.elements()[n.index]);
+    const auto& needle = g.record<ELEMENT_NEEDLE>(n.index);
     EXPECT_EQ(needle.source_var.id, n.token);
     EXPECT_EQ(needle.max_degrees_per_tick, 0);
-    ASSERT_EQ(needle.nonlinearity_count, 5);
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(needle.nonlinearity[i].point.x, n.table[i].point.x);
-      EXPECT_EQ(needle.nonlinearity[i].point.y, n.table[i].point.y);
-      EXPECT_EQ(needle.nonlinearity[i].value, n.table[i].value);
-      EXPECT_EQ(needle.nonlinearity[i].degrees, 0);
-    }
+    testing_support::expect_calibration_table(needle, n.table);
   }
 }
 

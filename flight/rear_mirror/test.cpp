@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "render.h"
 
 using testing_support::LoadedGauge;
@@ -18,56 +17,18 @@ constexpr ID PITCH = 78, BANK = 80;
 constexpr std::size_t PICTURE = 1;
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
-struct Extent {
-  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-};
-
-template <class Wanted>
-Extent extent_of(const host::Bitmap& b, Wanted wanted) {
-  Extent e;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x)
-      if (wanted(b.at(x, y)))
-        e.left = std::min(e.left, x), e.top = std::min(e.top, y), e.right = std::max(e.right, x),
-        e.bottom = std::max(e.bottom, y);
-  return e;
-}
-
-int luminance(const host::Rgba& p) { return (2 * p.r + 5 * p.g + p.b) / 8; }
-
 }  // namespace
 
 TEST(RearMirror, Records) {
   LoadedGauge g("rear_mirror");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "rear_mirror");
-  ASSERT_EQ(g.module.elements().size(), 2u);
-  const ELEMENT_HEADER& bracket = *g.module.elements()[0];
-  EXPECT_EQ(bracket.element_type, ELEMENT_TYPE_STATIC_IMAGE);
-  EXPECT_EQ(bracket.resource_id, 0x100u);
-  EXPECT_EQ(bracket.position.x, 0);
-  EXPECT_EQ(bracket.position.y, 0);
-  EXPECT_EQ(bracket.image_flags, 0x83u);
-  EXPECT_EQ(bracket.special_instrumentation_flags, 0u);
-
-  const auto& picture = *reinterpret_cast<const ELEMENT_SPRITE*>(g.module.elements()[PICTURE]);
-  EXPECT_EQ(picture.header.element_type, ELEMENT_TYPE_SPRITE);
-  EXPECT_EQ(picture.header.resource_id, 0x1200u);
-  EXPECT_EQ(picture.header.position.x, 0);
-  EXPECT_EQ(picture.header.position.y, 0);
-  EXPECT_EQ(picture.header.offset.x, 150);
-  EXPECT_EQ(picture.header.offset.y, 75);
-  EXPECT_EQ(picture.header.image_flags, 0x87u);  // lit by its callbacks, never luminous
-  EXPECT_EQ(picture.header.special_instrumentation_flags, 0u);
-  EXPECT_EQ(picture.header.next_element, nullptr);
-  EXPECT_EQ(picture.x.source_var.id, 0u);
-  EXPECT_EQ(picture.x.scale, 0);
-  EXPECT_EQ(picture.y.source_var.id, PITCH);
-  EXPECT_EQ(picture.y.scale, -5.60555555555556);
-  EXPECT_EQ(picture.angle.source_var.id, BANK);
-  EXPECT_EQ(picture.angle.scale, -1);
-  EXPECT_EQ(picture.texture_scale_x, 1.0f);
-  EXPECT_EQ(picture.texture_scale_y, 1.0f);
+  testing_support::expect_element_chain(
+      g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
+                 // lit by its callbacks, never luminous
+                 {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {150, 75}, IMAGE_DIAL | IMAGE_USE_BRIGHT}});
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(PICTURE), {0, 0}, {PITCH, -5.60555555555556},
+                                        {BANK, -1});
 
   testing_support::expect_mouse_list(g.module, nullptr, {});
   testing_support::expect_clicks("rear_mirror", {{150, 150, 0}, {60, 140, 0}, {0, 0, 0}});
@@ -113,38 +74,10 @@ TEST(RearMirror, PitchLiftsAndBankTurnsThePicture) {
 
 TEST(RearMirror, RingWindowAndBracketWhereTheyStand) {
   LoadedGauge g("rear_mirror");
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  for (const Art& a : {Art{0x100, 300, 300}, {0x1200, 642, 1024}, {0x1201, 300, 300}}) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
-  const auto window = [](std::uint32_t c) { return c == 0x010101u; };
-  const auto drawn = [](std::uint32_t c) { return c != 0u; };
-  struct Expected {
-    ID id;
-    bool window_only;
-    Extent extent;
-  };
-  const Expected extents[] = {
-      {0x1201, true, {62, 106, 235, 193}},
-      {0x1201, false, {56, 101, 243, 198}},
-      {0x100, false, {59, 131, 241, 153}},
-  };
-  for (const Expected& e : extents) {
-    SCOPED_TRACE(testing::Message() << e.id << (e.window_only ? " window" : ""));
-    const host::Bitmap& b = *g.module.bitmap(e.id);
-    const Extent got = e.window_only ? extent_of(b, window) : extent_of(b, drawn);
-    EXPECT_EQ(got.left, e.extent.left);
-    EXPECT_EQ(got.top, e.extent.top);
-    EXPECT_EQ(got.right, e.extent.right);
-    EXPECT_EQ(got.bottom, e.extent.bottom);
-  }
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 300, 300}, {0x1200, 642, 1024}, {0x1201, 300, 300}});
+  testing_support::expect_pixel_extent(g.module, 0x1201, testing_support::window_pixel, {62, 106, 235, 193});
+  testing_support::expect_pixel_extent(g.module, 0x1201, testing_support::drawn_pixel, {56, 101, 243, 198});
+  testing_support::expect_pixel_extent(g.module, 0x100, testing_support::drawn_pixel, {59, 131, 241, 153});
   // The window is one whole oval: its middle row and column are window from end to end.
   const host::Bitmap& frame = *g.module.bitmap(0x1201);
   for (int x = 62; x <= 235; ++x) EXPECT_EQ(frame.at(x, 150), 0x010101u) << x;
@@ -167,7 +100,7 @@ TEST(RearMirror, HorizonShowsPitchAndBank) {
   const auto horizon_at = [](const host::Image& image, int x) {
     int best_row = -1, best_drop = 0;
     for (int y = 116; y <= 182; ++y) {
-      const int drop = luminance(image.pixel(x, y - 1)) - luminance(image.pixel(x, y + 1));
+      const int drop = testing_support::luminance(image.pixel(x, y - 1)) - testing_support::luminance(image.pixel(x, y + 1));
       if (drop > best_drop) best_drop = drop, best_row = y;
     }
     EXPECT_GT(best_drop, 40) << "no horizon in column " << x;
@@ -200,8 +133,6 @@ TEST(RearMirror, HorizonShowsPitchAndBank) {
 }
 
 TEST(RearMirror, DrawsAsRecorded) {
-  LoadedGauge g("rear_mirror");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{PITCH, 4}, {BANK, 20}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "rear_mirror_pitch_4_bank_20.png");
+  testing_support::expect_drawing_matches_golden("rear_mirror", {{PITCH, 4}, {BANK, 20}},
+                                                 "rear_mirror_pitch_4_bank_20.png");
 }

@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "gauge_test_support.h"
-#include "golden_images.h"
 #include "placement.h"
-#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -22,63 +19,24 @@ constexpr PIXPOINT PIVOT{125, 123};
 
 double towards(PIXPOINT point) { return host::screen_direction(PIVOT, point); }
 
-template <class Record>
-const Record& record(const LoadedGauge& g, std::size_t index) {
-  return *reinterpret_cast<const Record*>(g.module.elements().at(index));
-}
-
 }  // namespace
 
 TEST(VelmarRadioCompass, Records) {
   LoadedGauge g("velmar_radio_compass");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "velmar_radio_compass");
-  struct Element {
-    ElementType kind;
-    ID bitmap;
-    PIXPOINT position, offset;
-    FLAGS32 flags_after_a_pass;
-  };
-  const Element chain[] = {
+  testing_support::expect_element_chain(g.module, {
       {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x4083},
       {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {125, 124}, 0x4087},
       {ELEMENT_TYPE_NEEDLE, 0x1100, {125, 123}, {86, 8}, 0x4083},  // never lit
-  };
-  ASSERT_EQ(g.module.elements().size(), std::size(chain));
-  for (std::size_t i = 0; i < std::size(chain); ++i) {
-    SCOPED_TRACE(i + 1);
-    const ELEMENT_HEADER& e = *g.module.elements()[i];
-    EXPECT_EQ(e.element_type, chain[i].kind);
-    EXPECT_EQ(e.resource_id, chain[i].bitmap);
-    EXPECT_EQ(e.position.x, chain[i].position.x);
-    EXPECT_EQ(e.position.y, chain[i].position.y);
-    EXPECT_EQ(e.offset.x, chain[i].offset.x);
-    EXPECT_EQ(e.offset.y, chain[i].offset.y);
-    EXPECT_EQ(e.image_flags, chain[i].flags_after_a_pass);
-    EXPECT_EQ(e.special_instrumentation_flags, 0u);
-  }
+  });
 
-  const auto& card = record<ELEMENT_SPRITE>(g, CARD);
-  EXPECT_EQ(card.x.source_var.id, 0u);
-  EXPECT_EQ(card.x.scale, 0);
-  EXPECT_EQ(card.y.source_var.id, 0u);
-  EXPECT_EQ(card.y.scale, 0);
-  EXPECT_EQ(card.angle.source_var.id, HEADING);
-  EXPECT_EQ(card.angle.scale, 1);
-  EXPECT_EQ(card.texture_scale_x, 1.0f);
-  EXPECT_EQ(card.texture_scale_y, 1.0f);
+  testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(CARD), {0, 0}, {0, 0}, {HEADING, 1});
 
-  const auto& pointer = record<ELEMENT_NEEDLE>(g, POINTER);
+  const auto& pointer = g.record<ELEMENT_NEEDLE>(POINTER);
   EXPECT_EQ(pointer.source_var.id, RELATIVE_BEARING);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0);
-  const NONLINEARITY table[] = {{{126, 33}, 0, 0}, {{208, 168}, 120, 0}, {{44, 171}, 240, 0}};
-  ASSERT_EQ(pointer.nonlinearity_count, 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(pointer.nonlinearity[i].point.x, table[i].point.x);
-    EXPECT_EQ(pointer.nonlinearity[i].point.y, table[i].point.y);
-    EXPECT_EQ(pointer.nonlinearity[i].value, table[i].value);
-    EXPECT_EQ(pointer.nonlinearity[i].degrees, 0);
-  }
+  testing_support::expect_calibration_table(pointer, {{126, 33, 0}, {208, 168, 120}, {44, 171, 240}});
 
   testing_support::expect_mouse_list(g.module, "velmar_adf", {});
   testing_support::expect_clicks("velmar_radio_compass", {{27, 229, 0}, {128, 128, 0}, {128, 20, 0}, {0, 0, 0}});
@@ -137,27 +95,10 @@ TEST(VelmarRadioCompass, CardTurnsWithTheHeading) {
 
 TEST(VelmarRadioCompass, ArtworkSizesAndWindow) {
   LoadedGauge g("velmar_radio_compass");
-  struct Art {
-    ID id;
-    int width, height;
-  };
-  for (const Art& a : {Art{0x100, 256, 256}, {0x1200, 256, 256}, {0x1201, 256, 256}, {0x1100, 170, 20}}) {
-    SCOPED_TRACE(a.id);
-    const host::Bitmap* b = g.module.bitmap(a.id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->width, a.width);
-    EXPECT_EQ(b->height, a.height);
-  }
+  testing_support::expect_bitmap_extents(g.module,
+                                         {{0x100, 256, 256}, {0x1200, 256, 256}, {0x1201, 256, 256}, {0x1100, 170, 20}});
+  testing_support::expect_pixel_extent(g.module, 0x1201, testing_support::window_pixel, {26, 29, 225, 228});
   const host::Bitmap& frame = *g.module.bitmap(0x1201);
-  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x)
-      if (frame.at(x, y) == 0x010101u)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-  EXPECT_EQ(left, 26);
-  EXPECT_EQ(right, 225);
-  EXPECT_EQ(top, 29);
-  EXPECT_EQ(bottom, 228);
   for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {126, 20}}) EXPECT_EQ(frame.at(x, y), 0u);
 
   // The card covers the whole window at any heading: no transparent texture
@@ -178,9 +119,8 @@ TEST(VelmarRadioCompass, CardNumbersRunClockwise) {
   LoadedGauge g("velmar_radio_compass");
   const host::Bitmap& card = *g.module.bitmap(0x1200);
   const auto at = [&](double radius, double degrees_from_top) {
-    const double a = (degrees_from_top - 90) * std::numbers::pi / 180;
-    return testing_support::pixel(card, static_cast<int>(std::floor(125 + radius * std::cos(a))),
-                                  static_cast<int>(std::floor(124 + radius * std::sin(a))));
+    const PIXPOINT p = testing_support::pixel_toward(125, 124, degrees_from_top - 90, radius);
+    return testing_support::pixel(card, p.x, p.y);
   };
   // How far round the card the numeral near `degrees` spreads at its middle radius.
   const auto spread = [&](double degrees) {
@@ -201,8 +141,6 @@ TEST(VelmarRadioCompass, CardNumbersRunClockwise) {
 }
 
 TEST(VelmarRadioCompass, DrawsAsRecorded) {
-  LoadedGauge g("velmar_radio_compass");
-  host::Renderer renderer(g.module);
-  g.cycle_with({{HEADING, 90}, {RELATIVE_BEARING, 60}});
-  testing_support::expect_matches_golden(renderer.render(g.instance, {}), "velmar_radio_compass_heading_090_bearing_060.png");
+  testing_support::expect_drawing_matches_golden("velmar_radio_compass", {{HEADING, 90}, {RELATIVE_BEARING, 60}},
+                                                 "velmar_radio_compass_heading_090_bearing_060.png");
 }

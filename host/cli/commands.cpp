@@ -64,24 +64,27 @@ void check_out_option(const std::optional<std::string>& out, const std::string& 
 
 namespace {
 
-cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(),
-                                                          data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 }  // namespace
 
-void write_png_output(const Image& image, const std::string& path) {
-  std::vector<std::uint8_t> png;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(image.surface(), append_png_bytes, &png);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw HostError("cannot write " + path + ": " + cairo_status_to_string(status));
+namespace {
+
+void write_png_bytes_output(std::vector<std::uint8_t> png, const std::string& path) {
   try {
     write_output_file(path, std::move(png));
   } catch (const HostError& e) {
     throw HostError(std::string("--out ") + e.what());
   }
+}
+
+}  // namespace
+
+void write_png_output(const Image& image, const std::string& path) {
+  write_png_bytes_output(image.png_bytes(Image::Compression::small), path);
+}
+
+void write_fast_png_output(const Image& image, const std::string& path) {
+  write_png_bytes_output(image.png_bytes(Image::Compression::fast), path);
 }
 
 namespace {
@@ -202,7 +205,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   }
   cairo_destroy(cr);
   cairo_surface_flush(sheet.surface());
-  write_png_output(sheet, *output.out);
+  write_fast_png_output(sheet, *output.out);
   return 0;
 }
 

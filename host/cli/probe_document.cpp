@@ -178,11 +178,11 @@ Json probe_json(Session& session) {
 
 Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel, std::size_t instances,
                 const std::vector<KeyEvent>* sent) {
-  const Bitmap* background = module.bitmap(module.elements().front()->resource_id);
+  const BitmapSize background = module.bitmap_size(module.elements().front()->resource_id);
   Json doc;
   doc["schema"] = PROBE_SCHEMA;
   doc["gauge"] = text(module.name().c_str());
-  doc["size"] = {background ? background->width : 0, background ? background->height : 0};
+  doc["size"] = {background.width, background.height};
   doc["tooltip"] = text(module.tooltip());
 
   Json elements = Json::array();
@@ -225,14 +225,14 @@ Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel
 
   Json bitmaps = Json::array();
   for (const auto& [id, record] : module.bitmap_resource_records()) {
-    const Bitmap* bitmap = nullptr;
+    BitmapSize size;
     try {
-      bitmap = module.bitmap(id);
+      size = module.bitmap_size(id);
     } catch (const std::exception&) {
       // A resource no element draws may be unreadable; its size shows as 0 by 0.
     }
     bitmaps.push_back({{"id", id},
-                       {"size", {bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0}},
+                       {"size", {size.width, size.height}},
                        {"language", record->language},
                        {"bytes", record->size}});
   }

@@ -27,7 +27,16 @@ constexpr std::uint32_t PIXELS_PER_METRE_AT_72_DPI = 2835;
 
 }  // namespace
 
-Bitmap decode_dib(const unsigned char* data, std::size_t size) {
+namespace {
+
+struct DibLayout {
+  int width, height;
+  bool bottom_up;
+  std::uint32_t colours;
+  std::size_t palette_at, pixels_at, row_size;
+};
+
+DibLayout dib_layout(const unsigned char* data, std::size_t size) {
   if (size < INFORMATION_HEADER_SIZE) throw std::runtime_error("bitmap shorter than its header");
   const std::uint32_t header_size = read32(data);
   const auto width = static_cast<std::int32_t>(read32(data + 4));
@@ -48,7 +57,18 @@ Bitmap decode_dib(const unsigned char* data, std::size_t size) {
   const std::size_t pixels_at = palette_at + colours * 4u;
   const std::size_t row_size = (static_cast<std::size_t>(width) + 3u) & ~std::size_t{3};
   if (pixels_at + row_size * static_cast<std::size_t>(height) > size) throw std::runtime_error("bitmap data cut short");
+  return {width, height, bottom_up, colours, palette_at, pixels_at, row_size};
+}
 
+}  // namespace
+
+BitmapSize dib_size(const unsigned char* data, std::size_t size) {
+  const DibLayout layout = dib_layout(data, size);
+  return {layout.width, layout.height};
+}
+
+Bitmap decode_dib(const unsigned char* data, std::size_t size) {
+  const auto [width, height, bottom_up, colours, palette_at, pixels_at, row_size] = dib_layout(data, size);
   std::uint32_t palette[PALETTE_ENTRIES] = {};
   for (std::uint32_t i = 0; i < colours; ++i) {
     const unsigned char* entry = data + palette_at + i * 4u;

@@ -24,6 +24,15 @@ struct Bitmap {
 // palette, rows). Throws std::runtime_error saying what is wrong.
 Bitmap decode_dib(const unsigned char* data, std::size_t size);
 
+struct BitmapSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size of a bitmap that decode_dib reads, from its header alone: what is
+// wrong with it is found without reading its pixels, thrown alike.
+BitmapSize dib_size(const unsigned char* data, std::size_t size);
+
 inline constexpr std::size_t PALETTE_ENTRIES = 256;
 
 // Writes the bitmap as a Windows bitmap resource holds it: a 40-byte

@@ -80,7 +80,7 @@ void GaugeInstance::update_element(std::size_t index) {
       state.values[0] = icon->update_cb ? icon->update_cb(icon) : icon->source_var.value;
       state.image = icon_image(state.values[0], icon_images(*icon));
       const ID resource = element->resource_id + static_cast<ID>(state.image);
-      state.resource_drawn = module_.bitmap(resource) ? resource : NO_RESOURCE;
+      state.resource_drawn = module_.has_bitmap(resource) ? resource : NO_RESOURCE;
       break;
     }
     case ELEMENT_TYPE_SPRITE: {

@@ -224,19 +224,22 @@ void GaugeModule::check_bitmaps() const {
     std::vector<ID> needed{element->resource_id};
     // A sprite needs its frame image too. An icon's later images are drawn
     // only if present, since some icons declare more than they carry; those
-    // present are read now, so that a bad one shows at load.
+    // present are checked now, so that a bad one shows at load.
     std::vector<ID> optional;
     if (element->element_type == ELEMENT_TYPE_SPRITE) needed.push_back(element->resource_id + 1);
     if (element->element_type == ELEMENT_TYPE_ICON) {
       const int images = icon_images(*reinterpret_cast<const ELEMENT_ICON*>(element));
       for (int image = 1; image < images; ++image) optional.push_back(element->resource_id + static_cast<ID>(image));
     }
+    // Read from its header alone: the pixels are decoded when first drawn.
     const auto read = [&](ID id) {
+      if (!has_bitmap(id)) return false;
       try {
-        return bitmap(id);
+        bitmap_size(id);
       } catch (const std::exception& e) {
         throw HostError(element_name(i, element) + ": bitmap resource " + std::to_string(id) + ": " + e.what());
       }
+      return true;
     };
     for (ID id : needed)
       if (!read(id))
@@ -268,6 +271,13 @@ const Bitmap* GaugeModule::bitmap(ID id) const {
   if (resource == resources_.end()) return nullptr;
   auto decoded = std::make_unique<Bitmap>(decode_dib(resource->second->data, resource->second->size));
   return bitmaps_.emplace(id, std::move(decoded)).first->second.get();
+}
+
+BitmapSize GaugeModule::bitmap_size(ID id) const {
+  if (auto cached = bitmaps_.find(id); cached != bitmaps_.end()) return {cached->second->width, cached->second->height};
+  auto resource = resources_.find(id);
+  if (resource == resources_.end()) return {};
+  return dib_size(resource->second->data, resource->second->size);
 }
 
 std::map<ID, std::vector<unsigned char>> GaugeModule::bitmap_resources() const {

@@ -54,8 +54,13 @@ class GaugeModule {
   // The tooltip text, or null when the gauge has none.
   const char* tooltip() const;
 
-  // The bitmap resource with this identifier, or null when the module has none.
+  // The bitmap resource with this identifier, or null when the module has
+  // none; read at first use and kept.
   const Bitmap* bitmap(ID id) const;
+  // Its size from its header alone, without reading its pixels; 0 by 0 when
+  // the module has none. Throws what reading it would.
+  BitmapSize bitmap_size(ID id) const;
+  bool has_bitmap(ID id) const { return resources_.count(id) != 0; }
   // Every bitmap resource the module carries, by identifier.
   const std::map<ID, const GAUGE_RESOURCE*>& bitmap_resource_records() const { return resources_; }
   // The identifiers and raw bytes of every bitmap the module carries.

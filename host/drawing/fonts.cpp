@@ -15,14 +15,25 @@ namespace {
 struct FontSubstitute {
   const char* face;
   const char* family;
+  // Where the face is a narrow one and its stand-in is not: how far apart,
+  // as a share of the glyph cell's height, the stand-in's digits are set.
+  // 0 keeps the stand-in's own width.
+  double digit_advance = 0;
 };
 
 // Faces the gauges name that a free system rarely has, and what stands in:
-// a face with the same metrics, and a seven-segment display face.
+// a face with the same metrics, and a seven-segment display face condensed
+// to the narrow digits of a panel display.
 constexpr FontSubstitute FONT_SUBSTITUTES[] = {
     {"Courier New", "Liberation Mono"},
-    {"Quartz", "DSEG7 Classic"},
+    {"Quartz", "DSEG7 Classic", 0.55},
 };
+
+const FontSubstitute* substitute_for(const std::string& face) {
+  for (const FontSubstitute& substitute : FONT_SUBSTITUTES)
+    if (strcasecmp(face.c_str(), substitute.face) == 0) return &substitute;
+  return nullptr;
+}
 
 bool fontconfig_has_family(const std::string& family) {
   FcPattern* pattern = FcPatternCreate();
@@ -40,9 +51,8 @@ bool fontconfig_has_family(const std::string& family) {
 
 std::string font_family_for(const std::string& face) {
   if (fontconfig_has_family(face)) return face;
-  for (const FontSubstitute& substitute : FONT_SUBSTITUTES)
-    if (strcasecmp(face.c_str(), substitute.face) == 0) return substitute.family;
-  return face;
+  const FontSubstitute* substitute = substitute_for(face);
+  return substitute ? substitute->family : face;
 }
 
 void release_font_caches() {
@@ -83,17 +93,28 @@ cairo_scaled_font_t* FontCache::scaled_font(const ELEMENT_STRING& text) {
   // Unhinted, glyphs stay where their outlines are, inside the cell fitted to the box.
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  auto make = [&](double size) {
+  auto make = [&](double width, double size) {
     cairo_matrix_t font_matrix, ctm;
-    cairo_matrix_init_scale(&font_matrix, size, size);
+    cairo_matrix_init_scale(&font_matrix, width, size);
     cairo_matrix_init_identity(&ctm);
     return cairo_scaled_font_create(font, &font_matrix, &ctm, options);
   };
-  cairo_scaled_font_t* trial = make(height);
+  cairo_scaled_font_t* trial = make(height, height);
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(trial, &extents);
   const double cell = extents.ascent + extents.descent;
-  cairo_scaled_font_t* fitted = cell > 0 ? make(height * height / cell) : cairo_scaled_font_reference(trial);
+  const double size = cell > 0 ? height * height / cell : height;
+  double width = size;
+  // A stand-in for a narrow face keeps the cell's height and sets its digits
+  // as far apart as the narrow face would: the digit zero's advance measured.
+  const FontSubstitute* substitute = substitute_for(face);
+  if (substitute && substitute->digit_advance > 0 && font_family_for(face) == substitute->family) {
+    cairo_text_extents_t zero;
+    cairo_scaled_font_text_extents(trial, "0", &zero);
+    // The trial is set at the box height: advances grow with the font's width.
+    if (zero.x_advance > 0) width = substitute->digit_advance * height * height / zero.x_advance;
+  }
+  cairo_scaled_font_t* fitted = make(width, size);
   cairo_scaled_font_destroy(trial);
   cairo_font_options_destroy(options);
   scaled_fonts_[key] = fitted;

@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "host_error.h"
 
@@ -74,9 +76,81 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
                                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// Rows of straight (not premultiplied) RGBA, as a PNG file holds them.
+std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> rgba(4 * static_cast<std::size_t>(width) * height);
+  unsigned char* out = rgba.data();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x, out += 4) {
+      std::uint32_t argb;
+      std::memcpy(&argb, data + y * stride + 4 * x, sizeof argb);
+      const unsigned a = argb >> 24;
+      auto undo = [a](unsigned c) { return static_cast<unsigned char>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
+      out[0] = undo((argb >> 16) & 0xFF), out[1] = undo((argb >> 8) & 0xFF), out[2] = undo(argb & 0xFF);
+      out[3] = static_cast<unsigned char>(a);
+    }
+  return rgba;
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+  bytes->insert(bytes->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+// libpng reports errors by a long jump: nothing here needs undoing but
+// libpng's own records. Writes to `file`, or into `bytes` when it is null.
+bool write_png_fast(std::FILE* file, std::vector<std::uint8_t>* bytes, const unsigned char* rgba, int width,
+                    int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (file)
+    png_init_io(png, file);
+  else
+    png_set_write_fn(png, bytes, append_png_bytes, flush_nothing);
+  png_set_compression_level(png, 1);
+  // One filter for every row: choosing among all five costs more than the compression.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, rgba + 4 * static_cast<std::size_t>(width) * y);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
 
-void Image::write_png(const std::string& path) const {
+std::vector<std::uint8_t> Image::png_bytes(Compression compression) const {
+  cairo_surface_flush(surface_);
+  std::vector<std::uint8_t> bytes;
+  if (compression == Compression::fast) {
+    const std::vector<unsigned char> rgba = straight_rgba(surface_);
+    if (!write_png_fast(nullptr, &bytes, rgba.data(), width(), height())) throw HostError("cannot encode the PNG image");
+    return bytes;
+  }
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append_bytes, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("cannot encode the PNG image: ") + cairo_status_to_string(status));
+  return bytes;
+}
+
+void Image::write_png(const std::string& path, Compression compression) const {
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) throw HostError("cannot write " + path + ": " + std::strerror(errno));
@@ -91,7 +165,15 @@ void Image::write_png(const std::string& path) const {
     std::remove(temporary.c_str());
     throw HostError("cannot write " + path + ": " + std::strerror(error));
   }
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, write_to_file, file);
+  cairo_surface_flush(surface_);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (compression == Compression::fast) {
+    const std::vector<unsigned char> rgba = straight_rgba(surface_);
+    errno = 0;
+    if (!write_png_fast(file, nullptr, rgba.data(), width(), height())) status = CAIRO_STATUS_WRITE_ERROR;
+  } else {
+    status = cairo_surface_write_to_png_stream(surface_, write_to_file, file);
+  }
   const int error = errno;
   const bool closed = std::fclose(file) == 0;
   if (status != CAIRO_STATUS_SUCCESS || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {

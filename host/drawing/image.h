@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -29,9 +30,16 @@ class Image {
 
   // Reads a PNG file; throws HostError naming the file.
   static Image read_png(const std::string& path);
+  // How hard a PNG file is compressed: as small as cairo makes it, or fast,
+  // for large images whose file size matters less than the time.
+  enum class Compression { small, fast };
+
+  // The image as the bytes of a PNG file; throws HostError when it cannot be encoded.
+  std::vector<std::uint8_t> png_bytes(Compression compression = Compression::small) const;
+
   // Writes a PNG through a temporary file beside `path`, renamed into place
   // when complete; throws HostError naming the file.
-  void write_png(const std::string& path) const;
+  void write_png(const std::string& path, Compression compression = Compression::small) const;
 
  private:
   cairo_surface_t* surface_ = nullptr;

@@ -27,6 +27,7 @@ constexpr Tint DIM_CABIN{0.20, 0.20, 0.25};
 constexpr Tint PANEL_LIGHT{1.0, 0.82, 0.58};
 
 std::uint32_t tinted(std::uint32_t rgb, const Tint& tint) {
+  if (&tint == &DAYLIGHT) return rgb;
   auto channel = [](std::uint32_t value, double factor) {
     return static_cast<std::uint32_t>(std::lround(std::min(255.0, value * factor)));
   };
@@ -52,7 +53,23 @@ bool on_whole_pixels(cairo_t* cr, double x, double y) {
          device_y == std::floor(device_y);
 }
 
+// Whether a box in user space reaches the clip at all; a box far off it is
+// left alone before its coordinates pass cairo's fixed-point range.
+bool reaches_clip(cairo_t* cr, double x, double y, double width, double height) {
+  double x1 = x, y1 = y, x2 = x + width, y2 = y + height;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  double clip_x1, clip_y1, clip_x2, clip_y2;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clip_x1, &clip_y1, &clip_x2, &clip_y2);
+  cairo_restore(cr);
+  return std::max(x1, x2) > clip_x1 && std::min(x1, x2) < clip_x2 && std::max(y1, y2) > clip_y1 &&
+         std::min(y1, y2) < clip_y2;
+}
+
 void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool bilinear) {
+  if (!reaches_clip(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image))) return;
   cairo_set_source_surface(cr, image, x, y);
   if (on_whole_pixels(cr, x, y)) {
     cairo_paint(cr);
@@ -90,6 +107,8 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 
 Renderer::~Renderer() {
   if (scratch_) cairo_surface_destroy(scratch_);
+  for (auto& [key, copy] : placed_)
+    if (copy.surface) cairo_surface_destroy(copy.surface);
   for (auto& [key, bitmap] : surfaces_) cairo_surface_destroy(bitmap.surface);
 }
 
@@ -140,11 +159,95 @@ cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
 }
 
 void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
-  if (cairo_surface_t* image = surface(id, Use::plain, light)) paint_bitmap(cr, image, x, y, bilinear);
+  paint_placed(cr, id, Use::plain, light, x, y, bilinear);
+}
+
+const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return nullptr;
+  const Converted* bitmap = converted(id, use, light);
+  if (!bitmap) return nullptr;
+  const double device_x = ctm.x0 + x * ctm.xx, device_y = ctm.y0 + y * ctm.yy;
+  const double whole_x = std::floor(device_x), whole_y = std::floor(device_y);
+  const double fraction_x = device_x - whole_x, fraction_y = device_y - whole_y;
+  Placed& kept = placed_[std::make_tuple(id, use, light)];
+  if (kept.surface && kept.scale_x == ctm.xx && kept.scale_y == ctm.yy && kept.fraction_x == fraction_x &&
+      kept.fraction_y == fraction_y && kept.bilinear == bilinear) {
+    kept.x = static_cast<int>(whole_x) - kept.x_from_whole, kept.y = static_cast<int>(whole_y) - kept.y_from_whole;
+    return &kept;
+  }
+  if (kept.surface) cairo_surface_destroy(kept.surface);
+  kept = Placed{};
+  kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
+  kept.bilinear = bilinear;
+
+  // A window's mask fades out past its edge pixels: a source pixel's width
+  // each way is room enough.
+  const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
+  const int margin_x = use == Use::sprite_window ? static_cast<int>(std::ceil(ctm.xx)) + 1 : 0;
+  const int margin_y = use == Use::sprite_window ? static_cast<int>(std::ceil(ctm.yy)) + 1 : 0;
+  kept.x_from_whole = margin_x, kept.y_from_whole = margin_y;
+  kept.x = static_cast<int>(whole_x) - margin_x, kept.y = static_cast<int>(whole_y) - margin_y;
+  const int device_width = static_cast<int>(std::ceil(fraction_x + width * ctm.xx)) + 2 * margin_x;
+  const int device_height = static_cast<int>(std::ceil(fraction_y + height * ctm.yy)) + 2 * margin_y;
+  kept.surface = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                            std::max(1, device_width), std::max(1, device_height));
+  cairo_t* drawing = cairo_create(kept.surface);
+  cairo_matrix_t shifted = ctm;
+  shifted.x0 -= kept.x, shifted.y0 -= kept.y;
+  cairo_set_matrix(drawing, &shifted);
+  if (use == Use::sprite_window) {
+    cairo_pattern_t* window = cairo_pattern_create_for_surface(bitmap->surface);
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -x, -y);
+    cairo_pattern_set_matrix(window, &at);
+    cairo_pattern_set_filter(window, filter_for(bilinear));
+    cairo_set_source(drawing, window);
+    cairo_paint(drawing);
+    cairo_pattern_destroy(window);
+  } else {
+    paint_bitmap(drawing, bitmap->surface, x, y, bilinear);
+  }
+  cairo_destroy(drawing);
+  cairo_surface_flush(kept.surface);
+
+  if (use != Use::sprite_window) return &kept;
+  const unsigned char* data = cairo_image_surface_get_data(kept.surface);
+  const int stride = cairo_image_surface_get_stride(kept.surface);
+  for (int row = 0; row < device_height; ++row) {
+    int first = device_width, last = -1;
+    for (int column = 0; column < device_width; ++column)
+      if (data[row * stride + column] != 0) first = std::min(first, column), last = column;
+    kept.row_spans.emplace_back(first, last + 1);
+  }
+  return &kept;
+}
+
+void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+  const Converted* bitmap = converted(id, use, light);
+  if (!bitmap) return;
+  const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
+  if (!reaches_clip(cr, x, y, width, height)) return;
+  // Where it lands on whole pixels at its own size, the copy is the bitmap.
+  if (on_whole_pixels(cr, x, y)) {
+    paint_bitmap(cr, bitmap->surface, x, y, bilinear);
+    return;
+  }
+  const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear);
+  if (!copy) {
+    paint_bitmap(cr, bitmap->surface, x, y, bilinear);
+    return;
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, copy->surface, copy->x, copy->y);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }
 
 bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                                 const double* within, const Converted* window, PIXPOINT window_at) {
+                                 const double* within, const Placed* window) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
@@ -183,10 +286,10 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
   unsigned char* out = cairo_image_surface_get_data(scratch_);
   const int out_stride = cairo_image_surface_get_stride(scratch_);
 
-  // A window drawn on whole device pixels tells which pixels can show at all.
-  const bool window_spans = window && on_whole_pixels(cr, window_at.x, window_at.y);
-  const int window_x = window_spans ? static_cast<int>(ctm.x0) + window_at.x - x0 : 0;
-  const int window_y = window_spans ? static_cast<int>(ctm.y0) + window_at.y - y0 : 0;
+  // The window, placed in device pixels, tells which pixels can show at all.
+  const bool window_spans = window != nullptr;
+  const int window_x = window_spans ? window->x - x0 : 0;
+  const int window_y = window_spans ? window->y - y0 : 0;
 
   const double centre_shift = bilinear ? 0.5 : 0.0;
   auto fixed = [](double value) { return static_cast<Fixed>(std::lround(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE)); };
@@ -215,7 +318,7 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
     std::memset(row + last, 0, 4 * static_cast<std::size_t>(width - last));
     Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
     if (bilinear)
-      for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_bilinear(src, u, v);
+      sample_row_bilinear(src, u, v, step_u, step_v, row + first, last - first);
     else
       for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
   }
@@ -233,15 +336,17 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
-// element's position and may lie outside the bitmap.
+// element's position and may lie outside the bitmap. Pivots are pixels, and
+// a pixel turns about its centre: the dial's marks and the needle's own
+// axis are drawn about the centres of their pivot pixels.
 void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
   const Converted* image = converted(e.resource_id, Use::plain, light);
   if (!image) return;
   cairo_matrix_t to_gauge;
-  cairo_matrix_init_translate(&to_gauge, e.position.x, e.position.y);
+  cairo_matrix_init_translate(&to_gauge, e.position.x + 0.5, e.position.y + 0.5);
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
-  cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
+  cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   if (!set_turned_source(cr, *image, to_gauge, bilinear)) return;
   cairo_paint(cr);
   cairo_restore(cr);
@@ -255,6 +360,8 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_surface_t* frame = surface(e.resource_id + 1, Use::sprite_frame, light);
   const Converted* window = converted(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
+  const Placed* placed_window = placed_copy(cr, e.resource_id + 1, Use::sprite_window, Light::day, e.position.x,
+                                       e.position.y, bilinear);
   const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
                               static_cast<double>(cairo_image_surface_get_width(frame)),
                               static_cast<double>(cairo_image_surface_get_height(frame))};
@@ -266,17 +373,22 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, -state.rotation * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
-  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, window, e.position)) {
-    cairo_pattern_t* through = cairo_pattern_create_for_surface(window->surface);
-    cairo_matrix_t at_frame;
-    cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
-    cairo_pattern_set_matrix(through, &at_frame);
-    cairo_pattern_set_filter(through, filter_for(bilinear));
-    cairo_mask(cr, through);
-    cairo_pattern_destroy(through);
+  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, placed_window)) {
+    if (placed_window) {
+      cairo_identity_matrix(cr);
+      cairo_mask_surface(cr, placed_window->surface, placed_window->x, placed_window->y);
+    } else {
+      cairo_pattern_t* through = cairo_pattern_create_for_surface(window->surface);
+      cairo_matrix_t at_frame;
+      cairo_matrix_init_translate(&at_frame, -e.position.x, -e.position.y);
+      cairo_pattern_set_matrix(through, &at_frame);
+      cairo_pattern_set_filter(through, filter_for(bilinear));
+      cairo_mask(cr, through);
+      cairo_pattern_destroy(through);
+    }
     cairo_restore(cr);
   }
-  paint_bitmap(cr, frame, e.position.x, e.position.y, bilinear);
+  paint_placed(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear);
 }
 
 
@@ -313,9 +425,32 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   cairo_restore(cr);
 }
 
+namespace {
+
+// A slider or sprite shifted, or a needle or sprite turned, by something that
+// is not a finite number stands nowhere on the gauge.
+bool placed(const ElementState& state) {
+  switch (state.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      return std::isfinite(state.angle);
+    case ELEMENT_TYPE_SLIDER:
+      return std::isfinite(state.shift.dx) && std::isfinite(state.shift.dy);
+    case ELEMENT_TYPE_SPRITE:
+      return std::isfinite(state.shift.dx) && std::isfinite(state.shift.dy) && std::isfinite(state.rotation);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting) {
-  for (const ElementState& state : instance.elements()) {
-    if (!state.visible) continue;
+  draw(cr, instance.elements(), lighting);
+}
+
+void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting) {
+  for (const ElementState& state : elements) {
+    if (!state.visible || !placed(state)) continue;
     const ELEMENT_HEADER& e = *state.element;
     const Light light = lighting == Lighting::day             ? Light::day
                         : (e.image_flags & IMAGE_USE_LUMINOUS) ? Light::lit
@@ -346,17 +481,110 @@ void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lightin
 }
 
 Image Renderer::render(const GaugeInstance& instance, const RenderOptions& options) {
+  return render(instance.elements(), options);
+}
+
+namespace {
+
+bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Whether two states of one element draw alike.
+bool draws_alike(const ElementState& a, const ElementState& b) {
+  if (a.element != b.element || a.visible != b.visible) return false;
+  switch (a.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      return same_number(a.angle, b.angle);
+    case ELEMENT_TYPE_SLIDER:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy);
+    case ELEMENT_TYPE_SPRITE:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy) &&
+             same_number(a.rotation, b.rotation);
+    case ELEMENT_TYPE_ICON:
+      return a.resource_drawn == b.resource_drawn;
+    case ELEMENT_TYPE_STRING:
+      return a.text == b.text;
+    default:
+      return true;
+  }
+}
+
+bool same_options(const RenderOptions& a, const RenderOptions& b) {
+  return a.width == b.width && a.height == b.height && a.lighting == b.lighting;
+}
+
+void copy_pixels(const Image& from, Image& to) {
+  cairo_surface_flush(from.surface());
+  cairo_surface_flush(to.surface());
+  std::memcpy(cairo_image_surface_get_data(to.surface()), cairo_image_surface_get_data(from.surface()),
+              static_cast<std::size_t>(cairo_image_surface_get_stride(from.surface())) * from.height());
+  cairo_surface_mark_dirty(to.surface());
+}
+
+}  // namespace
+
+Image Renderer::render(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
   Image image(native ? native_.width : options.width, native ? native_.height : options.height);
+  draw_frame(image, elements, options);
+  return image;
+}
+
+const Image& Renderer::frame(const GaugeInstance& instance, const RenderOptions& options) {
+  return frame(instance.elements(), options);
+}
+
+// A frame whose elements all draw as in the kept frame is the kept frame.
+const Image& Renderer::frame(std::span<const ElementState> elements, const RenderOptions& options) {
+  const bool native = options.width <= 0 || options.height <= 0;
+  const int width = native ? native_.width : options.width, height = native ? native_.height : options.height;
+  if (frame_ && same_options(options, frame_options_) && elements.size() == frame_elements_.size() &&
+      std::equal(elements.begin(), elements.end(), frame_elements_.begin(), draws_alike))
+    return *frame_;
+  if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Image>(width, height);
+  frame_elements_.clear();
+  draw_frame(*frame_, elements, options);
+  frame_elements_.assign(elements.begin(), elements.end());
+  frame_options_ = options;
+  return *frame_;
+}
+
+const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, const RenderOptions& options,
+                                                int width, int height) {
+  std::size_t count = 0;
+  while (count < elements.size() && elements[count].element->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
+         elements[count].visible)
+    ++count;
+  if (base_.image && base_.width == width && base_.height == height && base_.lighting == options.lighting &&
+      base_.elements == count)
+    return base_;
+  base_.image = std::make_unique<Image>(width, height);
+  base_.width = width, base_.height = height, base_.lighting = options.lighting, base_.elements = count;
+  cairo_t* cr = cairo_create(base_.image->surface());
+  if (width != native_.width || height != native_.height)
+    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  draw(cr, elements.first(count), options.lighting);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    base_.image.reset();
+    throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
+  }
+  cairo_surface_flush(base_.image->surface());
+  return base_;
+}
+
+void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options) {
+  const int width = image.width(), height = image.height();
+  const BaseLayer& base = base_layer(elements, options, width, height);
+  copy_pixels(*base.image, image);
   cairo_t* cr = cairo_create(image.surface());
-  if (!native) cairo_scale(cr, static_cast<double>(options.width) / native_.width,
-                           static_cast<double>(options.height) / native_.height);
-  draw(cr, instance, options.lighting);
+  if (width != native_.width || height != native_.height)
+    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  draw(cr, elements.subspan(base.elements), options.lighting);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
   cairo_surface_flush(image.surface());
-  return image;
 }
 
 }  // namespace host

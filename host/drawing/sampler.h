@@ -4,6 +4,10 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +18,8 @@ namespace host::sampling {
 
 // Cairo's image backend samples turned bitmaps bilinearly on a slow general
 // path (tens of nanoseconds a pixel); these samplers do the same work on
-// premultiplied pixels several times faster.
+// premultiplied pixels several times faster, without a branch on what the
+// pixels hold.
 struct Pixels {
   const unsigned char* data;
   int width, height, stride;
@@ -64,12 +69,76 @@ inline std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
     std::uint32_t p[4];
     std::memcpy(p, row, 8);
     std::memcpy(p + 2, row + src.stride, 8);
-    // Most of a dial is one colour: nothing to weigh there.
-    if (p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) return p[0];
     return bilinear(p[0], p[1], p[2], p[3], tx, ty);
   }
   if (x < -1 || y < -1 || x >= src.width || y >= src.height) return 0;
   return bilinear(src.at(x, y), src.at(x + 1, y), src.at(x, y + 1), src.at(x + 1, y + 1), tx, ty);
+}
+
+// Whether all four pixels under (u, v) lie inside the bitmap.
+inline bool inside(const Pixels& src, Fixed u, Fixed v) {
+  return static_cast<unsigned>(u >> 16) < static_cast<unsigned>(src.width - 1) &&
+         static_cast<unsigned>(v >> 16) < static_cast<unsigned>(src.height - 1);
+}
+
+// Eight samples at a time where the processor has AVX2 (chosen when the
+// program starts), from (u, v) stepping by (du, dv); returns how many it took,
+// a multiple of eight, none on other processors.
+int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count);
+
+// One row of `count` samples from (u, v), stepping by (du, dv); every
+// sample's four pixels inside the bitmap. Several at a time in 16-bit lanes,
+// with the same arithmetic as `bilinear`, so the pixels are the same.
+inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
+  int i = sample_row_inside_wide(src, u, v, du, dv, out, count);
+  u += i * du, v += i * dv;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+  auto corners = [&src](Fixed pu, Fixed pv, __m128i& top, __m128i& bottom) {
+    const unsigned char* at = src.data + (pv >> 16) * src.stride + 4 * (pu >> 16);
+    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + src.stride));
+  };
+  // A row pair p0 p1 in 16-bit lanes weighed (256 - t) and t, summed: the
+  // blend in the low four lanes.
+  auto across = [&](__m128i pair, int t) {
+    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - t)), _mm_set1_epi16(static_cast<short>(t)));
+    const __m128i weighed = _mm_mullo_epi16(_mm_unpacklo_epi8(pair, zero), weights);
+    return _mm_srli_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), 8);
+  };
+  for (; i + 2 <= count; i += 2, u += 2 * du, v += 2 * dv) {
+    const Fixed u1 = u + du, v1 = v + dv;
+    __m128i top0, bottom0, top1, bottom1;
+    corners(u, v, top0, bottom0);
+    corners(u1, v1, top1, bottom1);
+    const int tx0 = (u >> 8) & 0xFF, tx1 = (u1 >> 8) & 0xFF, ty0 = (v >> 8) & 0xFF, ty1 = (v1 >> 8) & 0xFF;
+    const __m128i top = _mm_unpacklo_epi64(across(top0, tx0), across(top1, tx1));
+    const __m128i bottom = _mm_unpacklo_epi64(across(bottom0, tx0), across(bottom1, tx1));
+    const __m128i down = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(ty0)), _mm_set1_epi16(static_cast<short>(ty1)));
+    const __m128i blended =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, down)), _mm_mullo_epi16(bottom, down)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blended, zero));
+  }
+#endif
+  for (; i < count; ++i, u += du, v += dv) {
+    const unsigned char* at = src.data + (v >> 16) * src.stride + 4 * (u >> 16);
+    std::uint32_t p[4];
+    std::memcpy(p, at, 8);
+    std::memcpy(p + 2, at + src.stride, 8);
+    out[i] = bilinear(p[0], p[1], p[2], p[3], static_cast<std::uint32_t>(u >> 8) & 0xFF, static_cast<std::uint32_t>(v >> 8) & 0xFF);
+  }
+}
+
+// A row of samples: the stretch whose pixels all lie inside the bitmap
+// without a test per pixel, the few at its ends with one.
+inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
+  int first = 0;
+  for (; first < count && !inside(src, u + first * du, v + first * dv); ++first)
+    out[first] = sample_bilinear(src, u + first * du, v + first * dv);
+  int last = count;
+  for (; last > first && !inside(src, u + (last - 1) * du, v + (last - 1) * dv); --last)
+    out[last - 1] = sample_bilinear(src, u + (last - 1) * du, v + (last - 1) * dv);
+  sample_row_inside(src, u + first * du, v + first * dv, du, dv, out + first, last - first);
 }
 
 // (u, v) with pixel edges at whole numbers.

@@ -1,0 +1,167 @@
+// Every gauge drawn through values it may meet in flight and values no
+// instrument expects: the drawing never fails, and an element placed nowhere
+// leaves the rest of the gauge as it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gauge_test_support.h"
+#include "render.h"
+
+namespace {
+
+std::vector<std::string> gauges_built() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
+    if (entry.path().extension() == ".gau") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The tokens the gauge's elements and global bindings read.
+std::set<ID> tokens_read(const testing_support::LoadedGauge& gauge) {
+  std::set<ID> tokens;
+  auto add = [&tokens](const MODULE_VAR& var) {
+    if (var.id) tokens.insert(var.id);
+  };
+  for (ELEMENT_HEADER* element : gauge.module.elements()) switch (element->element_type) {
+      case ELEMENT_TYPE_NEEDLE:
+        add(reinterpret_cast<ELEMENT_NEEDLE*>(element)->source_var);
+        break;
+      case ELEMENT_TYPE_STRING:
+        for (const MODULE_VAR& var : reinterpret_cast<ELEMENT_STRING*>(element)->source_var) add(var);
+        break;
+      case ELEMENT_TYPE_SLIDER: {
+        const auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(element);
+        add(slider->x.source_var), add(slider->y.source_var);
+        break;
+      }
+      case ELEMENT_TYPE_ICON:
+        add(reinterpret_cast<ELEMENT_ICON*>(element)->source_var);
+        break;
+      case ELEMENT_TYPE_SPRITE: {
+        const auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(element);
+        add(sprite->x.source_var), add(sprite->y.source_var), add(sprite->angle.source_var);
+        break;
+      }
+      default:
+        break;
+    }
+  if (const FRAME_STATE* frame = gauge.module.frame_state(); frame && frame->globals)
+    for (UINT32 i = 0; i < frame->global_count; ++i) add(frame->globals[i]);
+  return tokens;
+}
+
+bool same_pixels(const host::Image& a, const host::Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  cairo_surface_flush(a.surface());
+  cairo_surface_flush(b.surface());
+  const int stride = cairo_image_surface_get_stride(a.surface());
+  return stride == cairo_image_surface_get_stride(b.surface()) &&
+         std::memcmp(cairo_image_surface_get_data(a.surface()), cairo_image_surface_get_data(b.surface()),
+                     static_cast<std::size_t>(stride) * a.height()) == 0;
+}
+
+// Native size; twice the size at night; a size of another shape.
+std::vector<host::RenderOptions> sizes_for(const host::Renderer& renderer) {
+  const host::Size native = renderer.native_size();
+  return {{},
+          {.width = 2 * native.width, .height = 2 * native.height, .lighting = host::Lighting::night},
+          {.width = native.width * 3 / 2 + 1, .height = native.height * 2 / 3 + 1}};
+}
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+TEST(GaugeFrames, NoValueOfAnyTokenMakesADrawingFail) {
+  const double values[] = {INF, -INF, std::nan(""), 1e300, -1e300, 1e9};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer renderer(gauge.module);
+    for (ID token : tokens_read(gauge))
+      for (double value : values) {
+        SCOPED_TRACE(::testing::Message() << name << " token " << token << " = " << value);
+        gauge.cycle_with({{token, value}});
+        for (const host::RenderOptions& options : sizes_for(renderer))
+          EXPECT_NO_THROW(renderer.render(gauge.instance, options));
+        gauge.cycle_with({{token, 0}});
+      }
+  }
+}
+
+// A glideslope deviation of infinity puts the pointer nowhere: the rest of
+// the indicator is drawn as with the pointer far off the dial.
+TEST(GaugeFrames, PointerShiftedByInfinityIsLeftOutAndTheRestDrawn) {
+  testing_support::LoadedGauge gauge("corvane_nav_situation");
+  host::Renderer renderer(gauge.module);
+  constexpr ID GLIDESLOPE = 41;
+  for (double infinity : {INF, -INF}) {
+    for (const host::RenderOptions& options : sizes_for(renderer)) {
+      SCOPED_TRACE(::testing::Message() << infinity << " at " << options.width << "x" << options.height);
+      gauge.cycle_with({{81, 30}, {854, 10}, {GLIDESLOPE, infinity}});
+      const host::Image nowhere = renderer.render(gauge.instance, options);
+      gauge.cycle_with({{GLIDESLOPE, std::copysign(1e6, infinity)}});
+      const host::Image far_off = renderer.render(gauge.instance, options);
+      EXPECT_TRUE(same_pixels(nowhere, far_off));
+    }
+  }
+}
+
+// A needle turned by no number at all is left out of its gauge.
+TEST(GaugeFrames, NeedleWithNoDirectionIsLeftOut) {
+  testing_support::LoadedGauge gauge("brisa_exhaust_temp");
+  host::Renderer renderer(gauge.module);
+  gauge.cycle_with({});
+  std::vector<host::ElementState> states = gauge.instance.elements();
+  ASSERT_EQ(states[1].element->element_type, ELEMENT_TYPE_NEEDLE);
+  for (const host::RenderOptions& options : sizes_for(renderer)) {
+    states[1].angle = std::nan("");
+    const host::Image no_direction = renderer.render(states, options);
+    states[1].visible = false;
+    const host::Image hidden = renderer.render(states, options);
+    states[1].visible = true;
+    EXPECT_TRUE(same_pixels(no_direction, hidden));
+  }
+}
+
+// A renderer that keeps its layers and frames draws every frame exactly as a
+// new renderer draws the same states: through moves, changes of one token,
+// repeated states, changes of size and of light.
+TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfresh) {
+  const double values[] = {0, 37.5, 181, -20, 1, 1, 2500, -0.5};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer kept(gauge.module);
+    const std::set<ID> tokens = tokens_read(gauge);
+    const host::Size native = kept.native_size();
+    const host::RenderOptions sizes[] = {{},
+                                         {.width = 2 * native.width, .height = 2 * native.height},
+                                         {.lighting = host::Lighting::night},
+                                         {.width = native.width * 3 / 2, .height = native.height * 3 / 2,
+                                          .lighting = host::Lighting::night}};
+    for (const host::RenderOptions& options : sizes)
+      for (std::size_t step = 0; step < std::size(values); ++step) {
+        SCOPED_TRACE(::testing::Message() << name << " at " << options.width << "x" << options.height
+                                          << (options.lighting == host::Lighting::night ? " night" : "") << ", step "
+                                          << step);
+        // Every token moves at most steps, one alone at others.
+        std::size_t k = 0;
+        for (ID token : tokens) {
+          if (step % 3 != 2 || k == step % tokens.size()) gauge.panel.set_token(token, values[(step + k) % std::size(values)]);
+          ++k;
+        }
+        gauge.instance.cycle();
+        const host::Image& incremental = kept.frame(gauge.instance, options);
+        host::Renderer afresh(gauge.module);
+        EXPECT_TRUE(same_pixels(incremental, afresh.render(gauge.instance, options)));
+      }
+  }
+}
