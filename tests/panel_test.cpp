@@ -12,6 +12,7 @@
 #include "flight_script.h"
 #include "gauge_test_support.h"
 #include "host_error.h"
+#include "simulator_numbers.h"
 #include "image.h"
 #include "panel_file.h"
 
@@ -300,6 +301,24 @@ TEST(PanelChains, EveryEventTheGaugesSendHasAnEntry) {
   EXPECT_GE(sent.size(), 30u);
   EXPECT_TRUE(sent.contains(65604) && sent.contains(65791) && sent.contains(66065));
   EXPECT_TRUE(cockpit.aircraft().ignored_events().empty()) << cockpit.aircraft().ignored_events()[0].event;
+}
+
+// A panel left running carries out its events and lets the panel's list of
+// them go: the list's limit is never reached, however long it runs.
+TEST(PanelChains, EventsCarriedOutAreNotKeptByThePanel) {
+  panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR);
+  cockpit.cycle();
+  panel::PlacedGauge& hsi = cockpit.gauge("gauge07");
+  ASSERT_EQ(hsi.module->name(), "corvane_nav_situation");
+  std::vector<const MOUSERECT*> areas;
+  for (const MOUSERECT* area : hsi.module->mouse_rects())
+    if (area->rect_type == MOUSE_RECT_CHILD) areas.push_back(area);
+  const PIXBOX heading_up = areas.at(2)->relative_box;  // course up, course down, heading up, heading down
+  const double before = cockpit.panel().token(sim::SELECTED_HEADING);
+  cockpit.hold(hsi, heading_up.x + 1, heading_up.y + 1, 20);
+  EXPECT_EQ(hsi.sent.size(), 21u);
+  EXPECT_TRUE(cockpit.panel().key_events().empty());
+  EXPECT_NE(cockpit.panel().token(sim::SELECTED_HEADING), before);
 }
 
 // ---------------------------------------------------------------- time and pictures

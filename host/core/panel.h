@@ -53,6 +53,12 @@ class Panel {
 
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
   std::size_t key_events_omitted() const { return key_events_omitted_; }
+  // A panel that has carried out the events it kept lets them go, so that one
+  // running for hours never reaches the limit and stops answering.
+  void forget_key_events() {
+    key_events_.clear();
+    key_events_omitted_ = 0;
+  }
   const std::map<std::string, NamedVariable>& named_variables() const { return named_variables_; }
 
   // Every service call in order, interleaved with the sound library's calls

@@ -92,6 +92,8 @@ void Cockpit::take_key_events(PlacedGauge* sender) {
     aircraft_.apply_event(event.event, event.value);
     any = true;
   }
+  panel_.forget_key_events();
+  events_taken_ = 0;
   if (any) copy_tokens();
 }
 
