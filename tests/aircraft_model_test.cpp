@@ -9,6 +9,7 @@
 
 #include "aircraft_model.h"
 #include "frame_state.h"
+#include "gauge_test_support.h"
 #include "instance.h"
 #include "module.h"
 #include "panel.h"
@@ -21,35 +22,6 @@ using model::AircraftModel;
 constexpr ID BAROMETRIC_HPA = 75, BAROMETRIC_INHG = 76, SELECTED_COURSE = 854;
 constexpr ID GEAR_LEVER = 331, GEAR_POSITION = 333, STARTER = 563, PARKING_BRAKE = 323;
 
-// Every token the element chains bind and the modules refresh for themselves.
-std::set<ID> tokens_read_by(host::GaugeModule& module) {
-  std::set<ID> tokens;
-  for (const ELEMENT_HEADER* e : module.elements()) {
-    switch (e->element_type) {
-      case ELEMENT_TYPE_NEEDLE: tokens.insert(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_STRING:
-        for (const MODULE_VAR& var : reinterpret_cast<const ELEMENT_STRING*>(e)->source_var) tokens.insert(var.id);
-        break;
-      case ELEMENT_TYPE_SLIDER: {
-        const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-        tokens.insert({slider->x.source_var.id, slider->y.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_ICON: tokens.insert(reinterpret_cast<const ELEMENT_ICON*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_SPRITE: {
-        const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(e);
-        tokens.insert({sprite->x.source_var.id, sprite->y.source_var.id, sprite->angle.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_STATIC_IMAGE: break;
-    }
-  }
-  if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
-    for (const MODULE_VAR& var : std::span(frame->globals, frame->global_count)) tokens.insert(var.id);
-  tokens.erase(0);  // no token bound
-  return tokens;
-}
-
 TEST(AircraftModel, EveryTokenTheGaugesReadHasARestingValue) {
   int modules = 0;
   for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR)) {
@@ -59,7 +31,7 @@ TEST(AircraftModel, EveryTokenTheGaugesReadHasARestingValue) {
     host::GaugeModule module(entry.path().string(), panel);
     host::GaugeInstance installed(module);  // the frame shows its global bindings once installed
     installed.cycle();
-    for (ID token : tokens_read_by(module))
+    for (ID token : testing_support::tokens_read_by(module))
       EXPECT_NE(model::find_token(token), nullptr) << module.name() << " reads token " << token;
     installed.kill();
   }

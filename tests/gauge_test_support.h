@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct HostRun {
 
 // Runs gauge-host with the arguments, each passed as it is.
 HostRun run_host(const std::vector<std::string>& args);
+
+// Every token a module's element chains bind and its global bindings read
+// (the frame shows those once an instance is installed).
+std::set<ID> tokens_read_by(const host::GaugeModule& module);
 
 // gauge-host refuses: exit status 2, nothing on standard output, and one
 // line on standard error naming `file` and holding `problem`.

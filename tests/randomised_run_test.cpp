@@ -47,30 +47,7 @@ GaugeSurface surface_of(const std::string& path) {
   host::GaugeModule module(path, panel);
   host::GaugeInstance instance(module);
   instance.cycle();
-  std::set<ID> tokens;
-  for (const host::ElementState& state : instance.elements()) {
-    const ELEMENT_HEADER* e = state.element;
-    switch (e->element_type) {
-      case ELEMENT_TYPE_NEEDLE: tokens.insert(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_ICON: tokens.insert(reinterpret_cast<const ELEMENT_ICON*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_STRING:
-        for (const MODULE_VAR& var : reinterpret_cast<const ELEMENT_STRING*>(e)->source_var) tokens.insert(var.id);
-        break;
-      case ELEMENT_TYPE_SLIDER: {
-        const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-        tokens.insert({slider->x.source_var.id, slider->y.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_SPRITE: {
-        const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(e);
-        tokens.insert({sprite->x.source_var.id, sprite->y.source_var.id, sprite->angle.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_STATIC_IMAGE: break;
-    }
-  }
-  for (const MODULE_VAR& binding : module.global_bindings()) tokens.insert(binding.id);
-  tokens.erase(0);
+  const std::set<ID> tokens = testing_support::tokens_read_by(module);
   GaugeSurface surface{{tokens.begin(), tokens.end()}, {}};
   for (const MOUSERECT* rect : module.mouse_rects())
     if (rect->rect_type == MOUSE_RECT_CHILD) surface.areas.push_back(rect->relative_box);

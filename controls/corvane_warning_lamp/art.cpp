@@ -9,11 +9,11 @@ using namespace corvane_warning_lamp;
 
 namespace {
 
-constexpr double kLensX = LENS_AREA.x, kLensY = LENS_AREA.y;
-constexpr double kLensWidth = LENS_AREA.width, kLensHeight = LENS_AREA.height;
-constexpr Point kLensCentre{kLensX + kLensWidth / 2, kLensY + kLensHeight / 2};
-constexpr Rgb kPlateOrange{235, 110, 10};
-constexpr Rgb kLetterYellow{255, 236, 110};
+constexpr double LENS_X = LENS_AREA.x, LENS_Y = LENS_AREA.y;
+constexpr double LENS_WIDTH = LENS_AREA.width, LENS_HEIGHT = LENS_AREA.height;
+constexpr Point LENS_CENTRE{LENS_X + LENS_WIDTH / 2, LENS_Y + LENS_HEIGHT / 2};
+constexpr Rgb PLATE_ORANGE{235, 110, 10};
+constexpr Rgb LETTER_YELLOW{255, 236, 110};
 
 void frame_round_lens(cairo_t* cr) {
   rounded_rectangle(cr, 0.5, 0.5, GAUGE_SIZE.x - 1, GAUGE_SIZE.y - 1, 3);
@@ -27,7 +27,7 @@ void frame_round_lens(cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   // The lens sits in a dark recess one pixel wider than itself.
-  cairo_rectangle(cr, kLensX - 1, kLensY - 1, kLensWidth + 2, kLensHeight + 2);
+  cairo_rectangle(cr, LENS_X - 1, LENS_Y - 1, LENS_WIDTH + 2, LENS_HEIGHT + 2);
   set_source(cr, NEAR_BLACK);
   cairo_fill(cr);
 }
@@ -37,13 +37,13 @@ void legend_lines(cairo_t* cr, Rgb master, Rgb caution) {
   TextStyle top = style, bottom = style;
   top.colour = master;
   bottom.colour = caution;
-  text_centred(cr, {kLensCentre.x, kLensCentre.y - 5}, "MASTER", top);
-  text_centred(cr, {kLensCentre.x, kLensCentre.y + 5}, "CAUTION", bottom);
+  text_centred(cr, {LENS_CENTRE.x, LENS_CENTRE.y - 5}, "MASTER", top);
+  text_centred(cr, {LENS_CENTRE.x, LENS_CENTRE.y + 5}, "CAUTION", bottom);
 }
 
 void unlit(cairo_t* cr) {
   frame_round_lens(cr);
-  cairo_rectangle(cr, kLensX, kLensY, kLensWidth, kLensHeight);
+  cairo_rectangle(cr, LENS_X, LENS_Y, LENS_WIDTH, LENS_HEIGHT);
   set_source(cr, grey(38));
   cairo_fill(cr);
   legend_lines(cr, grey(105), grey(105));
@@ -52,16 +52,16 @@ void unlit(cairo_t* cr) {
 // Lit from behind: brightest in the middle of the lens.
 void lit(cairo_t* cr) {
   frame_round_lens(cr);
-  cairo_rectangle(cr, kLensX, kLensY, kLensWidth, kLensHeight);
+  cairo_rectangle(cr, LENS_X, LENS_Y, LENS_WIDTH, LENS_HEIGHT);
   cairo_pattern_t* glow =
-      cairo_pattern_create_radial(kLensCentre.x, kLensCentre.y, 2, kLensCentre.x, kLensCentre.y, kLensWidth * 0.6);
-  const Rgb centre = mix(kPlateOrange, kLetterYellow, 0.35);
+      cairo_pattern_create_radial(LENS_CENTRE.x, LENS_CENTRE.y, 2, LENS_CENTRE.x, LENS_CENTRE.y, LENS_WIDTH * 0.6);
+  const Rgb centre = mix(PLATE_ORANGE, LETTER_YELLOW, 0.35);
   cairo_pattern_add_color_stop_rgb(glow, 0, centre.r / 255.0, centre.g / 255.0, centre.b / 255.0);
-  cairo_pattern_add_color_stop_rgb(glow, 1, kPlateOrange.r / 255.0, kPlateOrange.g / 255.0, kPlateOrange.b / 255.0);
+  cairo_pattern_add_color_stop_rgb(glow, 1, PLATE_ORANGE.r / 255.0, PLATE_ORANGE.g / 255.0, PLATE_ORANGE.b / 255.0);
   cairo_set_source(cr, glow);
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
-  legend_lines(cr, WHITE, kLetterYellow);
+  legend_lines(cr, WHITE, LETTER_YELLOW);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace {
 constexpr Point at(Lens lens) { return {lens.x, lens.y}; }
 
 constexpr Lens GREEN_LAMPS[] = {NOSE_LAMP, LEFT_LAMP, RIGHT_LAMP};
-constexpr Rgb kLampRed{230, 36, 26};
-constexpr double kBezelWidth = 7;
+constexpr Rgb LAMP_RED{230, 36, 26};
+constexpr double BEZEL_WIDTH = 7;
 
 // The panel with all four lamps dark: a painted plate, a turned bezel round
 // each lens and the legends under them.
@@ -21,15 +21,15 @@ void unlit_panel(cairo_t* cr) {
   const char* green_legends[] = {"NOSE", "LEFT", "RIGHT"};
   for (std::size_t i = 0; i < std::size(GREEN_LAMPS); ++i) {
     const Point c = at(GREEN_LAMPS[i]);
-    bezel(cr, c, GREEN_LENS_RADIUS + kBezelWidth, GREEN_LENS_RADIUS, grey(80));
+    bezel(cr, c, GREEN_LENS_RADIUS + BEZEL_WIDTH, GREEN_LENS_RADIUS, grey(80));
     lamp(cr, c, GREEN_LENS_RADIUS, GREEN, false);
-    text_centred(cr, {c.x, c.y + GREEN_LENS_RADIUS + kBezelWidth + 10}, green_legends[i], legend_style);
+    text_centred(cr, {c.x, c.y + GREEN_LENS_RADIUS + BEZEL_WIDTH + 10}, green_legends[i], legend_style);
   }
   text_centred(cr, {NOSE_LAMP.x, LEFT_LAMP.y + 4}, "GEAR", {.size = 16, .colour = DIAL_WHITE});
   const Point red = at(RED_LAMP);
-  bezel(cr, red, RED_LENS_RADIUS + kBezelWidth, RED_LENS_RADIUS, grey(80));
-  lamp(cr, red, RED_LENS_RADIUS, kLampRed, false);
-  text_centred(cr, {red.x, red.y + RED_LENS_RADIUS + kBezelWidth + 9}, "UNSAFE", legend_style);
+  bezel(cr, red, RED_LENS_RADIUS + BEZEL_WIDTH, RED_LENS_RADIUS, grey(80));
+  lamp(cr, red, RED_LENS_RADIUS, LAMP_RED, false);
+  text_centred(cr, {red.x, red.y + RED_LENS_RADIUS + BEZEL_WIDTH + 9}, "UNSAFE", legend_style);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void draw_gauge_art(Artwork& art) {
   });
   // Gear travelling: the red lens lit, in its own small bitmap.
   art.bitmap(RED_LAMP_BITMAP, RED_LAMP_SIZE.x, RED_LAMP_SIZE.y, [](cairo_t* cr) {
-    lamp(cr, {RED_LAMP.x - RED_LAMP_AT.x, RED_LAMP.y - RED_LAMP_AT.y}, RED_LENS_RADIUS, kLampRed, true);
+    lamp(cr, {RED_LAMP.x - RED_LAMP_AT.x, RED_LAMP.y - RED_LAMP_AT.y}, RED_LENS_RADIUS, LAMP_RED, true);
   });
   // Otherwise blank: the dark red lens of the panel shows through.
   art.bitmap(RED_LAMP_BITMAP + 1, RED_LAMP_SIZE.x, RED_LAMP_SIZE.y, [](cairo_t*) {});

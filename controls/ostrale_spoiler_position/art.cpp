@@ -6,10 +6,10 @@ using namespace ostrale_spoiler_position;
 
 namespace {
 
-constexpr Rgb kStripeDark = grey(22);
-constexpr Rgb kStripeLight = grey(232);
-constexpr Rgb kPlateOrange{250, 115, 10};
-constexpr double kStripePitch = 8;  // one dark and one light stripe, across the diagonal
+constexpr Rgb STRIPE_DARK = grey(22);
+constexpr Rgb STRIPE_LIGHT = grey(232);
+constexpr Rgb PLATE_ORANGE{250, 115, 10};
+constexpr double STRIPE_PITCH = 8;  // one dark and one light stripe, across the diagonal
 
 void frame_with_window(cairo_t* cr) {
   square_case(cr, 0, 0, GAUGE_SIZE.x, GAUGE_SIZE.y, 4, grey(58));
@@ -30,16 +30,16 @@ void stripes(cairo_t* cr) {
   frame_with_window(cr);
   cairo_save(cr);
   window_clip(cr);
-  set_source(cr, kStripeLight);
+  set_source(cr, STRIPE_LIGHT);
   cairo_paint(cr);
-  set_source(cr, kStripeDark);
+  set_source(cr, STRIPE_DARK);
   const double span = WINDOW_BOX.width + WINDOW_BOX.height;
-  for (double d = -span; d < span; d += kStripePitch) {
+  for (double d = -span; d < span; d += STRIPE_PITCH) {
     const double x = WINDOW_BOX.x + d;
     const double y = WINDOW_BOX.y + WINDOW_BOX.height;
     cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + kStripePitch / 2, y);
-    cairo_line_to(cr, x + kStripePitch / 2 + span, y - span);
+    cairo_line_to(cr, x + STRIPE_PITCH / 2, y);
+    cairo_line_to(cr, x + STRIPE_PITCH / 2 + span, y - span);
     cairo_line_to(cr, x + span, y - span);
     cairo_close_path(cr);
   }
@@ -52,7 +52,7 @@ void extended(cairo_t* cr) {
   frame_with_window(cr);
   cairo_save(cr);
   window_clip(cr);
-  set_source(cr, kPlateOrange);
+  set_source(cr, PLATE_ORANGE);
   cairo_paint(cr);
   cairo_restore(cr);
   text_centred(cr, {WINDOW_BOX.x + WINDOW_BOX.width / 2.0, WINDOW_BOX.y + WINDOW_BOX.height / 2.0}, "EXT",
