@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,26 @@ TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {
   const std::string malformed = write_file("malformed.cfg", "[Window00]\nsize_mm=400,400\ngauge00=talvo_starter\n");
   expect_refused({"panel", malformed, "--gauges", GAUGE_DIR, "--out", "/tmp/never.png"}, malformed, "line 3: ");
   EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+}
+
+// A module that hands the panel a name outside itself, as it is installed or
+// at its fifth update while the panel runs it, stops the panel and names its
+// line; the live panel stops serving with the same line.
+TEST(PanelFile, AModuleThatHandsThePanelANameOutsideItselfStopsThePanel) {
+  const std::string problem = "line 3: gauge00: register_var_by_name was passed a name that does not end within the module";
+  for (const std::string variant : {"bad_variable_name", "late_bad_variable_name"}) {
+    SCOPED_TRACE(variant);
+    const std::string panel =
+        write_file(variant + ".cfg", "[Window00]\nsize_mm=200,200\ngauge00=bad_" + variant + "!bad_module,0,0\n");
+    expect_refused({"panel", panel, "--gauges", BAD_MODULE_DIR, "--update", "10", "--json"}, panel, problem);
+    const std::string picture = std::string(TEST_BINARY_DIR) + "/" + variant + ".png";
+    expect_refused({"panel", panel, "--gauges", BAD_MODULE_DIR, "--update", "10", "--out", picture}, panel, problem);
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    const auto served = run_host({"serve", panel, "--gauges", BAD_MODULE_DIR, "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(served.status, 2) << served.err;
+    EXPECT_NE(served.err.find(problem), std::string::npos) << served.err;
+    EXPECT_EQ(std::count(served.err.begin(), served.err.end(), '\n'), 1) << served.err;
+  }
 }
 
 TEST(PanelFile, TheSamplePanelDrawsEveryGaugeOfTheFolderInItsBox) {

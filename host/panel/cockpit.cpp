@@ -84,6 +84,13 @@ void Cockpit::copy_tokens() {
 }
 
 void Cockpit::take_key_events(PlacedGauge* sender) {
+  // A module that handed the panel a record or name outside itself stops
+  // the run: what it asked for was refused, and the panel would show a
+  // gauge that does not work as if it did.
+  if (!panel_.refused_call().empty()) {
+    if (sender) refuse(sender->line, panel_.refused_call());
+    throw HostError(panel_.refused_call());
+  }
   const auto& events = panel_.key_events();
   bool any = false;
   for (; events_taken_ < events.size(); ++events_taken_) {

@@ -220,8 +220,21 @@ void LivePanel::run() {
     const auto now = Clock::now();
     if (now >= next) {
       lock.unlock();
-      tick();
+      std::optional<std::string> failed;
+      try {
+        tick();
+      } catch (const std::exception& e) {
+        failed = e.what();
+      }
       lock.lock();
+      if (failed) {
+        // A gauge the panel cannot go on with (a module that handed it a
+        // record outside itself) ends the panel, and with it the server.
+        failure_ = std::move(failed);
+        stopping_ = true;
+        frame_ready_.notify_all();
+        break;
+      }
       next += CYCLE;
       // A late cycle is made up at once; fallen far behind (a machine that
       // stopped the program), the beat is taken up from now.
@@ -237,6 +250,11 @@ void LivePanel::run() {
     task();
     lock.lock();
   }
+}
+
+std::optional<std::string> LivePanel::failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
 }
 
 void LivePanel::stop() {

@@ -50,6 +50,8 @@ class LivePanel {
   // The panel's thread: cycles at the panel rate until stop().
   void run();
   void stop();
+  // Why the panel's thread ended by itself, if it did.
+  std::optional<std::string> failure() const;
 
   // What never changes: the windows, each gauge's box, tooltip and areas.
   const std::string& layout() const { return layout_; }
@@ -127,6 +129,7 @@ class LivePanel {
   std::condition_variable frame_ready_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
+  std::optional<std::string> failure_;
   long frame_ = 0;
   std::vector<Picture> pictures_;
   Json status_;  // the summary as of the latest frame

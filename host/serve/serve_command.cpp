@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <charconv>
 #include <iostream>
 #include <thread>
@@ -191,7 +192,15 @@ int serve_command(const std::string& panel_path, const std::vector<std::string>&
                     " (the address is not this machine's, or the port is taken)");
   }
 
-  std::thread panel_thread([&live] { live.run(); });
+  std::atomic<bool> listening_over{false};
+  std::thread panel_thread([&] {
+    live.run();
+    if (!live.failure()) return;
+    // The panel ended by itself: the server goes too, once it listens (a
+    // server stopped before it listens would listen on regardless).
+    while (!listening_over && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.stop();
+  });
   std::thread signal_thread([&] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
@@ -200,12 +209,14 @@ int serve_command(const std::string& panel_path, const std::vector<std::string>&
   });
   std::cout << "live panel: http://" << options.host << ":" << port << "/  (Ctrl-C stops it)" << std::endl;
   const bool listened = server.listen_after_bind();
+  listening_over = true;
   live.stop();
   // The signal thread waits for a signal that never comes when the server
   // ended by itself: send it one.
   pthread_kill(signal_thread.native_handle(), SIGTERM);
   signal_thread.join();
   panel_thread.join();
+  if (const auto failure = live.failure()) throw HostError("the panel stopped: " + *failure);
   if (!listened) throw HostError("the server stopped listening on " + options.host + ":" + std::to_string(port));
   return 0;
 }

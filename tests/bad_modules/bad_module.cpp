@@ -61,12 +61,20 @@ MOUSERECT mouse_areas[] = {
 MOUSERECT mouse_areas[] = {{MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr}};
 #endif
 
-#if defined(BAD_VARIABLE_NAME)
-// Registers a panel variable under a name at an address no module holds.
+#if defined(BAD_VARIABLE_NAME) || defined(LATE_BAD_VARIABLE_NAME)
+// Registers a panel variable under a name at an address no module holds:
+// as it is installed, or (late) at its fifth update, well after a panel has
+// started running it.
 extern "C" GAUGESIMPORT ImportTable;
 SINT32 variable = 0;
+int updates = 0;
 void FSAPI gauge_callback(GAUGEHDR*, SINT32 service, UINT32) {
-  if (service == PANEL_SERVICE_PRE_INSTALL)
+#if defined(LATE_BAD_VARIABLE_NAME)
+  const bool registers = service == PANEL_SERVICE_PRE_UPDATE && ++updates == 5;
+#else
+  const bool registers = service == PANEL_SERVICE_PRE_INSTALL;
+#endif
+  if (registers)
     ImportTable.panels.fnptr->register_var_by_name(&variable, TYPE_SINT32, reinterpret_cast<const char*>(16));
 }
 #define GAUGE_CALLBACK_OF_MODULE gauge_callback
