@@ -285,13 +285,18 @@ struct Format {
   }
 };
 
-// The value as single precision holds it. Beyond the single-precision range
-// the value becomes an infinity of its sign, by comparison rather than by an
-// out-of-range conversion.
+// The value as single precision holds it, rounded to the nearest as the
+// processor's conversion rounds. The largest single-precision number takes
+// everything up to half a step beyond it; from there on the value becomes an
+// infinity of its sign, found by comparison rather than by an out-of-range
+// conversion.
+inline constexpr FLOAT64 SINGLE_PRECISION_OVERFLOW = 0x1.ffffffp127;  // largest + half its last step
 constexpr FLOAT64 through_single_precision(FLOAT64 value) {
   if (value != value) return value;
-  if (value > static_cast<FLOAT64>(FLT_MAX)) return HUGE_VAL;
-  if (value < -static_cast<FLOAT64>(FLT_MAX)) return -HUGE_VAL;
+  if (value >= SINGLE_PRECISION_OVERFLOW) return HUGE_VAL;
+  if (value <= -SINGLE_PRECISION_OVERFLOW) return -HUGE_VAL;
+  if (value > static_cast<FLOAT64>(FLT_MAX)) return FLT_MAX;
+  if (value < -static_cast<FLOAT64>(FLT_MAX)) return -FLT_MAX;
   return static_cast<FLOAT64>(static_cast<FLOAT32>(value));
 }
 

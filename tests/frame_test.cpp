@@ -255,6 +255,13 @@ TEST(CallbackShapes, FormattedTextPrintsThroughSinglePrecision) {
   EXPECT_EQ(print(frame::formatted_text<"%.0f">, 1e300), "inf");
   EXPECT_EQ(print(frame::formatted_text<"%.0f">, -1e300), "-inf");
   EXPECT_EQ(print(frame::formatted_text<"%.0f">, 3.4e38), "339999995214436424907732413799364296704");
+  // Just past the largest single-precision number the value rounds back to
+  // it, as the processor's conversion does, up to half a step beyond it.
+  const std::string largest = "340282346638528859811704183484516925440";
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, 3.4028235e38), largest);
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, -std::nextafter(0x1.ffffffp127, 0.0)), "-" + largest);
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, 0x1.ffffffp127), "inf");
+  EXPECT_EQ(print(frame::formatted_text<"%.0f">, -0x1.ffffffp127), "-inf");
 }
 
 TEST(CallbackShapes, FormattedTextIsCutAtTheBufferCapacity) {

@@ -454,4 +454,10 @@ std::set<ID> tokens_read_by(const host::GaugeModule& module) {
   return tokens;
 }
 
+void expect_global_bindings(const host::GaugeModule& module, const std::vector<ID>& tokens) {
+  std::vector<ID> bound;
+  for (const MODULE_VAR& binding : module.global_bindings()) bound.push_back(binding.id);
+  EXPECT_EQ(bound, tokens);
+}
+
 }  // namespace testing_support

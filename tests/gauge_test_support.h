@@ -35,6 +35,9 @@ HostRun run_host(const std::vector<std::string>& args);
 // (the frame shows those once an instance is installed).
 std::set<ID> tokens_read_by(const host::GaugeModule& module);
 
+// The module's global bindings are of these tokens, in this order.
+void expect_global_bindings(const host::GaugeModule& module, const std::vector<ID>& tokens);
+
 // gauge-host refuses: exit status 2, nothing on standard output, and one
 // line on standard error naming `file` and holding `problem`.
 void expect_refused(const std::vector<std::string>& args, const std::string& file, const std::string& problem);

@@ -46,6 +46,7 @@ TEST(CorvaneWarningLamp, ElementChainAsDeclared) {
   {
     SCOPED_TRACE("the light reads the module's own bindings");
     testing_support::expect_icon_record(g.record<ELEMENT_ICON>(1), 0);
+    testing_support::expect_global_bindings(g.module, {STATE_FLAG, STATE_LEVEL, SUPPLY_LEVEL, SUPPLY_SWITCH});
   }
   testing_support::expect_bitmap_extents(g.module, {{0x100, 49, 31}, {0x1200, 49, 31}, {0x1201, 49, 31}});
   const host::Bitmap& empty = *g.module.bitmap(0x100);

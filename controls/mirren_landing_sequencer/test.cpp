@@ -121,6 +121,7 @@ TEST(MirrenLandingSequencer, RecordsAsDeclared) {
   testing_support::expect_string_record(logic_record(g), {0, {42, 10}, 0xFFFFFF, "Courier New", 100});
   testing_support::expect_bitmap_extents(g.module, {{0x100, 40, 18}});
   testing_support::expect_mouse_list(g.module, nullptr, {});
+  testing_support::expect_global_bindings(g.module, {60, 112, 61, 614, 103, 329, 626, 326});
 }
 
 // Its value, 0, right-aligned in 300 characters: no digit inside the box,
