@@ -1,12 +1,12 @@
 // Fuel flow: one pointer on a dial marked 0 to 10 hundred pounds, held to
 // the dial's range.
 //
-// The needle's own token is all the gauge reads. Two module bindings of an
-// earlier build of this gauge (token 128, the throttle, and token 390, given
-// 528 at the first draw while the throttle read below 5) are left out: nothing
-// read either, the panel's next refresh overwrote the stored value and it
-// never reached the simulator, so they cost two look-ups a pass for nothing
-// and suggested a link to the throttle that the instrument does not have.
+// The needle's own token is all the gauge reads. It keeps no bindings of the
+// throttle (token 128) or of token 390, and does not store 528 in the latter
+// at the first draw while the throttle reads below 5: nothing would read
+// either binding, the panel's next refresh would overwrite the stored value
+// before it reached the simulator, and they would cost two look-ups a pass
+// and suggest a link to the throttle that the instrument does not have.
 #include "gauge_frame.h"
 #include "layout.h"
 

@@ -32,6 +32,8 @@ const ELEMENT_NEEDLE& pointer_record(const LoadedGauge& g) { return g.record<ELE
 
 TEST(BrisaFuelFlow, ElementChainAndTableAsDeclared) {
   LoadedGauge g("brisa_fuel_flow");
+  EXPECT_STREQ(g.module.header().gauge_name, "brisa_fuel_flow");
+  testing_support::expect_bitmap_extents(g.module, {{0x1700, 332, 334}, {0x1200, 135, 20}});
   testing_support::expect_element_chain(g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}, IMAGE_DIAL},
                                                   {ELEMENT_TYPE_NEEDLE, 0x1200, {172, 177}, {13, 10}, IMAGE_DIAL}});
   const ELEMENT_NEEDLE& pointer = pointer_record(g);

@@ -31,6 +31,8 @@ const ELEMENT_NEEDLE& needle_record(const LoadedGauge& g, std::size_t index) { r
 
 TEST(MirrenTachometer, ElementChainAndTablesAsDeclared) {
   LoadedGauge g("mirren_tachometer");
+  EXPECT_STREQ(g.module.header().gauge_name, "mirren_tachometer");
+  testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}, {0x1100, 125, 40}, {0x1200, 32, 11}});
   testing_support::expect_element_chain(
       g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_LUMINOUS_DIAL},
                  {ELEMENT_TYPE_NEEDLE, 0x1100, {164, 167}, {30, 21}, IMAGE_LUMINOUS_DIAL},
