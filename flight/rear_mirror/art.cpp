@@ -13,14 +13,17 @@ namespace {
 // ---- The landscape behind the aircraft -------------------------------------
 //
 // Every texture pixel is one direction of view, at the pitch scale in both
-// axes: columns across the mirror, rows down from the horizon. The horizon
-// lies a little below the row the window centres on in level flight, so
-// level flight shows sky over ground; a positive pitch lifts the picture and
-// tips the view down to the ground below the tail, straight down at 90
-// degrees.
+// axes: columns across the mirror, rows down from the horizon, which lies at
+// row 490. Above it, up to nearly the zenith at the top row, is sky: cumulus
+// and a ridge of hazy hills over the horizon and a layer of scattered
+// fair-weather cloud overhead; below it the sea to the lower left and land
+// with fields, a river, a road and a town. In level flight the window looks high up into the sky
+// behind, about 66 to 82 degrees above the horizon; a positive pitch lifts the
+// picture and brings the horizon in near 74 degrees, and the ground below the
+// tail after it.
 
 constexpr double PIXELS_PER_DEGREE = -PITCH_SCALE;
-constexpr double HORIZON_ROW = 80;
+constexpr double HORIZON_ROW = 490;
 constexpr double BEHIND_COLUMN = LANDSCAPE_CENTRE.x;
 constexpr double EYE_HEIGHT = 500;   // metres above the ground
 constexpr double VISIBILITY = 30000;  // metres, for the haze
@@ -83,6 +86,7 @@ constexpr Colour HORIZON_HAZE{212, 222, 234};
 // so the horizon reads as a line.
 constexpr Colour GROUND_HAZE{166, 180, 190};
 constexpr Colour HIGH_SKY{86, 134, 204};
+constexpr Colour ZENITH_SKY{56, 102, 184};
 
 // A low ridge of hazy hills stands over the horizon to the right.
 double hill_top(double azimuth) {
@@ -125,8 +129,35 @@ double cloud_cover(const Cumulus& cloud, double azimuth, double elevation, std::
   return cover * smoothstep(0, 0.12, elevation - cloud.base);
 }
 
+// A layer of fair-weather cumulus overhead, seen from below: heaps with grey,
+// flat undersides and thin bright edges, in loose groups over clear blue. The
+// heaps crowd together toward the horizon and fade into its haze, where the
+// cumulus standing over the horizon take over.
+constexpr double CLOUD_LAYER_HEIGHT = 1200;  // metres above the eye
+constexpr double CLOUD_HEAP_SIZE = 400;      // metres
+constexpr double CLOUD_LAYER_COVER = 0.3;    // share of the sky, as seen from afar
+
+Colour under_cloud_layer(Colour clear, double azimuth, double elevation) {
+  const double e = elevation * PI / 180, a = azimuth * PI / 180;
+  const double distance = CLOUD_LAYER_HEIGHT / std::sin(e);
+  const double across = distance * std::cos(e) * std::sin(a), behind = distance * std::cos(e) * std::cos(a);
+  // Heaps smaller than a few pixels blend into an even veil.
+  const double footprint = distance * PIXEL_ANGLE / std::sin(e);
+  const double detail = 1 - smoothstep(60, 260, footprint);
+  const double heaps = fractal(across / CLOUD_HEAP_SIZE, behind / CLOUD_HEAP_SIZE, 240, 5) +
+                       0.35 * (fractal(across / 5000, behind / 5000, 300, 2) - 0.5);
+  const double cover = smoothstep(0.55, 0.585, heaps) * detail + CLOUD_LAYER_COVER * (1 - detail);
+  const double thickness = smoothstep(0.57, 0.75, heaps) * detail + 0.5 * (1 - detail);
+  const Colour edge{247, 248, 251}, underside{160, 170, 190};
+  Colour cloud = mixed(edge, underside, thickness);
+  cloud = mixed(cloud, HORIZON_HAZE, 1 - std::exp(-distance / (0.5 * VISIBILITY)));
+  return mixed(clear, cloud, cover * smoothstep(1, 6, elevation));
+}
+
 Colour sky(double azimuth, double elevation) {
   Colour c = mixed(HORIZON_HAZE, HIGH_SKY, std::pow(smoothstep(0, 16, elevation), 0.7));
+  c = mixed(c, ZENITH_SKY, smoothstep(20, 85, elevation));
+  if (elevation > 1) c = under_cloud_layer(c, azimuth, elevation);
   std::uint32_t seed = 100;
   for (const Cumulus& cloud : CLOUDS) {
     double light = 0;

@@ -1,5 +1,6 @@
 // The rear-view mirror: the picture against pitch and bank, its records, its
-// ring and window, and a landscape whose horizon shows both at a glance.
+// ring and window, and a landscape whose horizon shows both at a glance once
+// the pitch brings it into the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,50 +90,96 @@ TEST(RearMirror, RingWindowAndBracketWhereTheyStand) {
   EXPECT_EQ(unseen, 0u);
 }
 
-// In level flight the window shows sky over ground with the horizon across
-// its middle; the horizon rises with the pitch and tilts with the bank, the
-// picture turning clockwise for a positive bank.
+// The horizon stands at texture row 490, far below the window's rows in
+// level flight: it comes into the window as the pitch nears 74 degrees,
+// rises with the pitch and tilts with the bank, the picture turning
+// clockwise for a positive bank.
 TEST(RearMirror, HorizonShowsPitchAndBank) {
   LoadedGauge g("rear_mirror");
   host::Renderer renderer(g.module);
   // The row in one column where the picture darkens most from above to
-  // below, within the window and clear of the ring.
-  const auto horizon_at = [](const host::Image& image, int x) {
+  // below, within 20 rows of where the horizon belongs (so that woods and
+  // cloud shadows further down are not taken for it), within the window and
+  // clear of the ring.
+  const auto horizon_at = [](const host::Image& image, int x, double expected) {
     int best_row = -1, best_drop = 0;
-    for (int y = 116; y <= 182; ++y) {
+    const int from = std::max(116, static_cast<int>(expected) - 20), to = std::min(182, static_cast<int>(expected) + 20);
+    for (int y = from; y <= to; ++y) {
       const int drop = testing_support::luminance(image.pixel(x, y - 1)) - testing_support::luminance(image.pixel(x, y + 1));
       if (drop > best_drop) best_drop = drop, best_row = y;
     }
     EXPECT_GT(best_drop, 40) << "no horizon in column " << x;
     return best_row;
   };
-  // Texture row 80 is 5 pixels below the frame's centre at rest; the picture
-  // rises by the pitch shift and turns clockwise about the centre by the bank.
+  // Texture row 490 is 415 pixels below the frame's centre at rest; the
+  // picture rises by the pitch shift and turns clockwise about the centre by
+  // the bank.
   const auto expected_row = [](double pitch, double bank, double x) {
     const double b = bank * 3.14159265358979 / 180;
-    const double below_centre = 5 - pitch * 5.60555555555556;
+    const double below_centre = 415 - pitch * 5.60555555555556;
     return 150 + below_centre * std::cos(b) + (x - 150 + below_centre * std::sin(b)) * std::tan(b);
   };
   struct Case {
     double pitch, bank;
   };
-  const Case cases[] = {{0, 0}, {5, 0}, {-3, 0}, {0, 30}, {0, -30}, {2, 15}};
+  const Case cases[] = {{74, 0}, {79, 0}, {70, 0}, {74, 30}, {74, -30}, {76, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " bank " << c.bank);
     g.cycle_with({{PITCH, c.pitch}, {BANK, c.bank}});
     const host::Image image = renderer.render(g.instance, {});
     // Columns left and right of the middle, clear of the hills to the right.
-    for (int x : {112, 168}) EXPECT_NEAR(horizon_at(image, x), expected_row(c.pitch, c.bank, x), 2.5) << x;
+    for (int x : {112, 160}) {
+      const double expected = expected_row(c.pitch, c.bank, x);
+      EXPECT_NEAR(horizon_at(image, x, expected), expected, 2.5) << x;
+    }
     // Sky above, ground below: bluer over the horizon, greener under it.
     const double middle = expected_row(c.pitch, c.bank, 150);
     const host::Rgba above = image.pixel(150, static_cast<int>(middle) - 12);
-    const host::Rgba below = image.pixel(150, static_cast<int>(middle) + 20);
+    const host::Rgba below = image.pixel(150, static_cast<int>(middle) + 15);
     EXPECT_GT(above.b, above.g);
     EXPECT_GT(below.g, below.b);
   }
 }
 
+// In level flight the window looks high into the sky behind: blue
+// everywhere, brighter than any ground, with clouds across part of it.
+TEST(RearMirror, LevelFlightShowsSkyWithClouds) {
+  LoadedGauge g("rear_mirror");
+  g.cycle_with({{PITCH, 0}, {BANK, 0}});
+  const host::Image image = host::Renderer(g.module).render(g.instance, {});
+  std::size_t seen = 0, cloud = 0, clear = 0;
+  for (int y = 106; y <= 193; ++y)
+    for (int x = 62; x <= 235; ++x) {
+      // Inside the window, a few pixels clear of the ring.
+      if (std::pow((x - 148.5) / 83, 2) + std::pow((y - 149.5) / 40, 2) > 1) continue;
+      const host::Rgba p = image.pixel(x, y);
+      ++seen;
+      EXPECT_TRUE(p.b > p.r && p.b + 2 >= p.g && testing_support::luminance(p) > 80)
+          << "not sky at " << x << "," << y << ": " << int{p.r} << " " << int{p.g} << " " << int{p.b};
+      cloud += testing_support::brightness(p) > 180;
+      clear += p.b - p.r > 80;
+    }
+  EXPECT_GT(cloud, seen / 20);
+  EXPECT_GT(clear, seen / 4);
+}
+
+// In the texture itself the sky meets the ground between rows 489 and 490,
+// over the sea and over the land alike.
+TEST(RearMirror, TheTexturesHorizonLiesAtRow490) {
+  LoadedGauge g("rear_mirror");
+  const host::Bitmap& landscape = *g.module.bitmap(0x1200);
+  for (int x : {60, 140}) {
+    int sharpest = -1, steepest_drop = 0;
+    for (int y = 440; y <= 540; ++y) {
+      const int drop = testing_support::luminance(landscape.at(x, y - 1)) - testing_support::luminance(landscape.at(x, y));
+      if (drop > steepest_drop) steepest_drop = drop, sharpest = y;
+    }
+    EXPECT_EQ(sharpest, 490) << x;
+    EXPECT_GT(steepest_drop, 30) << x;
+  }
+}
+
 TEST(RearMirror, DrawsAsRecorded) {
-  testing_support::expect_drawing_matches_golden("rear_mirror", {{PITCH, 4}, {BANK, 20}},
-                                                 "rear_mirror_pitch_4_bank_20.png");
+  testing_support::expect_drawing_matches_golden("rear_mirror", {{PITCH, 76}, {BANK, 20}},
+                                                 "rear_mirror_pitch_76_bank_20.png");
 }
