@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bitmap_reader step_parser panel_file flight_script)
+[ ${#targets[@]} -gt 0 ] || targets=(bitmap_reader step_parser panel_file flight_script viewer_request)
 
 missing=()
 for p in clang libclang-rt-dev; do

@@ -1,11 +1,18 @@
 // What gauge-host writes: only where its user could write the file, whole or
 // not at all, and an output it could not write is a failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "bitmap.h"
 #include "gauge_test_support.h"
@@ -133,4 +140,72 @@ TEST(HostOutput, AnUnwritableDocumentIsAFailure) {
 TEST(HostOutput, CodePageTextIsUtf8InTheDocument) {
   const nlohmann::json document = testing_support::probe(bad_module("code_page_text"));
   EXPECT_EQ(document.value("tooltip", ""), "Oil \u00B0C \u20AC \u201D");
+}
+
+namespace {
+
+// gauge-host started on its own, killed outright if a test leaves it running.
+class RunningHost {
+ public:
+  explicit RunningHost(const std::vector<std::string>& args) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      std::vector<char*> argv{const_cast<char*>(GAUGE_HOST)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(GAUGE_HOST, argv.data());
+      _exit(127);
+    }
+  }
+  ~RunningHost() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  RunningHost(const RunningHost&) = delete;
+  RunningHost& operator=(const RunningHost&) = delete;
+
+  bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  void send(int signal_number) { kill(pid_, signal_number); }
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+}  // namespace
+
+// A long flight interrupted while its animation is being made: the run fails,
+// its temporary goes, and the file it would have replaced is as it was.
+TEST(HostOutput, AnInterruptedFlightLeavesNothingBehind) {
+  const std::string panels = std::string(TEST_SOURCE_DIR) + "/../panels";
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const fs::path folder = fresh_folder("interrupted");
+    const fs::path out = folder / "flight.webp";
+    std::ofstream(out) << "the last flight";
+    RunningHost fly({"fly", panels + "/sample.cfg", "--gauges", GAUGE_DIR, "--script", panels + "/demo.flight",
+                     "--seconds", "3600", "--out", out.string()});
+    // Starting the panel's gauges takes a while on a busy machine: wait for
+    // the temporary, however long, while the flight runs.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (names_in(folder).size() < 2 && fly.running() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<std::string> names = names_in(folder);
+    ASSERT_EQ(names.size(), 2u) << "no temporary beside " << out;
+    EXPECT_EQ(names[1].rfind("flight.webp.", 0), 0u) << names[1];
+    fly.send(signal_number);
+    const int status = fly.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == signal_number : WEXITSTATUS(status) != 0) << status;
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"flight.webp"});
+    EXPECT_EQ(contents(out), "the last flight");
+  }
 }

@@ -70,11 +70,24 @@ fs::path resolved(const std::string& path) {
   return error ? fs::path(path) : target;
 }
 
+// A slot of its own for each temporary, whichever writer makes it.
+std::size_t free_slot() {
+  for (std::size_t slot = 0; slot < MOST_TEMPORARIES; ++slot)
+    if (!temporaries[slot]) return slot;
+  throw HostError("more than " + std::to_string(MOST_TEMPORARIES) + " files to write");
+}
+
+}  // namespace
+
+// A temporary beside its target, open and empty until filled.
 struct Temporary {
-  std::size_t slot;
+  std::size_t slot = 0;
   std::string path;
   std::string target;
+  int fd = -1;
 };
+
+namespace {
 
 void forget(const Temporary& temporary, bool remove) {
   char* path = temporaries[temporary.slot];
@@ -83,33 +96,41 @@ void forget(const Temporary& temporary, bool remove) {
   std::free(path);
 }
 
-Temporary write_temporary(const OutputFile& file, std::size_t slot) {
-  const std::string target = resolved(file.path).string();
-  std::string path = target + ".XXXXXX";
-  char* registered = strdup(path.c_str());
-  if (!registered) throw HostError("cannot write " + file.path + ": out of memory");
+Temporary open_temporary(const std::string& path) {
+  remove_temporaries_when_interrupted();
+  const std::size_t slot = free_slot();
+  const std::string target = resolved(path).string();
+  const std::string pattern = target + ".XXXXXX";
+  char* registered = strdup(pattern.c_str());
+  if (!registered) throw HostError("cannot write " + path + ": out of memory");
   temporaries[slot] = registered;
-  Temporary temporary{slot, "", target};
   const int fd = mkstemp(registered);
   if (fd < 0) {
     const std::string why = reason();
     temporaries[slot] = nullptr;
     std::free(registered);
-    throw HostError("cannot write " + file.path + ": " + why);
+    throw HostError("cannot write " + path + ": " + why);
   }
-  temporary.path = registered;
+  return {slot, registered, target, fd};
+}
+
+// Writes the bytes into the temporary and closes it; removes it and throws
+// HostError naming `path` when it cannot.
+void fill_temporary(Temporary& temporary, const std::vector<std::uint8_t>& bytes, const std::string& path) {
+  const int fd = temporary.fd;
+  temporary.fd = -1;
   // A replaced file keeps its mode; a new one is as readable as any new file.
   struct stat existing;
   mode_t mode;
-  if (stat(target.c_str(), &existing) == 0) {
+  if (stat(temporary.target.c_str(), &existing) == 0) {
     mode = static_cast<mode_t>(existing.st_mode & 07777);
   } else {
     const mode_t mask = static_cast<mode_t>(umask(0));
     umask(mask);
     mode = static_cast<mode_t>(0666 & ~mask);
   }
-  const std::uint8_t* data = file.bytes.data();
-  std::size_t left = file.bytes.size();
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t written = ::write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
@@ -117,7 +138,7 @@ Temporary write_temporary(const OutputFile& file, std::size_t slot) {
       const std::string why = written < 0 ? reason() : "nothing written";
       close(fd);
       forget(temporary, true);
-      throw HostError("cannot write " + file.path + ": " + why);
+      throw HostError("cannot write " + path + ": " + why);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
@@ -125,8 +146,13 @@ Temporary write_temporary(const OutputFile& file, std::size_t slot) {
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0 || close(fd) != 0) {
     const std::string why = reason();
     forget(temporary, true);
-    throw HostError("cannot write " + file.path + ": " + why);
+    throw HostError("cannot write " + path + ": " + why);
   }
+}
+
+Temporary write_temporary(const OutputFile& file) {
+  Temporary temporary = open_temporary(file.path);
+  fill_temporary(temporary, file.bytes, file.path);
   return temporary;
 }
 
@@ -164,10 +190,9 @@ void check_output_target(const std::string& path) {
 void write_output_files(const std::vector<OutputFile>& files) {
   if (files.size() > MOST_TEMPORARIES) throw HostError("more than " + std::to_string(MOST_TEMPORARIES) + " files to write");
   for (const OutputFile& file : files) check_output_target(file.path);
-  remove_temporaries_when_interrupted();
   std::vector<Temporary> written;
   try {
-    for (const OutputFile& file : files) written.push_back(write_temporary(file, written.size()));
+    for (const OutputFile& file : files) written.push_back(write_temporary(file));
   } catch (...) {
     for (const Temporary& temporary : written) forget(temporary, true);
     throw;
@@ -180,6 +205,29 @@ void write_output_files(const std::vector<OutputFile>& files) {
     }
     forget(written[i], false);
   }
+}
+
+OutputInProgress::OutputInProgress(const std::string& path) : path_(path) {
+  check_output_target(path);
+  temporary_ = std::make_unique<Temporary>(open_temporary(path));
+}
+
+OutputInProgress::~OutputInProgress() {
+  if (!temporary_) return;
+  if (temporary_->fd >= 0) close(temporary_->fd);
+  forget(*temporary_, true);
+}
+
+void OutputInProgress::commit(const std::vector<std::uint8_t>& bytes) {
+  if (!temporary_) throw HostError("cannot write " + path_ + " twice");
+  const std::unique_ptr<Temporary> temporary = std::move(temporary_);
+  fill_temporary(*temporary, bytes, path_);
+  if (!replace_file(temporary->path, temporary->target)) {
+    const std::string why = reason();
+    forget(*temporary, true);
+    throw HostError("cannot write " + path_ + ": " + why);
+  }
+  forget(*temporary, false);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +32,25 @@ void write_standard_output(const std::string& text, const std::string& what);
 inline void write_output_file(const std::string& path, std::vector<std::uint8_t> bytes) {
   write_output_files({{path, std::move(bytes)}});
 }
+
+struct Temporary;
+
+// A file made over a long run: its temporary is made beside `path` at the
+// start, so that an interrupt at any moment of the run removes it, and
+// commit() fills it and renames it into place. One never committed (the run
+// failed) is removed with this object. Throws HostError naming `path`.
+class OutputInProgress {
+ public:
+  explicit OutputInProgress(const std::string& path);
+  ~OutputInProgress();
+  OutputInProgress(const OutputInProgress&) = delete;
+  OutputInProgress& operator=(const OutputInProgress&) = delete;
+
+  void commit(const std::vector<std::uint8_t>& bytes);
+
+ private:
+  std::string path_;
+  std::unique_ptr<Temporary> temporary_;
+};
 
 }  // namespace host

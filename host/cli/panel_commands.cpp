@@ -307,6 +307,14 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture(cockpit, options.scale);
   WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);
+  // A long flight is interrupted more often than a picture: its temporary is
+  // there from the first frame, so that an interrupt at any frame removes it.
+  std::optional<OutputInProgress> out;
+  try {
+    out.emplace(*options.out);
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
   // Frame k is the panel after the cycle of the moment k / 18 s, as
   // `panel --at` draws it.
   const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
@@ -314,7 +322,12 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
     cockpit.cycle();
     animation.add(picture.draw(cockpit, options.lighting));
   }
-  animation.write(*options.out);
+  const std::vector<std::uint8_t> bytes = animation.finish();
+  try {
+    out->commit(bytes);
+  } catch (const HostError& e) {
+    throw HostError(std::string("--out ") + e.what());
+  }
   return 0;
 }
 

@@ -4,10 +4,7 @@
 #include <webp/mux.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <vector>
 
 #include "host_error.h"
 
@@ -57,24 +54,15 @@ void WebpAnimation::add(const Image& frame) {
   ++frames_;
 }
 
-void WebpAnimation::write(const std::string& path) {
+std::vector<std::uint8_t> WebpAnimation::finish() {
   if (!WebPAnimEncoderAdd(encoder_, nullptr, static_cast<int>(timestamp(frames_)), nullptr))
     throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));
   WebPData data;
   WebPDataInit(&data);
   if (!WebPAnimEncoderAssemble(encoder_, &data)) throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));
-  const std::string temporary = path + ".part";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  const bool written = out && std::fwrite(data.bytes, 1, data.size, out) == data.size;
-  const bool closed = out && std::fclose(out) == 0;
+  std::vector<std::uint8_t> bytes(data.bytes, data.bytes + data.size);
   WebPDataClear(&data);
-  std::error_code error;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    throw HostError("cannot write " + path);
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) throw HostError("cannot write " + path + ": " + error.message());
+  return bytes;
 }
 
 }  // namespace host

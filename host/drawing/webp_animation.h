@@ -1,7 +1,8 @@
 // A lossless animated WebP file, frame by frame.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "image.h"
 
@@ -18,8 +19,8 @@ class WebpAnimation {
 
   // Appends the image (of the animation's size) as the next frame.
   void add(const Image& frame);
-  // Writes the file through a temporary beside `path`; throws HostError.
-  void write(const std::string& path);
+  // The whole file's bytes, once the last frame is added; throws HostError.
+  std::vector<std::uint8_t> finish();
 
  private:
   WebPAnimEncoder* encoder_ = nullptr;

@@ -110,40 +110,23 @@ double process_cpu_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double number_field(const Json& request, const char* name) {
-  const auto it = request.find(name);
-  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
-  if (!it->is_number()) throw BadRequest{400, std::string("'") + name + "' is not a number"};
-  return it->get<double>();
-}
-
-std::string string_field(const Json& request, const char* name) {
-  const auto it = request.find(name);
-  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
-  if (!it->is_string()) throw BadRequest{400, std::string("'") + name + "' is not a string"};
-  return it->get<std::string>();
-}
-
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 }  // namespace
 
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
                      std::optional<panel::FlightScript> script, double sharpness)
     : cockpit_(file, gauges_dir, std::move(script)), picture_(cockpit_, 1), sharpness_(sharpness), playing_(true) {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
-    names_.push_back(document_name(cockpit_, gauge));
     auto& renderer = renderers_[gauge.module];
     if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
   }
-  for (const host::GaugeBox& box : picture_.boxes()) {
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+    const host::GaugeBox& box = picture_.boxes()[i];
+    const host::Size native = renderers_.at(gauge.module)->native_size();
     const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
-    boxes_.push_back({x, y, std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
-                      std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y)});
+    spots_.push_back({document_name(cockpit_, gauge), gauge.full_name, x, y,
+                      std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
+                      std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
   }
   sent_seen_.assign(cockpit_.gauges().size(), 0);
   signatures_.assign(cockpit_.gauges().size(), std::string());
@@ -175,7 +158,7 @@ std::string LivePanel::build_layout() const {
   Json gauges = Json::array();
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
-    const host::Size native = renderers_.at(gauge.module)->native_size();
+    const GaugeSpot& spot = spots_[i];
     Json areas = Json::array();
     for (const MOUSERECT* rect : gauge.module->mouse_rects()) {
       if (rect->rect_type != MOUSE_RECT_CHILD) continue;
@@ -185,12 +168,11 @@ std::string LivePanel::build_layout() const {
                        {"flags", rect->mouse_flags}});
     }
     const char* tooltip = gauge.module->tooltip();
-    const Box& box = boxes_[i];
-    gauges.push_back({{"name", names_[i]},
+    gauges.push_back({{"name", spot.name},
                       {"module", gauge.module->name()},
                       {"line", gauge.line.line},
-                      {"box", {box.x, box.y, box.width, box.height}},
-                      {"native", {native.width, native.height}},
+                      {"box", {spot.x, spot.y, spot.width, spot.height}},
+                      {"native", {spot.native_width, spot.native_height}},
                       {"tooltip", tooltip ? Json(host::panel_text_as_utf8(tooltip)) : Json(nullptr)},
                       {"areas", areas}});
   }
@@ -327,9 +309,9 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
     std::string signature = signature_of(*gauge.instance, lighting_);
     if (signature == signatures_[i]) continue;
-    const Box& box = boxes_[i];
-    const int width = std::max(1, static_cast<int>(std::lround(box.width * sharpness_)));
-    const int height = std::max(1, static_cast<int>(std::lround(box.height * sharpness_)));
+    const GaugeSpot& spot = spots_[i];
+    const int width = std::max(1, static_cast<int>(std::lround(spot.width * sharpness_)));
+    const int height = std::max(1, static_cast<int>(std::lround(spot.height * sharpness_)));
     const host::Image image = renderers_.at(gauge.module)->render(*gauge.instance, {width, height, lighting_});
     Picture picture;
     picture.webp = std::make_shared<const std::string>(encode_webp(image));
@@ -343,7 +325,7 @@ void LivePanel::take_sent_events() {
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
     const auto& sent = cockpit_.gauges()[i].sent;
     for (; sent_seen_[i] < sent.size(); ++sent_seen_[i]) {
-      recent_events_.push_back({cockpit_.time(), names_[i], sent[sent_seen_[i]]});
+      recent_events_.push_back({cockpit_.time(), spots_[i].name, sent[sent_seen_[i]]});
       if (recent_events_.size() > RECENT_EVENTS) recent_events_.pop_front();
     }
   }
@@ -381,81 +363,42 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
   return out;
 }
 
-std::optional<LivePanel::Target> LivePanel::target_at(double x, double y) const {
-  for (std::size_t i = cockpit_.gauges().size(); i-- > 0;) {
-    const Box& box = boxes_[i];
-    if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
-    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
-    const host::Size native = renderers_.at(gauge.module)->native_size();
-    const int gx = static_cast<int>(std::floor((x - box.x) * native.width / box.width));
-    const int gy = static_cast<int>(std::floor((y - box.y) * native.height / box.height));
-    if (gauge.instance->area_at(gx, gy)) return Target{i, gx, gy};
-  }
-  return std::nullopt;
+Target LivePanel::aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const {
+  return serve::aimed_at(request, spots_, picture_.width(), picture_.height(), held, [this](std::size_t gauge, int x, int y) {
+    return cockpit_.gauges()[gauge].instance->area_at(x, y) != nullptr;
+  });
 }
 
-// The point of a press or move: in panel pixels, or with "gauge" in that
-// gauge's own pixels.
-LivePanel::Target LivePanel::aimed_at(const Json& request) const {
-  const double x = number_field(request, "x"), y = number_field(request, "y");
-  const auto gauge_field = request.find("gauge");
-  if (gauge_field != request.end()) {
-    if (!gauge_field->is_string()) throw BadRequest{400, "'gauge' is not a gauge's line name"};
-    const std::string name = gauge_field->get<std::string>();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (names_[i] != name && cockpit_.gauges()[i].full_name != name) continue;
-      const host::Size native = renderers_.at(cockpit_.gauges()[i].module)->native_size();
-      if (!(x >= 0 && y >= 0 && x < native.width && y < native.height))
-        throw BadRequest{400, "(" + number_text(x) + ", " + number_text(y) + ") is outside " + name + "'s " +
-                                  std::to_string(native.width) + "x" + std::to_string(native.height) + " pixels"};
-      return Target{i, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
-    }
-    throw BadRequest{404, "the panel has no gauge line '" + name + "'"};
-  }
-  if (!(x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height()))
-    throw BadRequest{400, "(" + number_text(x) + ", " + number_text(y) + ") is outside the panel's " +
-                              std::to_string(picture_.width()) + "x" + std::to_string(picture_.height()) + " pixels"};
-  if (held_) {
-    // Once pressed, the pointer stays the held gauge's wherever it goes.
-    const Box& box = boxes_[held_->gauge];
-    const host::Size native = renderers_.at(cockpit_.gauges()[held_->gauge].module)->native_size();
-    return Target{held_->gauge, static_cast<int>(std::floor((x - box.x) * native.width / box.width)),
-                  static_cast<int>(std::floor((y - box.y) * native.height / box.height))};
-  }
-  const auto target = target_at(x, y);
-  return target ? *target : Target{names_.size(), 0, 0};
-}
-
-Json LivePanel::mouse(const Json& request) {
-  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
-  const std::string action = string_field(request, "action");
-  if (action != "press" && action != "move" && action != "release")
-    throw BadRequest{400, "'" + action + "' is not a mouse action: press, move or release"};
-  return on_panel_thread([this, request, action]() -> Json {
+Json LivePanel::mouse(const Json& body) {
+  const MouseRequest request = read_mouse(body);
+  using Action = MouseRequest::Action;
+  return on_panel_thread([this, request]() -> Json {
     auto release_held = [this] {
       if (!held_) return;
       cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
       held_.reset();
     };
     Json answer;
-    if (action == "release") {
-      answer["gauge"] = held_ ? Json(names_[held_->gauge]) : Json(nullptr);
+    if (request.action == Action::release) {
+      answer["gauge"] = held_ ? Json(spots_[held_->gauge].name) : Json(nullptr);
       release_held();
       return answer;
     }
-    if (action == "press") release_held();
-    const Target target = aimed_at(request);
-    if (action == "move" && held_ && target.gauge != held_->gauge)
-      throw BadRequest{409, names_[target.gauge] + " is not the gauge held"};
+    // A press lets go of what was held, but only once it is known to land.
+    const bool pressed = request.action == Action::press;
+    const Target target = aimed_at(request, pressed || !held_ ? std::nullopt : std::optional(held_->gauge));
+    if (pressed) release_held();
+    if (!pressed && held_ && target.gauge != held_->gauge)
+      throw BadRequest{409, spots_[target.gauge].name + " is not the gauge held"};
     answer["frame"] = frame_;
-    if (target.gauge >= names_.size() || (action == "move" && !held_)) {
+    if (target.gauge >= spots_.size() || (!pressed && !held_)) {
       answer["gauge"] = nullptr;
       return answer;
     }
     panel::PlacedGauge& gauge = cockpit_.gauges()[target.gauge];
-    answer["gauge"] = names_[target.gauge];
+    answer["gauge"] = spots_[target.gauge].name;
     answer["at"] = {target.x, target.y};
-    if (action == "press") {
+    if (pressed) {
       const MOUSERECT* area = gauge.instance->area_at(target.x, target.y);
       const bool repeats = area && (area->mouse_flags & MOUSE_LEFTSINGLE) && (area->mouse_flags & MOUSE_REPEAT);
       held_ = Held{target.gauge, target.x, target.y, repeats};
@@ -470,50 +413,26 @@ Json LivePanel::mouse(const Json& request) {
   });
 }
 
-Json LivePanel::control(const Json& request) {
-  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
-  std::optional<std::string> action, lighting;
-  if (request.contains("action")) {
-    action = string_field(request, "action");
-    if (*action != "play" && *action != "pause" && *action != "step")
-      throw BadRequest{400, "'" + *action + "' is not play, pause or step"};
-  }
-  if (request.contains("lighting")) {
-    lighting = string_field(request, "lighting");
-    if (*lighting != "day" && *lighting != "night") throw BadRequest{400, "'" + *lighting + "' is not day or night"};
-  }
-  if (!action && !lighting) throw BadRequest{400, "neither 'action' nor 'lighting' is given"};
-  return on_panel_thread([this, action, lighting] {
-    if (action == "play") playing_ = true;
-    if (action == "pause") playing_ = false;
-    if (action == "step") {
+Json LivePanel::control(const Json& body) {
+  const ControlRequest request = read_control(body);
+  using Action = ControlRequest::Action;
+  return on_panel_thread([this, request] {
+    if (request.action == Action::play) playing_ = true;
+    if (request.action == Action::pause) playing_ = false;
+    if (request.action == Action::step) {
       playing_ = false;
       step_pending_ = true;
     }
-    if (lighting) lighting_ = *lighting == "day" ? host::Lighting::day : host::Lighting::night;
+    if (request.night) lighting_ = *request.night ? host::Lighting::night : host::Lighting::day;
     return summary();
   });
 }
 
-Json LivePanel::set_token(const Json& request) {
-  if (!request.is_object()) throw BadRequest{400, "the body is not a JSON object"};
-  const auto token_field = request.find("token");
-  if (token_field == request.end()) throw BadRequest{400, "'token' is missing"};
-  const model::TokenInfo* token = nullptr;
-  if (token_field->is_string()) {
-    token = model::find_token(token_field->get<std::string>());
-  } else if (token_field->is_number_unsigned()) {
-    const auto number = token_field->get<std::uint64_t>();
-    if (number <= 0xFFFFFFFFu) token = model::find_token(static_cast<ID>(number));
-  } else {
-    throw BadRequest{400, "'token' is neither a token's number nor its name"};
-  }
-  if (!token) throw BadRequest{404, "the panel reads no token " + token_field->dump()};
-  const double value = number_field(request, "value");
-  const ID id = token->token;
-  return on_panel_thread([this, id, value]() -> Json {
-    cockpit_.set_token(id, value);
-    return {{"token", id}, {"value", value}};
+Json LivePanel::set_token(const Json& body) {
+  const TokenRequest request = read_token(body);
+  return on_panel_thread([this, request]() -> Json {
+    cockpit_.set_token(request.token, request.value);
+    return {{"token", request.token}, {"value", request.value}};
   });
 }
 
@@ -549,7 +468,7 @@ Json LivePanel::live() {
                         {"value", it->event.value}});
     }
     doc["key_events"] = events;
-    doc["held"] = held_ ? Json(names_[held_->gauge]) : Json(nullptr);
+    doc["held"] = held_ ? Json(spots_[held_->gauge].name) : Json(nullptr);
     return doc;
   });
 }

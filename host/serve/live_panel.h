@@ -21,16 +21,9 @@
 #include "cockpit.h"
 #include "panel_picture.h"
 #include "render.h"
+#include "requests.h"
 
 namespace serve {
-
-using Json = nlohmann::ordered_json;
-
-// A request the panel will not carry out: the HTTP status and one line why.
-struct BadRequest {
-  int status;
-  std::string reason;
-};
 
 // The key events a page lists: the newest this many.
 inline constexpr std::size_t RECENT_EVENTS = 16;
@@ -86,14 +79,6 @@ class LivePanel {
     std::string gauge;
     host::KeyEvent event;
   };
-  struct Target {
-    std::size_t gauge;  // the number of gauges: none
-    int x, y;
-  };
-  // Where a gauge's picture lands, in whole panel pixels.
-  struct Box {
-    int x, y, width, height;
-  };
 
   // Runs `task` on the panel's thread and hands back what it returns or throws.
   Json on_panel_thread(std::function<Json()> task);
@@ -101,15 +86,13 @@ class LivePanel {
   void take_sent_events();
   std::vector<std::pair<std::size_t, Picture>> draw_changed();
   bool watched() const;
-  std::optional<Target> target_at(double x, double y) const;
-  Target aimed_at(const Json& request) const;
+  Target aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const;
   std::string build_layout() const;
   Json summary() const;
 
   panel::Cockpit cockpit_;
   host::PanelPicture picture_;
-  std::vector<std::string> names_;  // each gauge's name in the documents
-  std::vector<Box> boxes_;
+  std::vector<GaugeSpot> spots_;
   double sharpness_;
   std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;
   std::string layout_;

@@ -5,13 +5,13 @@
 #include <signal.h>
 
 #include <atomic>
-#include <charconv>
 #include <iostream>
 #include <thread>
 
 #include "arguments.h"
 #include "host_error.h"
 #include "live_panel.h"
+#include "requests.h"
 #include "panel_document.h"
 #include "panel_file.h"
 
@@ -79,19 +79,11 @@ void answer_refusal(httplib::Response& response, const serve::BadRequest& refusa
   response.set_content(refusal.reason + "\n", "text/plain; charset=utf-8");
 }
 
-serve::Json parse_body(const httplib::Request& request) {
-  try {
-    return serve::Json::parse(request.body);
-  } catch (const serve::Json::parse_error&) {
-    throw serve::BadRequest{400, "the body is not JSON"};
-  }
-}
-
 // A POST whose JSON body the panel acts on.
 httplib::Server::Handler posted(serve::LivePanel& live, serve::Json (serve::LivePanel::*act)(const serve::Json&)) {
   return [&live, act](const httplib::Request& request, httplib::Response& response) {
     try {
-      answer_json(response, (live.*act)(parse_body(request)));
+      answer_json(response, (live.*act)(serve::parse_body(request.body)));
     } catch (const serve::BadRequest& refusal) {
       answer_refusal(response, refusal);
     }
@@ -138,11 +130,10 @@ int serve_command(const std::string& panel_path, const std::vector<std::string>&
   });
   server.Get("/frames", [&live](const httplib::Request& request, httplib::Response& response) {
     long since = -1;
-    if (request.has_param("since")) {
-      const std::string text = request.get_param_value("since");
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), since);
-      if (error != std::errc() || end != text.data() + text.size() || since < -1)
-        return answer_refusal(response, {400, "since: '" + text + "' is not a frame number"});
+    try {
+      if (request.has_param("since")) since = serve::read_since(request.get_param_value("since"));
+    } catch (const serve::BadRequest& refusal) {
+      return answer_refusal(response, refusal);
     }
     response.set_header("Cache-Control", "no-store");
     response.set_content(live.frames_since(since, LONGEST_WAIT), "application/octet-stream");

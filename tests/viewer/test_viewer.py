@@ -267,6 +267,8 @@ class LivePanelInBrowser(unittest.TestCase):
             ("POST", "/mouse", b'{"action": "press", "x": -1, "y": 10}', 400, "outside the panel"),
             ("POST", "/mouse", b'{"action": "press", "x": "10", "y": 10}', 400, "'x' is not a number"),
             ("POST", "/mouse", b'{"action": "wiggle", "x": 10, "y": 10}', 400, "not a mouse action"),
+            ("POST", "/mouse", b'{"action": "wig\\ngle"}', 400, "not a mouse action"),
+            ("POST", "/mouse", b'{"action": "press", "x": 1e400, "y": 10}', 400, "not JSON"),
             ("POST", "/mouse", b'{"action": "press", "gauge": "gauge99", "x": 1, "y": 1}', 404, "no gauge line 'gauge99'"),
             ("POST", "/mouse", b'{"action": "press", "gauge": "gauge07", "x": 9999, "y": 1}', 400, "outside gauge07"),
             ("POST", "/mouse", b"{" + b'"pad": "' + b"x" * 5000 + b'"}', 413, "larger than"),
@@ -287,6 +289,12 @@ class LivePanelInBrowser(unittest.TestCase):
                 text = answer.decode()
                 self.assertIn(reason, text)
                 self.assertEqual(text.count("\n"), 1, "one line")
+        # A press refused leaves the gauge held as it was.
+        press_clock = json.dumps({"action": "press", "gauge": CLOCK, "x": 20, "y": 20}).encode()
+        self.assertEqual(self.server.request("POST", "/mouse", press_clock)[0], 200)
+        self.assertEqual(self.server.request("POST", "/mouse", b'{"action": "press", "x": -1, "y": 10}')[0], 400)
+        self.assertEqual(self.server.get_json("/live")["held"], CLOCK)
+        self.assertEqual(self.server.request("POST", "/mouse", b'{"action": "release"}')[0], 200)
         after = self.server.get_json("/state")
         self.assertEqual(after["tokens"], before["tokens"])
         for name in self.index:

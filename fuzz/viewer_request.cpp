@@ -1,0 +1,80 @@
+// Any bytes as what a page sends the live panel: a request body through the
+// mouse, control and token readers, the mouse's point through the lookup of
+// the gauge under it on a small fixed panel, and the bytes as the frame
+// number of GET /frames. Each either refuses with one BadRequest, a 400 or a
+// 404 and a reason on one line, or gives a request within its bounds.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "requests.h"
+
+namespace {
+
+constexpr int PANEL_WIDTH = 300, PANEL_HEIGHT = 200;
+
+// Two windows' gauges, the second overlapping the first and one scaled down.
+const std::vector<serve::GaugeSpot> SPOTS = {
+    {"gauge00", "Main.gauge00", 0, 0, 120, 100, 120, 100},
+    {"gauge01", "Main.gauge01", 100, 50, 70, 45, 140, 90},
+    {"gauge00_1", "Overhead.gauge00", 200, 0, 100, 200, 33, 77},
+};
+
+void check_refusal(const serve::BadRequest& refusal) {
+  if (refusal.status != 400 && refusal.status != 404) std::abort();
+  if (refusal.reason.empty() || refusal.reason.find_first_of("\r\n") != std::string::npos) std::abort();
+}
+
+template <typename Read>
+void refused_or_read(Read read) {
+  try {
+    read();
+  } catch (const serve::BadRequest& refusal) {
+    check_refusal(refusal);
+  }
+}
+
+// The lookup only asks about pixels of the gauge it names.
+bool area_at(std::size_t gauge, int x, int y) {
+  const serve::GaugeSpot& spot = SPOTS.at(gauge);
+  if (x < 0 || y < 0 || x >= spot.native_width || y >= spot.native_height) std::abort();
+  return (x + y) % 3 != 0;
+}
+
+void aim(const serve::MouseRequest& request, std::optional<std::size_t> held) {
+  const serve::Target target = serve::aimed_at(request, SPOTS, PANEL_WIDTH, PANEL_HEIGHT, held, area_at);
+  if (target.gauge > SPOTS.size()) std::abort();
+  if (held && !request.gauge && target.gauge != *held) std::abort();
+  if (held || target.gauge == SPOTS.size()) return;
+  const serve::GaugeSpot& spot = SPOTS[target.gauge];
+  if (target.x < 0 || target.y < 0 || target.x >= spot.native_width || target.y >= spot.native_height) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  refused_or_read([&] {
+    if (serve::read_since(text) < -1) std::abort();
+  });
+  serve::Json body;
+  try {
+    body = serve::parse_body(text);
+  } catch (const serve::BadRequest& refusal) {
+    check_refusal(refusal);
+    return 0;
+  }
+  refused_or_read([&] {
+    const serve::MouseRequest request = serve::read_mouse(body);
+    if (request.action == serve::MouseRequest::Action::release) return;
+    refused_or_read([&] { aim(request, std::nullopt); });
+    refused_or_read([&] { aim(request, 1); });
+  });
+  refused_or_read([&] {
+    const serve::ControlRequest request = serve::read_control(body);
+    if (!request.action && !request.night) std::abort();
+  });
+  refused_or_read([&] { serve::read_token(body); });
+  return 0;
+}

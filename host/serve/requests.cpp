@@ -1,0 +1,176 @@
+#include "requests.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "aircraft_model.h"
+
+namespace serve {
+
+namespace {
+
+double number_field(const Json& request, const char* name) {
+  const auto it = request.find(name);
+  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
+  if (!it->is_number()) throw BadRequest{400, std::string("'") + name + "' is not a number"};
+  return it->get<double>();
+}
+
+std::string string_field(const Json& request, const char* name) {
+  const auto it = request.find(name);
+  if (it == request.end()) throw BadRequest{400, std::string("'") + name + "' is missing"};
+  if (!it->is_string()) throw BadRequest{400, std::string("'") + name + "' is not a string"};
+  return it->get<std::string>();
+}
+
+void check_object(const Json& body) {
+  if (!body.is_object()) throw BadRequest{400, "the body is not a JSON object"};
+}
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A text the page sent, as a reason shows it: on the one line, its control
+// characters written out.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+  }
+  return out;
+}
+
+std::string point_text(double x, double y) { return "(" + number_text(x) + ", " + number_text(y) + ")"; }
+
+}  // namespace
+
+Json parse_body(std::string_view body) {
+  try {
+    return Json::parse(body);
+  } catch (const Json::exception&) {
+    // Syntax, and numbers too large for a double.
+    throw BadRequest{400, "the body is not JSON"};
+  }
+}
+
+MouseRequest read_mouse(const Json& body) {
+  check_object(body);
+  const std::string action = string_field(body, "action");
+  MouseRequest request;
+  if (action == "press")
+    request.action = MouseRequest::Action::press;
+  else if (action == "move")
+    request.action = MouseRequest::Action::move;
+  else if (action != "release")
+    throw BadRequest{400, "'" + shown(action) + "' is not a mouse action: press, move or release"};
+  if (request.action == MouseRequest::Action::release) return request;
+  request.x = number_field(body, "x");
+  request.y = number_field(body, "y");
+  const auto gauge = body.find("gauge");
+  if (gauge != body.end()) {
+    if (!gauge->is_string()) throw BadRequest{400, "'gauge' is not a gauge's line name"};
+    request.gauge = gauge->get<std::string>();
+  }
+  return request;
+}
+
+ControlRequest read_control(const Json& body) {
+  check_object(body);
+  ControlRequest request;
+  if (body.contains("action")) {
+    const std::string action = string_field(body, "action");
+    if (action == "play")
+      request.action = ControlRequest::Action::play;
+    else if (action == "pause")
+      request.action = ControlRequest::Action::pause;
+    else if (action == "step")
+      request.action = ControlRequest::Action::step;
+    else
+      throw BadRequest{400, "'" + shown(action) + "' is not play, pause or step"};
+  }
+  if (body.contains("lighting")) {
+    const std::string lighting = string_field(body, "lighting");
+    if (lighting != "day" && lighting != "night") throw BadRequest{400, "'" + shown(lighting) + "' is not day or night"};
+    request.night = lighting == "night";
+  }
+  if (!request.action && !request.night) throw BadRequest{400, "neither 'action' nor 'lighting' is given"};
+  return request;
+}
+
+TokenRequest read_token(const Json& body) {
+  check_object(body);
+  const auto field = body.find("token");
+  if (field == body.end()) throw BadRequest{400, "'token' is missing"};
+  const model::TokenInfo* token = nullptr;
+  if (field->is_string()) {
+    token = model::find_token(field->get<std::string>());
+  } else if (field->is_number_unsigned()) {
+    const auto number = field->get<std::uint64_t>();
+    if (number <= 0xFFFFFFFFu) token = model::find_token(static_cast<ID>(number));
+  } else {
+    throw BadRequest{400, "'token' is neither a token's number nor its name"};
+  }
+  if (!token) throw BadRequest{404, "the panel reads no token " + field->dump()};
+  return {token->token, number_field(body, "value")};
+}
+
+long read_since(const std::string& text) {
+  long since = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), since);
+  if (error != std::errc() || end != text.data() + text.size() || since < -1)
+    throw BadRequest{400, "since: '" + shown(text) + "' is not a frame number"};
+  return since;
+}
+
+Target gauge_pixel(const std::vector<GaugeSpot>& spots, std::size_t gauge, double x, double y) {
+  const GaugeSpot& spot = spots[gauge];
+  return {gauge, static_cast<int>(std::floor((x - spot.x) * spot.native_width / spot.width)),
+          static_cast<int>(std::floor((y - spot.y) * spot.native_height / spot.height))};
+}
+
+std::optional<Target> target_at(const std::vector<GaugeSpot>& spots, double x, double y, const AreaAt& area_at) {
+  for (std::size_t i = spots.size(); i-- > 0;) {
+    const GaugeSpot& spot = spots[i];
+    if (x < spot.x || y < spot.y || x >= spot.x + spot.width || y >= spot.y + spot.height) continue;
+    const Target target = gauge_pixel(spots, i, x, y);
+    if (area_at(i, target.x, target.y)) return target;
+  }
+  return std::nullopt;
+}
+
+Target aimed_at(const MouseRequest& request, const std::vector<GaugeSpot>& spots, int width, int height,
+                std::optional<std::size_t> held, const AreaAt& area_at) {
+  const double x = request.x, y = request.y;
+  if (request.gauge) {
+    const std::string& name = *request.gauge;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+      const GaugeSpot& spot = spots[i];
+      if (spot.name != name && spot.full_name != name) continue;
+      if (!(x >= 0 && y >= 0 && x < spot.native_width && y < spot.native_height))
+        throw BadRequest{400, point_text(x, y) + " is outside " + shown(name) + "'s " + std::to_string(spot.native_width) + "x" +
+                                  std::to_string(spot.native_height) + " pixels"};
+      return Target{i, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+    }
+    throw BadRequest{404, "the panel has no gauge line '" + shown(name) + "'"};
+  }
+  if (!(x >= 0 && y >= 0 && x < width && y < height))
+    throw BadRequest{400, point_text(x, y) + " is outside the panel's " + std::to_string(width) + "x" +
+                              std::to_string(height) + " pixels"};
+  if (held) return gauge_pixel(spots, *held, x, y);
+  const auto target = target_at(spots, x, y, area_at);
+  return target ? *target : Target{spots.size(), 0, 0};
+}
+
+}  // namespace serve

@@ -1,0 +1,83 @@
+// What the pages of a live panel ask for, read from the bytes they send:
+// each reader gives the request it asks for or throws BadRequest, the HTTP
+// status and one line why. Nothing here touches a panel, so that any bytes
+// can be tried against these readers alone.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_panel.h"
+
+namespace serve {
+
+using Json = nlohmann::ordered_json;
+
+// A request the panel will not carry out: the HTTP status and one line why.
+struct BadRequest {
+  int status;
+  std::string reason;
+};
+
+// A request's body as JSON.
+Json parse_body(std::string_view body);
+
+struct MouseRequest {
+  enum class Action { press, move, release } action = Action::release;
+  // A press or move: in panel pixels, or with `gauge` in that gauge's own.
+  double x = 0, y = 0;
+  std::optional<std::string> gauge;
+};
+MouseRequest read_mouse(const Json& body);
+
+struct ControlRequest {
+  enum class Action { play, pause, step };
+  std::optional<Action> action;
+  std::optional<bool> night;
+};
+ControlRequest read_control(const Json& body);
+
+struct TokenRequest {
+  ID token;
+  double value;
+};
+TokenRequest read_token(const Json& body);
+
+// The `since` of GET /frames: -1 or a frame number.
+long read_since(const std::string& text);
+
+// A gauge as the pages see it: its names, where its picture lands in whole
+// panel pixels, and its own size in gauge pixels.
+struct GaugeSpot {
+  std::string name;       // its name in the documents
+  std::string full_name;  // qualified by its window
+  int x, y, width, height;
+  int native_width, native_height;
+};
+
+struct Target {
+  std::size_t gauge;  // the number of gauges: none
+  int x, y;           // gauge pixels
+};
+
+// Whether gauge `gauge` has a mouse area at its pixel (x, y).
+using AreaAt = std::function<bool(std::size_t gauge, int x, int y)>;
+
+// The gauge pixel under the panel point (x, y) of `spot`.
+Target gauge_pixel(const std::vector<GaugeSpot>& spots, std::size_t gauge, double x, double y);
+
+// The uppermost gauge with a mouse area under the panel point (x, y).
+std::optional<Target> target_at(const std::vector<GaugeSpot>& spots, double x, double y, const AreaAt& area_at);
+
+// Where a press or move lands on a panel of `width` x `height` pixels. Once
+// a gauge is held, the pointer stays that gauge's wherever it goes.
+Target aimed_at(const MouseRequest& request, const std::vector<GaugeSpot>& spots, int width, int height,
+                std::optional<std::size_t> held, const AreaAt& area_at);
+
+}  // namespace serve
