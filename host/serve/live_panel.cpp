@@ -113,8 +113,12 @@ double process_cpu_seconds() {
 }  // namespace
 
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
-                     std::optional<panel::FlightScript> script, double sharpness)
-    : cockpit_(file, gauges_dir, std::move(script)), picture_(cockpit_, 1), sharpness_(sharpness), playing_(true) {
+                     std::optional<panel::FlightScript> script, double sharpness, std::size_t kept_sent_events)
+    : cockpit_(file, gauges_dir, std::move(script)),
+      picture_(cockpit_, 1),
+      sharpness_(sharpness),
+      kept_sent_events_(kept_sent_events),
+      playing_(true) {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
     auto& renderer = renderers_[gauge.module];
     if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
@@ -323,10 +327,14 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
 
 void LivePanel::take_sent_events() {
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
-    const auto& sent = cockpit_.gauges()[i].sent;
+    auto& sent = cockpit_.gauges()[i].sent;
     for (; sent_seen_[i] < sent.size(); ++sent_seen_[i]) {
       recent_events_.push_back({cockpit_.time(), spots_[i].name, sent[sent_seen_[i]]});
       if (recent_events_.size() > RECENT_EVENTS) recent_events_.pop_front();
+    }
+    if (sent.size() > kept_sent_events_) {
+      sent.erase(sent.begin(), sent.end() - static_cast<std::ptrdiff_t>(kept_sent_events_));
+      sent_seen_[i] = sent.size();
     }
   }
 }

@@ -27,6 +27,10 @@ namespace serve {
 
 // The key events a page lists: the newest this many.
 inline constexpr std::size_t RECENT_EVENTS = 16;
+// The key events each gauge's document lists in the panel's state: its
+// newest this many, so that a panel left running for hours keeps answering
+// /state in a few kilobytes.
+inline constexpr std::size_t KEPT_SENT_EVENTS = 256;
 // A page that has not asked for pictures this long is gone: no pictures
 // are drawn for it and a button it held is let go.
 inline constexpr std::chrono::milliseconds PAGE_GONE_AFTER{2000};
@@ -35,7 +39,7 @@ class LivePanel {
  public:
   // `sharpness`: picture pixels per panel pixel, for pages that zoom in.
   LivePanel(const panel::PanelFile& file, const std::string& gauges_dir, std::optional<panel::FlightScript> script,
-            double sharpness = 1);
+            double sharpness = 1, std::size_t kept_sent_events = KEPT_SENT_EVENTS);
   ~LivePanel();
   LivePanel(const LivePanel&) = delete;
   LivePanel& operator=(const LivePanel&) = delete;
@@ -94,6 +98,7 @@ class LivePanel {
   host::PanelPicture picture_;
   std::vector<GaugeSpot> spots_;
   double sharpness_;
+  std::size_t kept_sent_events_;
   std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;
   std::string layout_;
 
