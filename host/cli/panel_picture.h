@@ -1,9 +1,8 @@
 // The picture of a whole panel: each window at its size, side by side in
-// file order, filled with its background colour, and each gauge drawn into
-// its box in line order.
+// file order, filled with its background colour, and each gauge's kept frame
+// laid over it in line order, the gauge drawn in the frame where its box lies.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,11 +39,19 @@ class PanelPicture {
   Image draw(const panel::Cockpit& cockpit, Lighting lighting);
 
  private:
+  // The whole pixels a gauge's box reaches: its frame's image.
+  struct PixelBox {
+    int x, y, width, height;
+  };
+
   double scale_;
   int width_ = 0, height_ = 0;
   std::vector<WindowPlace> windows_;
   std::vector<GaugeBox> boxes_;
-  std::map<const GaugeModule*, std::unique_ptr<Renderer>> renderers_;
+  std::vector<PixelBox> pixel_boxes_;
+  // One for each gauge, in line order: each keeps its gauge's frame, drawn
+  // again only when the gauge shows something new.
+  std::vector<std::unique_ptr<Renderer>> renderers_;
 };
 
 }  // namespace host

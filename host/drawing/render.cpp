@@ -83,6 +83,11 @@ void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool 
   cairo_fill(cr);
 }
 
+// The side of the squares of a turned bitmap whose pixels are counted
+// together: small enough to pass over most of a thin pointer's box, few
+// enough for their counts to stay in the nearest cache.
+constexpr int TILE = 8;
+
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 template <class Run>
@@ -179,14 +184,23 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   result.surface = image;
   if (use != Use::sprite_window) result.runs = runs_of<Run>(image);
   if (use == Use::plain) {
-    const std::size_t corners = static_cast<std::size_t>(bitmap->width) + 1;
-    result.shown_before.assign(corners * (static_cast<std::size_t>(bitmap->height) + 1), 0);
+    const int tiles_x = (bitmap->width + TILE - 1) / TILE, tiles_y = (bitmap->height + TILE - 1) / TILE;
+    const std::size_t corners = static_cast<std::size_t>(tiles_x) + 1;
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(tiles_x) * tiles_y, 0);
     for (int y = 0; y < bitmap->height; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < bitmap->width; ++x) shown[(y / TILE) * tiles_x + x / TILE] += row[x] != 0;
+    }
+    // Where most squares show something, as on a compass card, looking
+    // costs more than it saves.
+    const auto showing = std::count_if(shown.begin(), shown.end(), [](std::int32_t count) { return count != 0; });
+    if (2 * static_cast<std::size_t>(showing) > shown.size()) return &result;
+    result.shown_before.assign(corners * (static_cast<std::size_t>(tiles_y) + 1), 0);
+    for (int ty = 0; ty < tiles_y; ++ty) {
       std::int32_t in_row = 0;
-      for (int x = 0; x < bitmap->width; ++x) {
-        in_row += row[x] != 0;
-        result.shown_before[(y + 1) * corners + x + 1] = result.shown_before[y * corners + x + 1] + in_row;
+      for (int tx = 0; tx < tiles_x; ++tx) {
+        in_row += shown[ty * tiles_x + tx];
+        result.shown_before[(ty + 1) * corners + tx + 1] = result.shown_before[ty * corners + tx + 1] + in_row;
       }
     }
   }
@@ -324,14 +338,17 @@ struct Renderer::TurnedRows {
     x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
     x2 = std::min<std::int64_t>(x2, src.width - 1), y2 = std::min<std::int64_t>(y2, src.height - 1);
     if (x1 > x2 || y1 > y2) return false;
-    const std::int64_t corners = src.width + 1;
+    x1 /= TILE, y1 /= TILE, x2 /= TILE, y2 /= TILE;
+    const std::int64_t corners = (src.width + TILE - 1) / TILE + 1;
     const std::int32_t* top = shown_before + y1 * corners;
     const std::int32_t* bottom = shown_before + (y2 + 1) * corners;
     return bottom[x2 + 1] - bottom[x1] - top[x2 + 1] + top[x1] != 0;
   }
 
+  // Not a number lands on 0, as the library's rounding leaves it.
   static Fixed fixed(double value) {
-    return static_cast<Fixed>(std::lround(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
+    if (std::isnan(value)) return 0;
+    return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
   }
 
   // Samples the next row into out, out[0] being device column x0, within the
@@ -698,7 +715,8 @@ bool draws_alike(const ElementState& a, const ElementState& b) {
 }
 
 bool same_options(const RenderOptions& a, const RenderOptions& b) {
-  return a.width == b.width && a.height == b.height && a.lighting == b.lighting;
+  return a.width == b.width && a.height == b.height && a.lighting == b.lighting && a.left == b.left && a.top == b.top &&
+         a.drawn_width == b.drawn_width && a.drawn_height == b.drawn_height;
 }
 
 void copy_pixels(const Image& from, Image& to) {
@@ -763,21 +781,28 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
   return *frame_;
 }
 
+void Renderer::place(cairo_t* cr, const RenderOptions& options, int width, int height) const {
+  const double drawn_width = options.drawn_width > 0 ? options.drawn_width : width;
+  const double drawn_height = options.drawn_height > 0 ? options.drawn_height : height;
+  if (options.left != 0 || options.top != 0) cairo_translate(cr, options.left, options.top);
+  if (drawn_width != native_.width || drawn_height != native_.height)
+    cairo_scale(cr, drawn_width / native_.width, drawn_height / native_.height);
+}
+
 const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, const RenderOptions& options,
                                                 int width, int height) {
   std::size_t count = 0;
   while (count < elements.size() && elements[count].element->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
          elements[count].visible)
     ++count;
-  if (base_.image && base_.width == width && base_.height == height && base_.lighting == options.lighting &&
+  if (base_.image && base_.width == width && base_.height == height && same_options(base_.options, options) &&
       base_.elements == count)
     return base_;
   ++base_generation_;
   base_.image = std::make_unique<Image>(width, height);
-  base_.width = width, base_.height = height, base_.lighting = options.lighting, base_.elements = count;
+  base_.width = width, base_.height = height, base_.options = options, base_.elements = count;
   cairo_t* cr = cairo_create(base_.image->surface());
-  if (width != native_.width || height != native_.height)
-    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  place(cr, options, width, height);
   draw(cr, elements.first(count), options.lighting);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
@@ -805,8 +830,7 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
                       cairo_image_surface_get_stride(image.surface()), touched};
   cairo_t* cr = cairo_create(image.surface());
-  if (width != native_.width || height != native_.height)
-    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  place(cr, options, width, height);
   target_ = &target;
   try {
     draw(cr, elements.subspan(base.elements), options.lighting);

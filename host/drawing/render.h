@@ -29,6 +29,10 @@ struct RenderOptions {
   int width = 0;  // 0 (with height 0): the gauge's own size
   int height = 0;
   Lighting lighting = Lighting::day;
+  // A gauge that lies between whole pixels, as on a panel, is drawn from
+  // (left, top) of the image, drawn_width by drawn_height pixels; 0 for the
+  // image's own width or height.
+  double left = 0, top = 0, drawn_width = 0, drawn_height = 0;
 };
 
 // The gauge's own size in pixels: its background bitmap.
@@ -81,9 +85,10 @@ class Renderer {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
-    // For each pixel corner, how many pixels above and left of it are not
-    // transparent: any box's count in four reads, to pass over samples that
-    // can only come out transparent.
+    // For each corner of the squares of TILE by TILE pixels, how many pixels
+    // above and left of it are not transparent: whether a box of squares
+    // shows anything in four reads, to pass over samples that can only come
+    // out transparent. A plain bitmap's only.
     std::vector<std::int32_t> shown_before;
   };
 
@@ -99,7 +104,7 @@ class Renderer {
   // and light and kept until either changes: most of what a frame shows.
   struct BaseLayer {
     int width = 0, height = 0;
-    Lighting lighting = Lighting::day;
+    RenderOptions options;
     std::size_t elements = 0;  // how many of the chain's first elements it holds
     std::unique_ptr<Image> image;
   };
@@ -107,6 +112,8 @@ class Renderer {
                               int height);
 
   const Converted* converted(ID id, Use use, Light light);
+  // Carries cr's gauge pixels onto an image of that size as the options place the gauge.
+  void place(cairo_t* cr, const RenderOptions& options, int width, int height) const;
 
   // A bitmap drawn once as it lands in device pixels through a scale, kept
   // while its placement stays: from device pixel (x, y), and for a window

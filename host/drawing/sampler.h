@@ -154,6 +154,24 @@ inline std::pair<int, int> steps_within(double lo, double hi, double start, doub
   return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
 }
 
+// floor, ceil and lround of numbers well within a 64-bit integer's range,
+// without the library calls they are on a processor without SSE4.1: a row's
+// limits and first position take a few each.
+inline double floor_of(double x) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(x));
+  return whole > x ? whole - 1 : whole;
+}
+inline double ceil_of(double x) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(x));
+  return whole < x ? whole + 1 : whole;
+}
+// Halves away from zero; x less whole part is exact below 2^52.
+inline std::int64_t lround_of(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  const double part = x - static_cast<double>(whole);
+  return whole + (part >= 0.5) - (part <= -0.5);
+}
+
 // steps_within for the rows of a turned bitmap one after another, each row's
 // start `per_row` on from the last: the limits move by an addition a row in
 // place of two divisions. Where a limit comes near a whole number, close
@@ -179,12 +197,16 @@ class RowSteps {
     }
     double a = a_, b = b_;
     if (a > b) std::swap(a, b);
-    const double first = std::max(0.0, std::floor(a) - 1), last = std::min(double(count_), std::ceil(b) + 1);
+    const double first = std::max(0.0, floor_of(a) - 1), last = std::min(double(count_), ceil_of(b) + 1);
     return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
   }
 
  private:
-  static bool uncertain(double limit) { return !(std::abs(limit) < 1e5) || std::abs(limit - std::round(limit)) < 1e-4; }
+  static bool uncertain(double limit) {
+    if (!(std::abs(limit) < 1e5)) return true;
+    const double part = limit - floor_of(limit);
+    return part < 1e-4 || part > 1 - 1e-4;
+  }
 
   double lo_, hi_, step_, per_row_;
   int count_;
