@@ -65,11 +65,35 @@ Image PanelPicture::draw(const panel::Cockpit& cockpit, Lighting lighting) {
     cairo_fill(cr);
   }
   const auto& gauges = cockpit.gauges();
+  auto& backdrops = backdrops_[lighting == Lighting::night];
+  if (backdrops.empty()) {
+    cairo_surface_flush(picture.surface());
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+      const PixelBox& pixels = pixel_boxes_[i];
+      auto overlaps = [&pixels](const PixelBox& other) {
+        return pixels.x < other.x + other.width && other.x < pixels.x + pixels.width && pixels.y < other.y + other.height &&
+               other.y < pixels.y + pixels.height;
+      };
+      if (std::any_of(pixel_boxes_.begin(), pixel_boxes_.begin() + static_cast<std::ptrdiff_t>(i), overlaps)) {
+        backdrops.push_back(nullptr);
+        continue;
+      }
+      auto backdrop = std::make_unique<Image>(pixels.width, pixels.height);
+      cairo_t* copy = cairo_create(backdrop->surface());
+      cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(copy, picture.surface(), -pixels.x, -pixels.y);
+      cairo_paint(copy);
+      cairo_destroy(copy);
+      cairo_surface_flush(backdrop->surface());
+      backdrops.push_back(std::move(backdrop));
+    }
+  }
   for (std::size_t i = 0; i < gauges.size(); ++i) {
     const PixelBox& pixels = pixel_boxes_[i];
     const GaugeBox& box = boxes_[i];
-    const RenderOptions options{pixels.width, pixels.height, lighting, box.x - pixels.x, box.y - pixels.y, box.width,
-                                box.height};
+    const RenderOptions options{pixels.width,      pixels.height,      lighting,
+                                box.x - pixels.x,  box.y - pixels.y,   box.width,
+                                box.height,        backdrops[i].get()};
     const Image& frame = renderers_[i]->frame(*gauges[i].instance, options);
     cairo_set_source_surface(cr, frame.surface(), pixels.x, pixels.y);
     cairo_paint(cr);

@@ -1,6 +1,7 @@
 // The picture of a whole panel: each window at its size, side by side in
 // file order, filled with its background colour, and each gauge's kept frame
-// laid over it in line order, the gauge drawn in the frame where its box lies.
+// laid over it in line order, the gauge drawn in the frame where its box lies
+// and over the window's paint there.
 #pragma once
 
 #include <memory>
@@ -52,6 +53,9 @@ class PanelPicture {
   // One for each gauge, in line order: each keeps its gauge's frame, drawn
   // again only when the gauge shows something new.
   std::vector<std::unique_ptr<Renderer>> renderers_;
+  // Under each gauge that no gauge before it overlaps, the window's paint
+  // as it lies under the gauge's box, by day and at night; null for the others.
+  std::vector<std::unique_ptr<Image>> backdrops_[2];
 };
 
 }  // namespace host

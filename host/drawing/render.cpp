@@ -716,7 +716,7 @@ bool draws_alike(const ElementState& a, const ElementState& b) {
 
 bool same_options(const RenderOptions& a, const RenderOptions& b) {
   return a.width == b.width && a.height == b.height && a.lighting == b.lighting && a.left == b.left && a.top == b.top &&
-         a.drawn_width == b.drawn_width && a.drawn_height == b.drawn_height;
+         a.drawn_width == b.drawn_width && a.drawn_height == b.drawn_height && a.backdrop == b.backdrop;
 }
 
 void copy_pixels(const Image& from, Image& to) {
@@ -801,6 +801,13 @@ const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> el
   ++base_generation_;
   base_.image = std::make_unique<Image>(width, height);
   base_.width = width, base_.height = height, base_.options = options, base_.elements = count;
+  if (options.backdrop) {
+    if (options.backdrop->width() != width || options.backdrop->height() != height)
+      throw HostError("a backdrop of " + std::to_string(options.backdrop->width()) + "x" +
+                      std::to_string(options.backdrop->height()) + " pixels under a frame of " + std::to_string(width) +
+                      "x" + std::to_string(height));
+    copy_pixels(*options.backdrop, *base_.image);
+  }
   cairo_t* cr = cairo_create(base_.image->surface());
   place(cr, options, width, height);
   draw(cr, elements.first(count), options.lighting);

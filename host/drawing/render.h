@@ -33,6 +33,11 @@ struct RenderOptions {
   // (left, top) of the image, drawn_width by drawn_height pixels; 0 for the
   // image's own width or height.
   double left = 0, top = 0, drawn_width = 0, drawn_height = 0;
+  // What the gauge is drawn over, an image of the requested size, in place
+  // of transparency: the panel under a gauge's box, so that the gauge's
+  // edges blend with it as when drawn straight onto the panel. Kept by the
+  // caller, and the same image while its pixels stay.
+  const Image* backdrop = nullptr;
 };
 
 // The gauge's own size in pixels: its background bitmap.
