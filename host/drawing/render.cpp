@@ -88,6 +88,10 @@ void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool 
 // enough for their counts to stay in the nearest cache.
 constexpr int TILE = 8;
 
+// The transparent margin of a turned bitmap's padded copy: room for the
+// samples a step beyond its edges at every size down to a quarter.
+constexpr int PADDING = 6;
+
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 template <class Run>
@@ -183,6 +187,13 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   cairo_surface_mark_dirty(image);
   result.surface = image;
   if (use != Use::sprite_window) result.runs = runs_of<Run>(image);
+  if (use == Use::plain) {
+    const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
+    result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
+    for (int y = 0; y < bitmap->height; ++y)
+      std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
+                  4 * static_cast<std::size_t>(bitmap->width));
+  }
   if (use == Use::plain) {
     const int tiles_x = (bitmap->width + TILE - 1) / TILE, tiles_y = (bitmap->height + TILE - 1) / TILE;
     const std::size_t corners = static_cast<std::size_t>(tiles_x) + 1;
@@ -325,9 +336,12 @@ struct Renderer::TurnedRows {
   int next_row = 0;
 
   // From device pixel (left, top), columns by lines of them.
-  TurnedRows(const Pixels& pixels, const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left,
-             int top, int columns, int lines, bool filtered, const Converted& image)
-      : src(pixels), ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
+  TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top, int columns,
+             int lines, bool filtered, const Converted& image)
+      : src{reinterpret_cast<const unsigned char*>(image.padded.data()),
+            cairo_image_surface_get_width(image.surface) + 2 * PADDING,
+            cairo_image_surface_get_height(image.surface) + 2 * PADDING,
+            4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)}, ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
         height(lines), bilinear(filtered), step_u(fixed(device_to_source.xx)), step_v(fixed(device_to_source.yx)),
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns),
@@ -335,11 +349,12 @@ struct Renderer::TurnedRows {
 
   // Whether any pixel from (x1, y1) to (x2, y2), both included, is not transparent.
   bool shows_any(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+    const int source_width = src.width - 2 * PADDING, source_height = src.height - 2 * PADDING;
     x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
-    x2 = std::min<std::int64_t>(x2, src.width - 1), y2 = std::min<std::int64_t>(y2, src.height - 1);
+    x2 = std::min<std::int64_t>(x2, source_width - 1), y2 = std::min<std::int64_t>(y2, source_height - 1);
     if (x1 > x2 || y1 > y2) return false;
     x1 /= TILE, y1 /= TILE, x2 /= TILE, y2 /= TILE;
-    const std::int64_t corners = (src.width + TILE - 1) / TILE + 1;
+    const std::int64_t corners = (source_width + TILE - 1) / TILE + 1;
     const std::int32_t* top = shown_before + y1 * corners;
     const std::int32_t* bottom = shown_before + (y2 + 1) * corners;
     return bottom[x2 + 1] - bottom[x1] - top[x2 + 1] + top[x1] != 0;
@@ -380,8 +395,10 @@ struct Renderer::TurnedRows {
       return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
                                 static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
     };
+    // In the padded copy, positions lie a margin further on.
+    constexpr Fixed MARGIN = PADDING << 16;
     auto sample = [&](int from, int to) {
-      Fixed su = at(u, step_u, from), sv = at(v, step_v, from);
+      Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
       if (bilinear)
         sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from);
       else
@@ -416,8 +433,6 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   cairo_matrix_t from_device = to_device;
   if (cairo_matrix_invert(&from_device) != CAIRO_STATUS_SUCCESS) return false;
 
-  const Pixels src{cairo_image_surface_get_data(image.surface), cairo_image_surface_get_width(image.surface),
-                   cairo_image_surface_get_height(image.surface), cairo_image_surface_get_stride(image.surface)};
   // Only the bitmap's drawn part, and a pixel round it for the filter.
   Bounds lands;
   lands.add_box(to_device, image.x1 - 1, image.y1 - 1, image.x2 - image.x1 + 2, image.y2 - image.y1 + 2);
@@ -436,7 +451,7 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
-  rows.emplace(src, ctm, from_device, x0, y0, width, height, bilinear, image);
+  rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
   return true;
 }
 

@@ -95,6 +95,9 @@ class Renderer {
     // shows anything in four reads, to pass over samples that can only come
     // out transparent. A plain bitmap's only.
     std::vector<std::int32_t> shown_before;
+    // A plain bitmap's pixels with a transparent margin all round, for
+    // resampling it turned: every sample near its edges lies inside.
+    std::vector<std::uint32_t> padded;
   };
 
   // Draws the elements onto an image of the frame's size: the kept base
