@@ -92,6 +92,11 @@ constexpr int TILE = 8;
 // samples a step beyond its edges at every size down to a quarter.
 constexpr int PADDING = 6;
 
+// An opaque stretch shorter than this within a run is blended with the rest
+// of it: the few pixels of a scaled bitmap's soft edges cost less blended
+// together than copied apart.
+constexpr int LONGEST_BLENDED = 32;
+
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 template <class Run>
@@ -108,10 +113,26 @@ std::vector<Run> runs_of(cairo_surface_t* image) {
         ++x;
         continue;
       }
-      const bool opaque = row[x] >> 24 == 0xFF;
-      const int start = x;
-      while (x < width && row[x] != 0 && (row[x] >> 24 == 0xFF) == opaque) ++x;
-      runs.push_back({y, start, x, opaque});
+      // A stretch not transparent, cut where it holds a long opaque part.
+      int end = x;
+      while (end < width && row[end] != 0) ++end;
+      int blended_from = x;
+      for (int i = x; i < end;) {
+        if (row[i] >> 24 != 0xFF) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < end && row[j] >> 24 == 0xFF) ++j;
+        if (j - i >= LONGEST_BLENDED || (i == x && j == end)) {
+          if (blended_from < i) runs.push_back({y, blended_from, i, false});
+          runs.push_back({y, i, j, true});
+          blended_from = j;
+        }
+        i = j;
+      }
+      if (blended_from < end) runs.push_back({y, blended_from, end, false});
+      x = end;
     }
   }
   return runs;
