@@ -165,3 +165,38 @@ TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfresh) {
       }
   }
 }
+
+// A frame's needles, sprites and bitmaps are laid straight into its pixels;
+// drawn through cairo onto an image of the same size, every gauge comes out
+// the same, byte for byte: at its own size, twice it, a fractional size and
+// at night, through moves of every token.
+TEST(GaugeFrames, FramesLaidStraightIntoTheirPixelsMatchCairosDrawing) {
+  const double values[] = {0, 37.5, 181, -20, 2500, -0.5};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer renderer(gauge.module), through_cairo(gauge.module);
+    const std::set<ID> tokens = tokens_read(gauge);
+    const host::Size native = renderer.native_size();
+    const host::RenderOptions sizes[] = {{},
+                                         {.width = 2 * native.width, .height = 2 * native.height},
+                                         {.width = native.width * 7 / 5, .height = native.height * 5 / 4},
+                                         {.lighting = host::Lighting::night}};
+    for (std::size_t step = 0; step < std::size(values); ++step) {
+      std::size_t k = 0;
+      for (ID token : tokens) gauge.panel.set_token(token, values[(step + k++) % std::size(values)]);
+      gauge.instance.cycle();
+      for (const host::RenderOptions& options : sizes) {
+        SCOPED_TRACE(::testing::Message() << name << " at " << options.width << "x" << options.height
+                                          << (options.lighting == host::Lighting::night ? " night" : "") << ", step "
+                                          << step);
+        const host::Image laid = renderer.render(gauge.instance, options);
+        host::Image drawn(laid.width(), laid.height());
+        cairo_t* cr = cairo_create(drawn.surface());
+        cairo_scale(cr, static_cast<double>(laid.width()) / native.width, static_cast<double>(laid.height()) / native.height);
+        through_cairo.draw(cr, gauge.instance, options.lighting);
+        cairo_destroy(cr);
+        EXPECT_TRUE(same_pixels(laid, drawn));
+      }
+    }
+  }
+}

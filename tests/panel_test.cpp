@@ -5,6 +5,7 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "simulator_numbers.h"
 #include "image.h"
 #include "panel_file.h"
+#include "panel_picture.h"
+#include "render.h"
 
 using testing_support::expect_refused;
 using testing_support::run_host;
@@ -410,3 +413,52 @@ TEST(PanelPictures, EachFrameOfTheFlightIsThePanelAtThatMoment) {
 }
 
 }  // namespace
+
+// The picture lays each gauge's kept frame over the windows; it is the panel
+// with every gauge drawn straight onto it in its box, byte for byte: at
+// scales that put the boxes between whole pixels, by day and at night, and
+// with frames kept from one picture to the next.
+TEST(PanelPictures, KeptFramesLaidOverTheWindowsAreTheGaugesDrawnOntoThePanel) {
+  const std::string script = write_file("short.flight", SHORT_FLIGHT);
+  for (const double scale : {1.0, 0.5, 1.25})
+    for (const host::Lighting lighting : {host::Lighting::day, host::Lighting::night}) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << (lighting == host::Lighting::night ? " night" : ""));
+      panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, panel::read_flight_script(script));
+      host::PanelPicture picture(cockpit, scale);
+      std::vector<std::unique_ptr<host::Renderer>> renderers;
+      for (const panel::PlacedGauge& gauge : cockpit.gauges())
+        renderers.push_back(std::make_unique<host::Renderer>(*gauge.module));
+      for (int moment = 0; moment < 3; ++moment) {
+        cockpit.run_until(0.4 * moment);
+        const host::Image laid = picture.draw(cockpit, lighting);
+        host::Image drawn(picture.width(), picture.height());
+        cairo_t* cr = cairo_create(drawn.surface());
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        const bool night = lighting == host::Lighting::night;
+        for (const auto& place : picture.windows()) {
+          ASSERT_TRUE(place.window->background);
+          const panel::Rgb colour = *place.window->background;
+          cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? 0.20 : 1), colour.g / 255.0 * (night ? 0.20 : 1),
+                               colour.b / 255.0 * (night ? 0.25 : 1));
+          cairo_rectangle(cr, place.x, 0, place.window->width * scale, place.window->height * scale);
+          cairo_fill(cr);
+        }
+        for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+          const host::GaugeBox& box = picture.boxes()[i];
+          const host::Size native = renderers[i]->native_size();
+          cairo_save(cr);
+          cairo_translate(cr, box.x, box.y);
+          cairo_scale(cr, box.width / native.width, box.height / native.height);
+          renderers[i]->draw(cr, *cockpit.gauges()[i].instance, lighting);
+          cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(drawn.surface());
+        const int stride = cairo_image_surface_get_stride(laid.surface());
+        EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(laid.surface()), cairo_image_surface_get_data(drawn.surface()),
+                                 static_cast<std::size_t>(stride) * laid.height()))
+            << "at " << 0.4 * moment << " s";
+      }
+    }
+}

@@ -2,6 +2,7 @@
 // what sampling each pixel alone gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -27,5 +28,35 @@ TEST(Sampler, RowsSampledTogetherMatchSamplesOneByOne) {
     sample_row_bilinear(src, u, v, du, dv, together.data(), count);
     for (int i = 0; i < count; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
     ASSERT_EQ(together, alone) << "row from " << u << "," << v << " by " << du << "," << dv;
+  }
+}
+
+// A turned bitmap's row limits, stepped from row to row, are those worked
+// out afresh for each row: for turns of every size, at whole and half pixel
+// positions where a limit falls on a whole number, and far outside.
+TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586), offset(-300, 300);
+  struct Mapping {
+    double step, per_row, start;
+  };
+  // Starts a tenth of a pixel on each row land on whole numbers every tenth
+  // row, where a sum of tenths and a product of them round apart.
+  std::vector<Mapping> mappings{{1, 0, 0.5},   {1, 0, 0},     {0.5, 0, -3},     {2, 0.25, 10},    {0, 1, 4},
+                                {1e-6, 1, 2},  {1, 1e-7, 0.5}, {1, 0.1, -0.05}, {-1, 0.3, 0.15}, {0.5, 0.1, -0.05}};
+  for (int i = 0; i < 300; ++i) {
+    const double turn = angle(random), scale = std::uniform_real_distribution<double>(0.3, 3)(random);
+    mappings.push_back({std::cos(turn) / scale, -std::sin(turn) / scale, offset(random)});
+  }
+  mappings.push_back({0.7, 0.3, 2e5});
+  for (const Mapping& m : mappings) {
+    const double lo = -1, hi = 120;
+    const int count = 200;
+    RowSteps stepped(lo, hi, m.step, m.per_row, count);
+    for (int row = 0; row < 400; ++row) {
+      const double start = m.start + m.per_row * (row + 0.5);
+      ASSERT_EQ(stepped.next(start), steps_within(lo, hi, start, m.step, count))
+          << "step " << m.step << " per row " << m.per_row << " from " << m.start << ", row " << row;
+    }
   }
 }

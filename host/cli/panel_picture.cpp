@@ -38,13 +38,16 @@ PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_
     throw HostError("the panel's picture would be " + std::to_string(width_) + "x" + std::to_string(height_) +
                     " pixels, more than " + std::to_string(LARGEST_PICTURE_SIDE) + " a side");
   for (const panel::PlacedGauge& gauge : cockpit.gauges()) {
-    auto& renderer = renderers_[gauge.module];
-    if (!renderer) renderer = std::make_unique<Renderer>(*gauge.module);
-    const Size native = renderer->native_size();
+    renderers_.push_back(std::make_unique<Renderer>(*gauge.module));
+    const Size native = renderers_.back()->native_size();
     const panel::GaugeLine& line = gauge.line;
     const double w = line.width ? *line.width : native.width;
     const double h = line.height ? *line.height : line.width ? w * native.height / native.width : native.height;
-    boxes_.push_back({window_x[gauge.window] + line.x * scale, line.y * scale, w * scale, h * scale});
+    const GaugeBox& box = boxes_.emplace_back(window_x[gauge.window] + line.x * scale, line.y * scale, w * scale, h * scale);
+    const double left = std::floor(box.x), top = std::floor(box.y);
+    pixel_boxes_.push_back({static_cast<int>(left), static_cast<int>(top),
+                            std::max(1, static_cast<int>(std::ceil(box.x + box.width) - left)),
+                            std::max(1, static_cast<int>(std::ceil(box.y + box.height) - top))});
   }
 }
 
@@ -62,15 +65,38 @@ Image PanelPicture::draw(const panel::Cockpit& cockpit, Lighting lighting) {
     cairo_fill(cr);
   }
   const auto& gauges = cockpit.gauges();
+  auto& backdrops = backdrops_[lighting == Lighting::night];
+  if (backdrops.empty()) {
+    cairo_surface_flush(picture.surface());
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+      const PixelBox& pixels = pixel_boxes_[i];
+      auto overlaps = [&pixels](const PixelBox& other) {
+        return pixels.x < other.x + other.width && other.x < pixels.x + pixels.width && pixels.y < other.y + other.height &&
+               other.y < pixels.y + pixels.height;
+      };
+      if (std::any_of(pixel_boxes_.begin(), pixel_boxes_.begin() + static_cast<std::ptrdiff_t>(i), overlaps)) {
+        backdrops.push_back(nullptr);
+        continue;
+      }
+      auto backdrop = std::make_unique<Image>(pixels.width, pixels.height);
+      cairo_t* copy = cairo_create(backdrop->surface());
+      cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(copy, picture.surface(), -pixels.x, -pixels.y);
+      cairo_paint(copy);
+      cairo_destroy(copy);
+      cairo_surface_flush(backdrop->surface());
+      backdrops.push_back(std::move(backdrop));
+    }
+  }
   for (std::size_t i = 0; i < gauges.size(); ++i) {
-    Renderer& renderer = *renderers_.at(gauges[i].module);
-    const Size native = renderer.native_size();
+    const PixelBox& pixels = pixel_boxes_[i];
     const GaugeBox& box = boxes_[i];
-    cairo_save(cr);
-    cairo_translate(cr, box.x, box.y);
-    cairo_scale(cr, box.width / native.width, box.height / native.height);
-    renderer.draw(cr, *gauges[i].instance, lighting);
-    cairo_restore(cr);
+    const RenderOptions options{pixels.width,      pixels.height,      lighting,
+                                box.x - pixels.x,  box.y - pixels.y,   box.width,
+                                box.height,        backdrops[i].get()};
+    const Image& frame = renderers_[i]->frame(*gauges[i].instance, options);
+    cairo_set_source_surface(cr, frame.surface(), pixels.x, pixels.y);
+    cairo_paint(cr);
   }
   cairo_destroy(cr);
   cairo_surface_flush(picture.surface());

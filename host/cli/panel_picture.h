@@ -1,9 +1,9 @@
 // The picture of a whole panel: each window at its size, side by side in
-// file order, filled with its background colour, and each gauge drawn into
-// its box in line order.
+// file order, filled with its background colour, and each gauge's kept frame
+// laid over it in line order, the gauge drawn in the frame where its box lies
+// and over the window's paint there.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,11 +40,22 @@ class PanelPicture {
   Image draw(const panel::Cockpit& cockpit, Lighting lighting);
 
  private:
+  // The whole pixels a gauge's box reaches: its frame's image.
+  struct PixelBox {
+    int x, y, width, height;
+  };
+
   double scale_;
   int width_ = 0, height_ = 0;
   std::vector<WindowPlace> windows_;
   std::vector<GaugeBox> boxes_;
-  std::map<const GaugeModule*, std::unique_ptr<Renderer>> renderers_;
+  std::vector<PixelBox> pixel_boxes_;
+  // One for each gauge, in line order: each keeps its gauge's frame, drawn
+  // again only when the gauge shows something new.
+  std::vector<std::unique_ptr<Renderer>> renderers_;
+  // Under each gauge that no gauge before it overlaps, the window's paint
+  // as it lies under the gauge's box, by day and at night; null for the others.
+  std::vector<std::unique_ptr<Image>> backdrops_[2];
 };
 
 }  // namespace host

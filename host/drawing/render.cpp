@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
+#include "compose.h"
 #include "panel_text.h"
 #include "sampler.h"
 
@@ -81,6 +83,61 @@ void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool 
   cairo_fill(cr);
 }
 
+// The side of the squares of a turned bitmap whose pixels are counted
+// together: small enough to pass over most of a thin pointer's box, few
+// enough for their counts to stay in the nearest cache.
+constexpr int TILE = 8;
+
+// The transparent margin of a turned bitmap's padded copy: room for the
+// samples a step beyond its edges at every size down to a quarter.
+constexpr int PADDING = 6;
+
+// An opaque stretch shorter than this within a run is blended with the rest
+// of it: the few pixels of a scaled bitmap's soft edges cost less blended
+// together than copied apart.
+constexpr int LONGEST_BLENDED = 32;
+
+// A colour bitmap's rows as runs of pixels that are not transparent, each
+// all opaque or not: what laying it over a frame has to touch.
+template <class Run>
+std::vector<Run> runs_of(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  std::vector<Run> runs;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < width;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      // A stretch not transparent, cut where it holds a long opaque part.
+      int end = x;
+      while (end < width && row[end] != 0) ++end;
+      int blended_from = x;
+      for (int i = x; i < end;) {
+        if (row[i] >> 24 != 0xFF) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < end && row[j] >> 24 == 0xFF) ++j;
+        if (j - i >= LONGEST_BLENDED || (i == x && j == end)) {
+          if (blended_from < i) runs.push_back({y, blended_from, i, false});
+          runs.push_back({y, i, j, true});
+          blended_from = j;
+        }
+        i = j;
+      }
+      if (blended_from < end) runs.push_back({y, blended_from, end, false});
+      x = end;
+    }
+  }
+  return runs;
+}
+
 }  // namespace
 
 Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
@@ -150,6 +207,35 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
   cairo_surface_mark_dirty(image);
   result.surface = image;
+  if (use != Use::sprite_window) result.runs = runs_of<Run>(image);
+  if (use == Use::plain) {
+    const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
+    result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
+    for (int y = 0; y < bitmap->height; ++y)
+      std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
+                  4 * static_cast<std::size_t>(bitmap->width));
+  }
+  if (use == Use::plain) {
+    const int tiles_x = (bitmap->width + TILE - 1) / TILE, tiles_y = (bitmap->height + TILE - 1) / TILE;
+    const std::size_t corners = static_cast<std::size_t>(tiles_x) + 1;
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(tiles_x) * tiles_y, 0);
+    for (int y = 0; y < bitmap->height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < bitmap->width; ++x) shown[(y / TILE) * tiles_x + x / TILE] += row[x] != 0;
+    }
+    // Where most squares show something, as on a compass card, looking
+    // costs more than it saves.
+    const auto showing = std::count_if(shown.begin(), shown.end(), [](std::int32_t count) { return count != 0; });
+    if (2 * static_cast<std::size_t>(showing) > shown.size()) return &result;
+    result.shown_before.assign(corners * (static_cast<std::size_t>(tiles_y) + 1), 0);
+    for (int ty = 0; ty < tiles_y; ++ty) {
+      std::int32_t in_row = 0;
+      for (int tx = 0; tx < tiles_x; ++tx) {
+        in_row += shown[ty * tiles_x + tx];
+        result.shown_before[(ty + 1) * corners + tx + 1] = result.shown_before[ty * corners + tx + 1] + in_row;
+      }
+    }
+  }
   return &result;
 }
 
@@ -212,7 +298,10 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_destroy(drawing);
   cairo_surface_flush(kept.surface);
 
-  if (use != Use::sprite_window) return &kept;
+  if (use != Use::sprite_window) {
+    kept.runs = runs_of<Run>(kept.surface);
+    return &kept;
+  }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
   const int stride = cairo_image_surface_get_stride(kept.surface);
   for (int row = 0; row < device_height; ++row) {
@@ -231,12 +320,23 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
   if (!reaches_clip(cr, x, y, width, height)) return;
   // Where it lands on whole pixels at its own size, the copy is the bitmap.
   if (on_whole_pixels(cr, x, y)) {
+    if (target_) {
+      double device_x = x, device_y = y;
+      cairo_user_to_device(cr, &device_x, &device_y);
+      lay_runs(bitmap->runs, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y));
+      return;
+    }
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     return;
   }
   const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear);
   if (!copy) {
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
+    if (target_) touch_box(cr, x, y, width, height);
+    return;
+  }
+  if (target_) {
+    lay_runs(copy->runs, copy->surface, copy->x, copy->y);
     return;
   }
   cairo_save(cr);
@@ -246,8 +346,107 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
   cairo_restore(cr);
 }
 
-bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                                 const double* within, const Placed* window) {
+struct Renderer::TurnedRows {
+  Pixels src;
+  cairo_matrix_t ctm, from_device;
+  int x0 = 0, y0 = 0, width = 0, height = 0;
+  bool bilinear = false;
+  Fixed step_u = 0, step_v = 0;
+  RowSteps along_u, along_v;
+  const std::int32_t* shown_before;
+  int next_row = 0;
+
+  // From device pixel (left, top), columns by lines of them.
+  TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top, int columns,
+             int lines, bool filtered, const Converted& image)
+      : src{reinterpret_cast<const unsigned char*>(image.padded.data()),
+            cairo_image_surface_get_width(image.surface) + 2 * PADDING,
+            cairo_image_surface_get_height(image.surface) + 2 * PADDING,
+            4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)}, ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
+        height(lines), bilinear(filtered), step_u(fixed(device_to_source.xx)), step_v(fixed(device_to_source.yx)),
+        along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
+        along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns),
+        shown_before(image.shown_before.empty() ? nullptr : image.shown_before.data()) {}
+
+  // Whether any pixel from (x1, y1) to (x2, y2), both included, is not transparent.
+  bool shows_any(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+    const int source_width = src.width - 2 * PADDING, source_height = src.height - 2 * PADDING;
+    x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
+    x2 = std::min<std::int64_t>(x2, source_width - 1), y2 = std::min<std::int64_t>(y2, source_height - 1);
+    if (x1 > x2 || y1 > y2) return false;
+    x1 /= TILE, y1 /= TILE, x2 /= TILE, y2 /= TILE;
+    const std::int64_t corners = (source_width + TILE - 1) / TILE + 1;
+    const std::int32_t* top = shown_before + y1 * corners;
+    const std::int32_t* bottom = shown_before + (y2 + 1) * corners;
+    return bottom[x2 + 1] - bottom[x1] - top[x2 + 1] + top[x1] != 0;
+  }
+
+  // Not a number lands on 0, as the library's rounding leaves it.
+  static Fixed fixed(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
+  }
+
+  // Samples the next row into out, out[0] being device column x0, within the
+  // window's span of that row when a window is given, passing over groups of
+  // samples whose source pixels are all transparent; hands each stretch
+  // sampled, first and last, to `sampled`.
+  template <class Sampled>
+  void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
+    const int j = next_row++;
+    // Each device pixel samples the source under its centre.
+    const double centre_shift = bilinear ? 0.5 : 0.0;
+    const double dx = x0 + 0.5, dy = y0 + j + 0.5;
+    const double u0 = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
+    const double v0 = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
+    auto [first, last] = along_u.next(u0);
+    const auto [first_v, last_v] = along_v.next(v0);
+    first = std::max(first, first_v), last = std::min(last, last_v);
+    if (window) {
+      const int window_row = j - (window->y - y0);
+      const auto span = window_row >= 0 && window_row < static_cast<int>(window->row_spans.size())
+                            ? window->row_spans[static_cast<std::size_t>(window_row)]
+                            : std::make_pair(0, 0);
+      first = std::max(first, span.first + window->x - x0), last = std::min(last, span.second + window->x - x0);
+    }
+    if (last <= first) return;
+    const Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
+    // Sample i's position, as the samplers step to it from the first.
+    auto at = [first](Fixed start, Fixed step, int i) {
+      return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
+                                static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
+    };
+    // In the padded copy, positions lie a margin further on.
+    constexpr Fixed MARGIN = PADDING << 16;
+    auto sample = [&](int from, int to) {
+      Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
+      if (bilinear)
+        sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from);
+      else
+        for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
+      sampled(from, to);
+    };
+    if (!shown_before) {
+      sample(first, last);
+      return;
+    }
+    // A sample reads the pixels at and after its position's whole part.
+    constexpr int GROUP = 8;
+    int stretch = first;
+    for (int i = first; i < last; i += GROUP) {
+      const int end = std::min(last, i + GROUP) - 1;
+      const std::int64_t xa = at(u, step_u, i) >> 16, xb = at(u, step_u, end) >> 16;
+      const std::int64_t ya = at(v, step_v, i) >> 16, yb = at(v, step_v, end) >> 16;
+      if (shows_any(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb) + 1, std::max(ya, yb) + 1)) continue;
+      if (stretch < i) sample(stretch, i);
+      stretch = end + 1;
+    }
+    if (stretch < last) sample(stretch, last);
+  }
+};
+
+bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
+                           const double* within, std::optional<TurnedRows>& rows) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
@@ -255,8 +454,6 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
   cairo_matrix_t from_device = to_device;
   if (cairo_matrix_invert(&from_device) != CAIRO_STATUS_SUCCESS) return false;
 
-  const Pixels src{cairo_image_surface_get_data(image.surface), cairo_image_surface_get_width(image.surface),
-                   cairo_image_surface_get_height(image.surface), cairo_image_surface_get_stride(image.surface)};
   // Only the bitmap's drawn part, and a pixel round it for the filter.
   Bounds lands;
   lands.add_box(to_device, image.x1 - 1, image.y1 - 1, image.x2 - image.x1 + 2, image.y2 - image.y1 + 2);
@@ -275,7 +472,12 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
+  rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
+  return true;
+}
 
+void Renderer::set_turned_source(cairo_t* cr, TurnedRows& rows, const Placed* window) {
+  const int width = rows.width, height = rows.height;
   if (!scratch_ || cairo_image_surface_get_width(scratch_) < width || cairo_image_surface_get_height(scratch_) < height) {
     const int w = scratch_ ? std::max(width, cairo_image_surface_get_width(scratch_)) : width;
     const int h = scratch_ ? std::max(height, cairo_image_surface_get_height(scratch_)) : height;
@@ -285,54 +487,81 @@ bool Renderer::set_turned_source(cairo_t* cr, const Converted& image, const cair
   cairo_surface_flush(scratch_);
   unsigned char* out = cairo_image_surface_get_data(scratch_);
   const int out_stride = cairo_image_surface_get_stride(scratch_);
-
-  // The window, placed in device pixels, tells which pixels can show at all.
-  const bool window_spans = window != nullptr;
-  const int window_x = window_spans ? window->x - x0 : 0;
-  const int window_y = window_spans ? window->y - y0 : 0;
-
-  const double centre_shift = bilinear ? 0.5 : 0.0;
-  auto fixed = [](double value) { return static_cast<Fixed>(std::lround(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE)); };
-  const Fixed step_u = fixed(from_device.xx), step_v = fixed(from_device.yx);
   for (int j = 0; j < height; ++j) {
     auto* row = reinterpret_cast<std::uint32_t*>(out + j * out_stride);
-    // Each device pixel samples the source under its centre.
-    const double dx = x0 + 0.5, dy = y0 + j + 0.5;
-    const double u0 = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
-    const double v0 = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
-    auto [first, last] = steps_within(image.x1 - 1, image.x2, u0, from_device.xx, width);
-    const auto [first_v, last_v] = steps_within(image.y1 - 1, image.y2, v0, from_device.yx, width);
-    first = std::max(first, first_v), last = std::min(last, last_v);
-    if (window_spans) {
-      const int window_row = j - window_y;
-      const auto span = window_row >= 0 && window_row < static_cast<int>(window->row_spans.size())
-                            ? window->row_spans[static_cast<std::size_t>(window_row)]
-                            : std::make_pair(0, 0);
-      first = std::max(first, span.first + window_x), last = std::min(last, span.second + window_x);
-    }
-    if (last <= first) {
-      std::memset(row, 0, 4 * static_cast<std::size_t>(width));
-      continue;
-    }
-    std::memset(row, 0, 4 * static_cast<std::size_t>(first));
-    std::memset(row + last, 0, 4 * static_cast<std::size_t>(width - last));
-    Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
-    if (bilinear)
-      sample_row_bilinear(src, u, v, step_u, step_v, row + first, last - first);
-    else
-      for (int i = first; i < last; ++i, u += step_u, v += step_v) row[i] = sample_nearest(src, u, v);
+    std::memset(row, 0, 4 * static_cast<std::size_t>(width));
+    rows.sample_next(window, row, [](int, int) {});
   }
   cairo_surface_mark_dirty_rectangle(scratch_, 0, 0, width, height);
 
   // Scratch pixels sit one to one on device pixels, from (x0, y0).
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_rectangle(cr, x0, y0, width, height);
+  cairo_rectangle(cr, rows.x0, rows.y0, width, height);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, scratch_, x0, y0);
+  cairo_set_source_surface(cr, scratch_, rows.x0, rows.y0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_set_matrix(cr, &ctm);
-  return true;
+  cairo_set_matrix(cr, &rows.ctm);
+}
+
+void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
+  if (samples_.size() < static_cast<std::size_t>(rows.width)) samples_.resize(static_cast<std::size_t>(rows.width));
+  const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
+  const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
+  for (int j = 0; j < rows.height; ++j) {
+    const int y = rows.y0 + j;
+    auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
+    rows.sample_next(window, samples_.data(), [&](int first, int last) {
+      const int x = rows.x0 + first;
+      if (window)
+        compose::over_row_masked(row + first, samples_.data() + first,
+                                 coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x),
+                                 last - first);
+      else
+        compose::over_row(row + first, samples_.data() + first, last - first);
+      touch(y, x, rows.x0 + last);
+    });
+  }
+}
+
+void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y) {
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (const Run& run : runs) {
+    const int row_y = y + run.y;
+    if (row_y < 0 || row_y >= target_->height) continue;
+    const int x1 = std::max(0, x + run.x1), x2 = std::min(target_->width, x + run.x2);
+    if (x2 <= x1) continue;
+    const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y) * stride) + (x1 - x);
+    auto* to = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(row_y) * target_->stride) + x1;
+    if (run.opaque)
+      std::memcpy(to, from, 4 * static_cast<std::size_t>(x2 - x1));
+    else
+      compose::over_row(to, from, x2 - x1);
+    touch(row_y, x1, x2);
+  }
+}
+
+void Renderer::touch(int y, int x1, int x2) {
+  auto& [first, last] = (*target_->touched)[static_cast<std::size_t>(y)];
+  if (first >= last)
+    first = x1, last = x2;
+  else
+    first = std::min(first, x1), last = std::max(last, x2);
+}
+
+// Everything cairo itself draws into the frame lies in a box in user space.
+void Renderer::touch_box(cairo_t* cr, double x, double y, double width, double height) {
+  Bounds box;
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  box.add_box(ctm, x, y, width, height);
+  const double x1 = std::clamp(std::floor(box.x1) - 1, 0.0, double(target_->width));
+  const double x2 = std::clamp(std::ceil(box.x2) + 1, 0.0, double(target_->width));
+  const double y1 = std::clamp(std::floor(box.y1) - 1, 0.0, double(target_->height));
+  const double y2 = std::clamp(std::ceil(box.y2) + 1, 0.0, double(target_->height));
+  if (!(x1 < x2)) return;
+  for (int row = static_cast<int>(y1); row < static_cast<int>(y2); ++row) touch(row, static_cast<int>(x1), static_cast<int>(x2));
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
@@ -347,7 +576,13 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_init_translate(&to_gauge, e.position.x + 0.5, e.position.y + 0.5);
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
-  if (!set_turned_source(cr, *image, to_gauge, bilinear)) return;
+  std::optional<TurnedRows> rows;
+  if (!turned_rows(cr, *image, to_gauge, bilinear, nullptr, rows)) return;
+  if (target_) {
+    lay_turned(*rows);
+    return;
+  }
+  set_turned_source(cr, *rows);
   cairo_paint(cr);
   cairo_restore(cr);
 }
@@ -373,7 +608,13 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, -state.rotation * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
-  if (set_turned_source(cr, *texture, to_gauge, bilinear, frame_box, placed_window)) {
+  std::optional<TurnedRows> rows;
+  if (!turned_rows(cr, *texture, to_gauge, bilinear, frame_box, rows)) {
+  } else if (target_ && placed_window) {
+    lay_turned(*rows, placed_window);
+  } else {
+    if (target_) touch_box(cr, frame_box[0], frame_box[1], frame_box[2], frame_box[3]);
+    set_turned_source(cr, *rows, placed_window);
     if (placed_window) {
       cairo_identity_matrix(cr);
       cairo_mask_surface(cr, placed_window->surface, placed_window->x, placed_window->y);
@@ -412,6 +653,7 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   // Cairo trusts a glyph's reported extents when deciding to clip, and a
   // hinted glyph can reach a row beyond them: the text goes through a group
   // no larger than the box.
+  if (target_) touch_box(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
   cairo_save(cr);
   cairo_rectangle(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
   cairo_clip(cr);
@@ -509,7 +751,8 @@ bool draws_alike(const ElementState& a, const ElementState& b) {
 }
 
 bool same_options(const RenderOptions& a, const RenderOptions& b) {
-  return a.width == b.width && a.height == b.height && a.lighting == b.lighting;
+  return a.width == b.width && a.height == b.height && a.lighting == b.lighting && a.left == b.left && a.top == b.top &&
+         a.drawn_width == b.drawn_width && a.drawn_height == b.drawn_height && a.backdrop == b.backdrop;
 }
 
 void copy_pixels(const Image& from, Image& to) {
@@ -517,6 +760,23 @@ void copy_pixels(const Image& from, Image& to) {
   cairo_surface_flush(to.surface());
   std::memcpy(cairo_image_surface_get_data(to.surface()), cairo_image_surface_get_data(from.surface()),
               static_cast<std::size_t>(cairo_image_surface_get_stride(from.surface())) * from.height());
+  cairo_surface_mark_dirty(to.surface());
+}
+
+// The columns of each row that elements drew over the base layer, the base
+// layer's own pixels again.
+void restore_touched(const Image& from, Image& to, const std::vector<std::pair<int, int>>& touched) {
+  cairo_surface_flush(from.surface());
+  cairo_surface_flush(to.surface());
+  const unsigned char* source = cairo_image_surface_get_data(from.surface());
+  unsigned char* target = cairo_image_surface_get_data(to.surface());
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(from.surface());
+  for (std::size_t y = 0; y < touched.size(); ++y) {
+    const auto [first, last] = touched[y];
+    if (first < last)
+      std::memcpy(target + static_cast<std::ptrdiff_t>(y) * stride + 4 * first,
+                  source + static_cast<std::ptrdiff_t>(y) * stride + 4 * first, 4 * static_cast<std::size_t>(last - first));
+  }
   cairo_surface_mark_dirty(to.surface());
 }
 
@@ -540,12 +800,29 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
   if (frame_ && same_options(options, frame_options_) && elements.size() == frame_elements_.size() &&
       std::equal(elements.begin(), elements.end(), frame_elements_.begin(), draws_alike))
     return *frame_;
-  if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Image>(width, height);
+  if (!frame_ || frame_->width() != width || frame_->height() != height) {
+    frame_ = std::make_unique<Image>(width, height);
+    frame_base_generation_ = -1;
+  }
   frame_elements_.clear();
-  draw_frame(*frame_, elements, options);
+  // The kept frame is the base layer wherever its elements did not draw:
+  // on the same base layer, only what they drew is restored.
+  base_layer(elements, options, width, height);
+  if (frame_base_generation_ != base_generation_) frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+  frame_base_generation_ = -1;
+  draw_frame(*frame_, elements, options, &frame_touched_);
+  frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
   frame_options_ = options;
   return *frame_;
+}
+
+void Renderer::place(cairo_t* cr, const RenderOptions& options, int width, int height) const {
+  const double drawn_width = options.drawn_width > 0 ? options.drawn_width : width;
+  const double drawn_height = options.drawn_height > 0 ? options.drawn_height : height;
+  if (options.left != 0 || options.top != 0) cairo_translate(cr, options.left, options.top);
+  if (drawn_width != native_.width || drawn_height != native_.height)
+    cairo_scale(cr, drawn_width / native_.width, drawn_height / native_.height);
 }
 
 const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, const RenderOptions& options,
@@ -554,14 +831,21 @@ const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> el
   while (count < elements.size() && elements[count].element->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
          elements[count].visible)
     ++count;
-  if (base_.image && base_.width == width && base_.height == height && base_.lighting == options.lighting &&
+  if (base_.image && base_.width == width && base_.height == height && same_options(base_.options, options) &&
       base_.elements == count)
     return base_;
+  ++base_generation_;
   base_.image = std::make_unique<Image>(width, height);
-  base_.width = width, base_.height = height, base_.lighting = options.lighting, base_.elements = count;
+  base_.width = width, base_.height = height, base_.options = options, base_.elements = count;
+  if (options.backdrop) {
+    if (options.backdrop->width() != width || options.backdrop->height() != height)
+      throw HostError("a backdrop of " + std::to_string(options.backdrop->width()) + "x" +
+                      std::to_string(options.backdrop->height()) + " pixels under a frame of " + std::to_string(width) +
+                      "x" + std::to_string(height));
+    copy_pixels(*options.backdrop, *base_.image);
+  }
   cairo_t* cr = cairo_create(base_.image->surface());
-  if (width != native_.width || height != native_.height)
-    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
+  place(cr, options, width, height);
   draw(cr, elements.first(count), options.lighting);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
@@ -573,16 +857,35 @@ const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> el
   return base_;
 }
 
-void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options) {
+void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options,
+                          std::vector<std::pair<int, int>>* touched) {
   const int width = image.width(), height = image.height();
   const BaseLayer& base = base_layer(elements, options, width, height);
-  copy_pixels(*base.image, image);
+  std::vector<std::pair<int, int>> whole;
+  if (touched) {
+    restore_touched(*base.image, image, *touched);
+  } else {
+    copy_pixels(*base.image, image);
+    touched = &whole;
+  }
+  touched->assign(static_cast<std::size_t>(height), {0, 0});
+  cairo_surface_flush(image.surface());
+  const Target target{cairo_image_surface_get_data(image.surface()), width, height,
+                      cairo_image_surface_get_stride(image.surface()), touched};
   cairo_t* cr = cairo_create(image.surface());
-  if (width != native_.width || height != native_.height)
-    cairo_scale(cr, static_cast<double>(width) / native_.width, static_cast<double>(height) / native_.height);
-  draw(cr, elements.subspan(base.elements), options.lighting);
+  place(cr, options, width, height);
+  target_ = &target;
+  try {
+    draw(cr, elements.subspan(base.elements), options.lighting);
+  } catch (...) {
+    target_ = nullptr;
+    cairo_destroy(cr);
+    throw;
+  }
+  target_ = nullptr;
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
+  cairo_surface_mark_dirty(image.surface());
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
   cairo_surface_flush(image.surface());
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -28,6 +29,15 @@ struct RenderOptions {
   int width = 0;  // 0 (with height 0): the gauge's own size
   int height = 0;
   Lighting lighting = Lighting::day;
+  // A gauge that lies between whole pixels, as on a panel, is drawn from
+  // (left, top) of the image, drawn_width by drawn_height pixels; 0 for the
+  // image's own width or height.
+  double left = 0, top = 0, drawn_width = 0, drawn_height = 0;
+  // What the gauge is drawn over, an image of the requested size, in place
+  // of transparency: the panel under a gauge's box, so that the gauge's
+  // edges blend with it as when drawn straight onto the panel. Kept by the
+  // caller, and the same image while its pixels stay.
+  const Image* backdrop = nullptr;
 };
 
 // The gauge's own size in pixels: its background bitmap.
@@ -66,23 +76,43 @@ class Renderer {
   enum class Use { plain, sprite_frame, sprite_window };
   enum class Light { day, dim, lit };
 
+  // A stretch of one row of a colour bitmap that is not transparent, and
+  // whether every pixel of it is opaque.
+  struct Run {
+    int y, x1, x2;
+    bool opaque;
+  };
   // A bitmap as the renderer draws it, with where it is not transparent: its
-  // whole box, and for a window the span of each row.
+  // whole box, for a window the span of each row, and for a colour bitmap
+  // its runs.
   struct Converted {
     cairo_surface_t* surface = nullptr;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
+    std::vector<Run> runs;                       // a colour bitmap's only
+    // For each corner of the squares of TILE by TILE pixels, how many pixels
+    // above and left of it are not transparent: whether a box of squares
+    // shows anything in four reads, to pass over samples that can only come
+    // out transparent. A plain bitmap's only.
+    std::vector<std::int32_t> shown_before;
+    // A plain bitmap's pixels with a transparent margin all round, for
+    // resampling it turned: every sample near its edges lies inside.
+    std::vector<std::uint32_t> padded;
   };
 
   // Draws the elements onto an image of the frame's size: the kept base
   // layer copied in, then every element above it.
-  void draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options);
+  // `touched`, when given, holds the columns of each row that the image's
+  // elements drew over its base layer: only those are restored from the base
+  // layer before drawing, and afterwards it holds those of this frame.
+  void draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options,
+                  std::vector<std::pair<int, int>>* touched = nullptr);
 
   // The static images the chain starts with, drawn once at a frame's size
   // and light and kept until either changes: most of what a frame shows.
   struct BaseLayer {
     int width = 0, height = 0;
-    Lighting lighting = Lighting::day;
+    RenderOptions options;
     std::size_t elements = 0;  // how many of the chain's first elements it holds
     std::unique_ptr<Image> image;
   };
@@ -90,6 +120,8 @@ class Renderer {
                               int height);
 
   const Converted* converted(ID id, Use use, Light light);
+  // Carries cr's gauge pixels onto an image of that size as the options place the gauge.
+  void place(cairo_t* cr, const RenderOptions& options, int width, int height) const;
 
   // A bitmap drawn once as it lands in device pixels through a scale, kept
   // while its placement stays: from device pixel (x, y), and for a window
@@ -101,6 +133,7 @@ class Renderer {
     int x_from_whole = 0, y_from_whole = 0;  // margin left and above the bitmap's first whole pixel
     cairo_surface_t* surface = nullptr;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
+    std::vector<Run> runs;                       // a colour bitmap's only
   };
   // Null when cr turns or shears what it draws.
   const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
@@ -108,13 +141,27 @@ class Renderer {
   void paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
   cairo_surface_t* surface(ID id, Use use, Light light);
 
-  // Sets, as cr's source, `image` carried onto the gauge by `to_gauge` and
-  // resampled in device pixels, clipped to where it lands (and to `within`,
-  // a box in gauge pixels, when given). False when nothing of it shows; else
-  // the caller draws with the source and then restores cr.
-  // A window, placed in device pixels, limits the work to its rows' spans.
-  bool set_turned_source(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                         const double* within = nullptr, const Placed* window = nullptr);
+  // Where `image`, carried onto the gauge by `to_gauge`, lands in device
+  // pixels (within `within`, a box in gauge pixels, when given, and cr's
+  // clip), and how to resample it there row by row. False when nothing of
+  // it shows.
+  struct TurnedRows;
+  bool turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
+                   const double* within, std::optional<TurnedRows>& rows);
+  // Sets, as cr's source, the turned image resampled into a scratch image,
+  // clipped to where it lands; the caller draws with the source and then
+  // restores cr. A window, placed in device pixels, limits the work to its
+  // rows' spans.
+  void set_turned_source(cairo_t* cr, TurnedRows& rows, const Placed* window = nullptr);
+  // The same samples laid straight over the frame's pixels, through the
+  // window's coverage when given.
+  void lay_turned(TurnedRows& rows, const Placed* window = nullptr);
+  // A colour bitmap's runs laid over the frame's pixels from device pixel (x, y).
+  void lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y);
+  // Records that the frame's pixels of row y from x1 to x2 were drawn over.
+  void touch(int y, int x1, int x2);
+  // The same for every row a box in user space, and a pixel round it, reaches.
+  void touch_box(cairo_t* cr, double x, double y, double width, double height);
 
   void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
@@ -126,11 +173,26 @@ class Renderer {
   std::map<std::tuple<ID, Use, Light>, Converted> surfaces_;
   std::map<std::tuple<ID, Use, Light>, Placed> placed_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
+  std::vector<std::uint32_t> samples_;  // one row of them, laid straight into a frame
   BaseLayer base_;
-  // The kept frame and what it shows.
+  int base_generation_ = 0;  // counts the base layers drawn
+  // While draw_frame draws, the frame's own pixels, which needles, sprites
+  // and bitmaps are drawn straight into, and for each of its rows the
+  // columns drawn over the base layer. Null otherwise: everything goes
+  // through cairo.
+  struct Target {
+    unsigned char* data;
+    int width, height, stride;
+    std::vector<std::pair<int, int>>* touched;
+  };
+  const Target* target_ = nullptr;
+  // The kept frame, what it shows, the base layer under it and, for each of
+  // its rows, the columns its elements drew over that layer.
   std::unique_ptr<Image> frame_;
   std::vector<ElementState> frame_elements_;
   RenderOptions frame_options_;
+  int frame_base_generation_ = -1;
+  std::vector<std::pair<int, int>> frame_touched_;
   FontCache fonts_;
 };
 

@@ -154,6 +154,67 @@ inline std::pair<int, int> steps_within(double lo, double hi, double start, doub
   return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
 }
 
+// floor, ceil and lround of numbers well within a 64-bit integer's range,
+// without the library calls they are on a processor without SSE4.1: a row's
+// limits and first position take a few each.
+inline double floor_of(double x) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(x));
+  return whole > x ? whole - 1 : whole;
+}
+inline double ceil_of(double x) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(x));
+  return whole < x ? whole + 1 : whole;
+}
+// Halves away from zero; x less whole part is exact below 2^52.
+inline std::int64_t lround_of(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  const double part = x - static_cast<double>(whole);
+  return whole + (part >= 0.5) - (part <= -0.5);
+}
+
+// steps_within for the rows of a turned bitmap one after another, each row's
+// start `per_row` on from the last: the limits move by an addition a row in
+// place of two divisions. Where a limit comes near a whole number, close
+// enough for the sum's rounding to matter, or far out, the divisions decide,
+// so every row's limits are exactly those steps_within gives.
+class RowSteps {
+ public:
+  RowSteps(double lo, double hi, double step, double per_row, int count)
+      : lo_(lo), hi_(hi), step_(step), per_row_(-per_row / step), count_(count),
+        stepped_(std::abs(step) >= 1e-3 && std::abs(per_row_) < 1e4) {}
+
+  // The limits of the next row, which starts at `start`.
+  std::pair<int, int> next(double start) {
+    if (!stepped_ || !(std::abs(start) < 1e5)) {
+      rows_ = 0;
+      return steps_within(lo_, hi_, start, step_, count_);
+    }
+    if (rows_++ == 0) {
+      a_ = (lo_ - start) / step_, b_ = (hi_ - start) / step_;
+    } else {
+      a_ += per_row_, b_ += per_row_;
+      if (uncertain(a_) || uncertain(b_)) a_ = (lo_ - start) / step_, b_ = (hi_ - start) / step_;
+    }
+    double a = a_, b = b_;
+    if (a > b) std::swap(a, b);
+    const double first = std::max(0.0, floor_of(a) - 1), last = std::min(double(count_), ceil_of(b) + 1);
+    return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
+  }
+
+ private:
+  static bool uncertain(double limit) {
+    if (!(std::abs(limit) < 1e5)) return true;
+    const double part = limit - floor_of(limit);
+    return part < 1e-4 || part > 1 - 1e-4;
+  }
+
+  double lo_, hi_, step_, per_row_;
+  int count_;
+  bool stepped_;
+  int rows_ = 0;
+  double a_ = 0, b_ = 0;
+};
+
 struct Bounds {
   double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
 
