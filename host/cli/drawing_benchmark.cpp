@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -179,18 +180,30 @@ double thread_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Where a copy's destination starts past its source's page boundary: half a
+// page and a cache line on. Two buffers of their own land at the same offset
+// within a page (large ones are whole pages from the system), and the
+// processor then takes every load for one that may depend on the store just
+// made 4 KiB away: a copy of exactly 256 KiB ran twenty times slower per
+// byte than those of the sizes around it.
+constexpr std::size_t DESTINATION_OFFSET = 2048 + 64;
+
 // Seconds one memcpy of `bytes` takes: the median of several batches.
 double memcpy_seconds(std::size_t bytes) {
   static std::map<std::size_t, double> measured;
   if (auto found = measured.find(bytes); found != measured.end()) return found->second;
-  std::vector<unsigned char> from(bytes, 7), to(bytes);
+  constexpr std::size_t PAGE = 4096;
+  const std::size_t source_pages = (bytes + PAGE - 1) / PAGE * PAGE;
+  std::vector<unsigned char> buffer(PAGE + source_pages + DESTINATION_OFFSET + bytes, 7);
+  unsigned char* const from = buffer.data() + (PAGE - reinterpret_cast<std::uintptr_t>(buffer.data()) % PAGE);
+  unsigned char* const to = from + source_pages + DESTINATION_OFFSET;
   const int copies = static_cast<int>(std::max<std::size_t>(16, (64u << 20) / std::max<std::size_t>(bytes, 1)));
   std::vector<double> batches;
   for (int batch = 0; batch < 9; ++batch) {
     const double start = thread_seconds();
     for (int i = 0; i < copies; ++i) {
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
+      std::memcpy(to, from, bytes);
+      benchmark::DoNotOptimize(to);
       benchmark::ClobberMemory();
     }
     batches.push_back((thread_seconds() - start) / copies);
@@ -226,6 +239,7 @@ void time_frames(benchmark::State& state, std::size_t bytes, Frame frames) {
   const double seconds = (thread_seconds() - start) / static_cast<double>(state.iterations());
   state.counters["memcpy_ratio"] = seconds / memcpy_seconds(bytes);
   state.counters["pixels"] = static_cast<double>(bytes / 4);
+  state.counters["memcpy_us"] = memcpy_seconds(bytes) * 1e6;
 }
 
 void register_cases() {
