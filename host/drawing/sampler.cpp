@@ -62,8 +62,8 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
     const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
                                              _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2));
-    alignas(32) std::int32_t paired[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(paired), _mm256_permutevar8x32_epi32(offsets, pair_order));
+    std::int32_t paired[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired), _mm256_permutevar8x32_epi32(offsets, pair_order));
     __m256i p00, p10, p01, p11;
     split_pairs(pairs_at(top, paired), pairs_at(top, paired + 4), p00, p10);
     split_pairs(pairs_at(bottom, paired), pairs_at(bottom, paired + 4), p01, p11);
