@@ -37,6 +37,15 @@ __attribute__((target("avx2"))) inline void split_pairs(__m256i first, __m256i s
   right = _mm256_unpackhi_epi64(first_split, second_split);
 }
 
+// The byte offsets of eight samples' top left pixels at (us, vs), those of
+// samples 0, 1, 4, 5 first, then 2, 3, 6, 7: the order split_pairs takes.
+__attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* paired) {
+  const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
+                                           _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired),
+                      _mm256_permutevar8x32_epi32(offsets, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)));
+}
+
 // Each sample's four pixels are read as two 8-byte pairs, its position
 // stepped in vector lanes; its weights are the second byte of its position,
 // spread over its pixel's four channel lanes by one byte shuffle each.
@@ -48,8 +57,6 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
   const __m256i step_u = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(du)));
   const __m256i step_v = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(dv)));
   const __m256i stride = _mm256_set1_epi32(src.stride), zero = _mm256_setzero_si256();
-  // Samples 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the high one.
-  const __m256i pair_order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
   // The weight of the samples whose pixels unpacking a low (or high) half
   // gives: the byte after the whole part of positions 0, 1 (or 2, 3) of each half.
   const __m256i low_weights = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,  //
@@ -58,15 +65,16 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
                                                 9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
   const unsigned char* const top = src.data;
   const unsigned char* const bottom = src.data + src.stride;
+  // Each group's offsets are worked out while the group before it is
+  // blended, so that its loads need not wait for them.
+  std::int32_t paired[8];
+  offsets_at(us, vs, stride, paired);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
-    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
-                                             _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2));
-    std::int32_t paired[8];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired), _mm256_permutevar8x32_epi32(offsets, pair_order));
     __m256i p00, p10, p01, p11;
     split_pairs(pairs_at(top, paired), pairs_at(top, paired + 4), p00, p10);
     split_pairs(pairs_at(bottom, paired), pairs_at(bottom, paired + 4), p01, p11);
+    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, paired);
     const __m256i tx_low = _mm256_shuffle_epi8(us, low_weights), tx_high = _mm256_shuffle_epi8(us, high_weights);
     const __m256i ty_low = _mm256_shuffle_epi8(vs, low_weights), ty_high = _mm256_shuffle_epi8(vs, high_weights);
     const __m256i low = blend_lanes(blend_lanes(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero), tx_low),
