@@ -188,16 +188,16 @@ double thread_seconds() {
 // byte than those of the sizes around it.
 constexpr std::size_t DESTINATION_OFFSET = 2048 + 64;
 
-// Seconds one memcpy of `bytes` takes: the median of several batches.
+// Seconds one memcpy of `bytes` takes: the median of several batches,
+// measured anew for each case right after its frames, so that a spell of
+// load on a shared machine weighs on both alike.
 double memcpy_seconds(std::size_t bytes) {
-  static std::map<std::size_t, double> measured;
-  if (auto found = measured.find(bytes); found != measured.end()) return found->second;
   constexpr std::size_t PAGE = 4096;
   const std::size_t source_pages = (bytes + PAGE - 1) / PAGE * PAGE;
   std::vector<unsigned char> buffer(PAGE + source_pages + DESTINATION_OFFSET + bytes, 7);
   unsigned char* const from = buffer.data() + (PAGE - reinterpret_cast<std::uintptr_t>(buffer.data()) % PAGE);
   unsigned char* const to = from + source_pages + DESTINATION_OFFSET;
-  const int copies = static_cast<int>(std::max<std::size_t>(16, (64u << 20) / std::max<std::size_t>(bytes, 1)));
+  const int copies = static_cast<int>(std::max<std::size_t>(16, (16u << 20) / std::max<std::size_t>(bytes, 1)));
   std::vector<double> batches;
   for (int batch = 0; batch < 9; ++batch) {
     const double start = thread_seconds();
@@ -209,7 +209,7 @@ double memcpy_seconds(std::size_t bytes) {
     batches.push_back((thread_seconds() - start) / copies);
   }
   std::sort(batches.begin(), batches.end());
-  return measured[bytes] = batches[batches.size() / 2];
+  return batches[batches.size() / 2];
 }
 
 enum class State { rest, motion, unchanged };
@@ -237,9 +237,10 @@ void time_frames(benchmark::State& state, std::size_t bytes, Frame frames) {
   const double start = thread_seconds();
   for (auto _ : state) frames();
   const double seconds = (thread_seconds() - start) / static_cast<double>(state.iterations());
-  state.counters["memcpy_ratio"] = seconds / memcpy_seconds(bytes);
+  const double copy = memcpy_seconds(bytes);
+  state.counters["memcpy_ratio"] = seconds / copy;
   state.counters["pixels"] = static_cast<double>(bytes / 4);
-  state.counters["memcpy_us"] = memcpy_seconds(bytes) * 1e6;
+  state.counters["memcpy_us"] = copy * 1e6;
 }
 
 void register_cases() {
