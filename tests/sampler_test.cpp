@@ -96,3 +96,87 @@ TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
     }
   }
 }
+
+// Each pixel's radius of alike pixels is the largest square about it, within
+// the bitmap, whose pixels all equal it: on blocks of colour of every size,
+// as a card's face and its marks make them.
+TEST(Sampler, AlikeRadiiAreTheLargestSquaresOfEqualPixels) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 20; ++round) {
+    const int width = 1 + static_cast<int>(random() % 60), height = 1 + static_cast<int>(random() % 60);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    for (int block = 0; block < 6; ++block) {
+      const int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
+      const int w = 1 + static_cast<int>(random() % 30), h = 1 + static_cast<int>(random() % 30);
+      const std::uint32_t colour = random() % 2 ? 0xFF161616u : static_cast<std::uint32_t>(random());
+      for (int j = y; j < std::min(height, y + h); ++j)
+        for (int i = x; i < std::min(width, x + w); ++i) pixels[static_cast<std::size_t>(j) * width + i] = colour;
+    }
+    const std::vector<std::uint8_t> radii = alike_radii(pixels.data(), width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        auto alike_within = [&](int r) {
+          if (x - r < 0 || y - r < 0 || x + r >= width || y + r >= height) return false;
+          for (int j = y - r; j <= y + r; ++j)
+            for (int i = x - r; i <= x + r; ++i)
+              if (pixels[static_cast<std::size_t>(j) * width + i] != pixels[static_cast<std::size_t>(y) * width + x])
+                return false;
+          return true;
+        };
+        int expected = 0;
+        while (expected < 255 && alike_within(expected + 1)) ++expected;
+        ASSERT_EQ(radii[static_cast<std::size_t>(y) * width + x], expected) << "at " << x << "," << y << " of " << width << "x" << height;
+      }
+  }
+}
+
+// A square of samples said to come out as one pixel does, sample for sample,
+// as the rows are stepped from wherever they start: over blocks of colour
+// at turns and sizes of every kind, bilinear and nearest.
+TEST(Sampler, SquaresOfAlikePixelsComeOutAsThatPixel) {
+  constexpr int WIDTH = 90, HEIGHT = 70;
+  std::mt19937 random(11);
+  std::vector<std::uint32_t> pixels(WIDTH * HEIGHT, 0xFF141414u);
+  for (int block = 0; block < 25; ++block) {
+    const int x = static_cast<int>(random() % WIDTH), y = static_cast<int>(random() % HEIGHT);
+    const int w = 1 + static_cast<int>(random() % 12), h = 1 + static_cast<int>(random() % 12);
+    const std::uint32_t colour = block % 3 == 0 ? 0 : 0xFF000000u | static_cast<std::uint32_t>(random() & 0xFFFFFF);
+    for (int j = y; j < std::min(HEIGHT, y + h); ++j)
+      for (int i = x; i < std::min(WIDTH, x + w); ++i) pixels[static_cast<std::size_t>(j) * WIDTH + i] = colour;
+  }
+  const Pixels src{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  const std::vector<std::uint8_t> alike = alike_radii(pixels.data(), WIDTH, HEIGHT);
+  std::uniform_real_distribution<double> turn(0, 6.283185307179586), size(0.3, 3), where(0, 1);
+  int alike_squares = 0;
+  for (int mapping = 0; mapping < 300; ++mapping) {
+    const double angle = mapping < 4 ? mapping * 1.5707963267948966 : turn(random), scale = size(random);
+    const double xx = std::cos(angle) / scale, yx = std::sin(angle) / scale, xy = -yx, yy = xx;
+    const int needed = alike_needed(xx, xy, yx, yy);
+    const bool bilinear = mapping % 2 == 0;
+    for (int square = 0; square < 40; ++square) {
+      const double u = where(random) * WIDTH, v = where(random) * HEIGHT;
+      const std::uint32_t colour = square_colour(src, alike.data(), u, v, needed);
+      if (colour == MIXED) continue;
+      ++alike_squares;
+      // Rows of the square, each stepped from a start up to 300 samples before it.
+      for (int row = 0; row < SQUARE; ++row) {
+        const int before = static_cast<int>(random() % 300);
+        const double across = -3.5 - before, down = row - 3.5;
+        const auto fixed = [](double value) { return static_cast<Fixed>(std::lround(value * FIXED_ONE)); };
+        Fixed su = fixed(u + across * xx + down * xy), sv = fixed(v + across * yx + down * yy);
+        const Fixed du = fixed(xx), dv = fixed(yx);
+        su += before * du, sv += before * dv;
+        std::uint32_t out[SQUARE];
+        if (bilinear) {
+          sample_row_bilinear(src, su, sv, du, dv, out, SQUARE);
+        } else {
+          for (std::uint32_t& sample : out) sample = sample_nearest(src, su, sv), su += du, sv += dv;
+        }
+        for (int i = 0; i < SQUARE; ++i)
+          ASSERT_EQ(out[i], colour) << "square at " << u << "," << v << " turned " << angle << " at " << scale << "x, row "
+                                    << row << " sample " << i;
+      }
+    }
+  }
+  EXPECT_GT(alike_squares, 1000);  // the rule is met often enough to be tried
+}
