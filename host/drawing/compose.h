@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -116,38 +115,6 @@ inline void over_row_masked(std::uint32_t* row, const std::uint32_t* source, con
 #endif
   for (; i < count; ++i)
     if (mask[i]) row[i] = over(mask[i] == 0xFF ? source[i] : multiply(source[i], mask[i]), row[i]);
-}
-
-// row[i] = colour over row[i]: the rows above with one colour throughout.
-inline void over_row(std::uint32_t* row, std::uint32_t colour, int count) {
-  if (colour == 0) return;
-  if (colour >> 24 == 0xFF) {
-    std::fill(row, row + count, colour);
-    return;
-  }
-  for (int i = 0; i < count; ++i) row[i] = over(colour, row[i]);
-}
-
-// row[i] = (colour through coverage mask[i]) over row[i].
-inline void over_row_masked(std::uint32_t* row, std::uint32_t colour, const unsigned char* mask, int count) {
-  if (colour == 0) return;
-  int i = 0;
-  if (colour >> 24 == 0xFF) {
-    // Where four pixels are wholly covered, they are the colour.
-    for (; i + 4 <= count; i += 4) {
-      std::uint32_t coverage;
-      std::memcpy(&coverage, mask + i, sizeof coverage);
-      if (coverage == 0) continue;
-      if (coverage == 0xFFFFFFFFu) {
-        row[i] = row[i + 1] = row[i + 2] = row[i + 3] = colour;
-        continue;
-      }
-      for (int k = i; k < i + 4; ++k)
-        if (mask[k]) row[k] = over(mask[k] == 0xFF ? colour : multiply(colour, mask[k]), row[k]);
-    }
-  }
-  for (; i < count; ++i)
-    if (mask[i]) row[i] = over(mask[i] == 0xFF ? colour : multiply(colour, mask[i]), row[i]);
 }
 
 }  // namespace host::compose

@@ -83,6 +83,11 @@ void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool 
   cairo_fill(cr);
 }
 
+// The side of the squares of a turned bitmap whose pixels are counted
+// together: small enough to pass over most of a thin pointer's box, few
+// enough for their counts to stay in the nearest cache.
+constexpr int TILE = 8;
+
 // The transparent margin of a turned bitmap's padded copy: room for the
 // samples a step beyond its edges at every size down to a quarter.
 constexpr int PADDING = 6;
@@ -210,8 +215,27 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
       std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
                   4 * static_cast<std::size_t>(bitmap->width));
   }
-  if (use == Use::plain)
-    result.alike = alike_radii(result.padded.data(), bitmap->width + 2 * PADDING, bitmap->height + 2 * PADDING);
+  if (use == Use::plain) {
+    const int tiles_x = (bitmap->width + TILE - 1) / TILE, tiles_y = (bitmap->height + TILE - 1) / TILE;
+    const std::size_t corners = static_cast<std::size_t>(tiles_x) + 1;
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(tiles_x) * tiles_y, 0);
+    for (int y = 0; y < bitmap->height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < bitmap->width; ++x) shown[(y / TILE) * tiles_x + x / TILE] += row[x] != 0;
+    }
+    // Where most squares show something, as on a compass card, looking
+    // costs more than it saves.
+    const auto showing = std::count_if(shown.begin(), shown.end(), [](std::int32_t count) { return count != 0; });
+    if (2 * static_cast<std::size_t>(showing) > shown.size()) return &result;
+    result.shown_before.assign(corners * (static_cast<std::size_t>(tiles_y) + 1), 0);
+    for (int ty = 0; ty < tiles_y; ++ty) {
+      std::int32_t in_row = 0;
+      for (int tx = 0; tx < tiles_x; ++tx) {
+        in_row += shown[ty * tiles_x + tx];
+        result.shown_before[(ty + 1) * corners + tx + 1] = result.shown_before[ty * corners + tx + 1] + in_row;
+      }
+    }
+  }
   return &result;
 }
 
@@ -329,16 +353,12 @@ struct Renderer::TurnedRows {
   bool bilinear = false;
   Fixed step_u = 0, step_v = 0;
   RowSteps along_u, along_v;
-  const std::uint8_t* alike;
-  // The current row of squares as stretches of columns that come out as one
-  // pixel of the bitmap, or MIXED, from left to right.
-  std::vector<Stretch>& stretches;
-  int squares_row = -1;
+  const std::int32_t* shown_before;
   int next_row = 0;
 
   // From device pixel (left, top), columns by lines of them.
   TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top, int columns,
-             int lines, bool filtered, const Converted& image, std::vector<Stretch>& stretches_scratch)
+             int lines, bool filtered, const Converted& image)
       : src{reinterpret_cast<const unsigned char*>(image.padded.data()),
             cairo_image_surface_get_width(image.surface) + 2 * PADDING,
             cairo_image_surface_get_height(image.surface) + 2 * PADDING,
@@ -346,7 +366,20 @@ struct Renderer::TurnedRows {
         height(lines), bilinear(filtered), step_u(fixed(device_to_source.xx)), step_v(fixed(device_to_source.yx)),
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns),
-        alike(image.alike.data()), stretches(stretches_scratch) {}
+        shown_before(image.shown_before.empty() ? nullptr : image.shown_before.data()) {}
+
+  // Whether any pixel from (x1, y1) to (x2, y2), both included, is not transparent.
+  bool shows_any(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+    const int source_width = src.width - 2 * PADDING, source_height = src.height - 2 * PADDING;
+    x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
+    x2 = std::min<std::int64_t>(x2, source_width - 1), y2 = std::min<std::int64_t>(y2, source_height - 1);
+    if (x1 > x2 || y1 > y2) return false;
+    x1 /= TILE, y1 /= TILE, x2 /= TILE, y2 /= TILE;
+    const std::int64_t corners = (source_width + TILE - 1) / TILE + 1;
+    const std::int32_t* top = shown_before + y1 * corners;
+    const std::int32_t* bottom = shown_before + (y2 + 1) * corners;
+    return bottom[x2 + 1] - bottom[x1] - top[x2 + 1] + top[x1] != 0;
+  }
 
   // Not a number lands on 0, as the library's rounding leaves it.
   static Fixed fixed(double value) {
@@ -354,36 +387,12 @@ struct Renderer::TurnedRows {
     return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
   }
 
-  // The stretches of row `square_row` of squares of samples.
-  const std::vector<Stretch>& stretches_of(int square_row) {
-    if (square_row == squares_row) return stretches;
-    squares_row = square_row;
-    stretches.clear();
-    const int count = (width + SQUARE - 1) / SQUARE;
-    const int needed = alike_needed(from_device.xx, from_device.xy, from_device.yx, from_device.yy);
-    const double centre_shift = (bilinear ? 0.5 : 0.0) - PADDING;
-    const double dx = x0 + SQUARE / 2.0, dy = y0 + square_row * SQUARE + SQUARE / 2.0;
-    double u = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
-    double v = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
-    const double du = SQUARE * from_device.xx, dv = SQUARE * from_device.yx;
-    for (int i = 0; i < count; ++i, u += du, v += dv) {
-      const std::uint32_t colour = square_colour(src, alike, u, v, needed);
-      const int end = std::min(width, (i + 1) * SQUARE);
-      if (!stretches.empty() && stretches.back().colour == colour)
-        stretches.back().to = end;
-      else
-        stretches.push_back({i * SQUARE, end, colour});
-    }
-    return stretches;
-  }
-
   // Samples the next row into out, out[0] being device column x0, within the
-  // window's span of that row when a window is given, passing over samples
-  // whose source pixels are all transparent; hands each stretch sampled,
-  // first and last, to `sampled`, and each that comes out as one pixel to
-  // `filled` with that pixel in place of sampling it.
-  template <class Sampled, class Filled>
-  void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled, Filled filled) {
+  // window's span of that row when a window is given, passing over groups of
+  // samples whose source pixels are all transparent; hands each stretch
+  // sampled, first and last, to `sampled`.
+  template <class Sampled>
+  void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
     const int j = next_row++;
     // Each device pixel samples the source under its centre.
     const double centre_shift = bilinear ? 0.5 : 0.0;
@@ -409,25 +418,30 @@ struct Renderer::TurnedRows {
     };
     // In the padded copy, positions lie a margin further on.
     constexpr Fixed MARGIN = PADDING << 16;
-    auto sample_into = [&](int from, int to) {
+    auto sample = [&](int from, int to) {
       Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
       if (bilinear)
         sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from);
       else
         for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
+      sampled(from, to);
     };
-    // Squares that come out as one pixel are that pixel, passed over where
-    // it is transparent; the rest are sampled.
-    for (const Stretch& stretch : stretches_of(j / SQUARE)) {
-      const int from = std::max(first, stretch.from), to = std::min(last, stretch.to);
-      if (from >= to) continue;
-      if (stretch.colour == MIXED) {
-        sample_into(from, to);
-        sampled(from, to);
-      } else if (stretch.colour != 0) {
-        filled(from, to, stretch.colour);
-      }
+    if (!shown_before) {
+      sample(first, last);
+      return;
     }
+    // A sample reads the pixels at and after its position's whole part.
+    constexpr int GROUP = 8;
+    int stretch = first;
+    for (int i = first; i < last; i += GROUP) {
+      const int end = std::min(last, i + GROUP) - 1;
+      const std::int64_t xa = at(u, step_u, i) >> 16, xb = at(u, step_u, end) >> 16;
+      const std::int64_t ya = at(v, step_v, i) >> 16, yb = at(v, step_v, end) >> 16;
+      if (shows_any(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb) + 1, std::max(ya, yb) + 1)) continue;
+      if (stretch < i) sample(stretch, i);
+      stretch = end + 1;
+    }
+    if (stretch < last) sample(stretch, last);
   }
 };
 
@@ -458,7 +472,7 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
-  rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image, stretches_);
+  rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
   return true;
 }
 
@@ -476,8 +490,7 @@ void Renderer::set_turned_source(cairo_t* cr, TurnedRows& rows, const Placed* wi
   for (int j = 0; j < height; ++j) {
     auto* row = reinterpret_cast<std::uint32_t*>(out + j * out_stride);
     std::memset(row, 0, 4 * static_cast<std::size_t>(width));
-    rows.sample_next(window, row, [](int, int) {},
-                     [row](int first, int last, std::uint32_t colour) { std::fill(row + first, row + last, colour); });
+    rows.sample_next(window, row, [](int, int) {});
   }
   cairo_surface_mark_dirty_rectangle(scratch_, 0, 0, width, height);
 
@@ -498,24 +511,16 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   for (int j = 0; j < rows.height; ++j) {
     const int y = rows.y0 + j;
     auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
-    const unsigned char* row_coverage =
-        window ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (rows.x0 - window->x) : nullptr;
-    rows.sample_next(
-        window, samples_.data(),
-        [&](int first, int last) {
-          if (window)
-            compose::over_row_masked(row + first, samples_.data() + first, row_coverage + first, last - first);
-          else
-            compose::over_row(row + first, samples_.data() + first, last - first);
-          touch(y, rows.x0 + first, rows.x0 + last);
-        },
-        [&](int first, int last, std::uint32_t colour) {
-          if (window)
-            compose::over_row_masked(row + first, colour, row_coverage + first, last - first);
-          else
-            compose::over_row(row + first, colour, last - first);
-          touch(y, rows.x0 + first, rows.x0 + last);
-        });
+    rows.sample_next(window, samples_.data(), [&](int first, int last) {
+      const int x = rows.x0 + first;
+      if (window)
+        compose::over_row_masked(row + first, samples_.data() + first,
+                                 coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x),
+                                 last - first);
+      else
+        compose::over_row(row + first, samples_.data() + first, last - first);
+      touch(y, x, rows.x0 + last);
+    });
   }
 }
 

@@ -90,12 +90,14 @@ class Renderer {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
+    // For each corner of the squares of TILE by TILE pixels, how many pixels
+    // above and left of it are not transparent: whether a box of squares
+    // shows anything in four reads, to pass over samples that can only come
+    // out transparent. A plain bitmap's only.
+    std::vector<std::int32_t> shown_before;
     // A plain bitmap's pixels with a transparent margin all round, for
     // resampling it turned: every sample near its edges lies inside.
     std::vector<std::uint32_t> padded;
-    // For each pixel of the padded copy, how far round it every pixel is
-    // the same (alike_radii): where samples can only come out as that pixel.
-    std::vector<std::uint8_t> alike;
   };
 
   // Draws the elements onto an image of the frame's size: the kept base
@@ -172,12 +174,6 @@ class Renderer {
   std::map<std::tuple<ID, Use, Light>, Placed> placed_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   std::vector<std::uint32_t> samples_;  // one row of them, laid straight into a frame
-  // Stretches of a row of squares of samples, and what they come out as.
-  struct Stretch {
-    int from, to;
-    std::uint32_t colour;
-  };
-  std::vector<Stretch> stretches_;
   BaseLayer base_;
   int base_generation_ = 0;  // counts the base layers drawn
   // While draw_frame draws, the frame's own pixels, which needles, sprites

@@ -1,6 +1,5 @@
 #include "sampler.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -8,32 +7,6 @@
 #endif
 
 namespace host::sampling {
-
-std::vector<std::uint8_t> alike_radii(const std::uint32_t* pixels, int width, int height) {
-  const auto at = [width](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
-  // The side of the largest square of equal pixels ending at each pixel,
-  // from the squares ending left of it, above it and above left.
-  std::vector<std::int32_t> ending(static_cast<std::size_t>(width) * height, 1);
-  for (int y = 1; y < height; ++y)
-    for (int x = 1; x < width; ++x) {
-      const std::uint32_t p = pixels[at(x, y)];
-      if (pixels[at(x - 1, y)] == p && pixels[at(x, y - 1)] == p && pixels[at(x - 1, y - 1)] == p)
-        ending[at(x, y)] = 1 + std::min({ending[at(x - 1, y)], ending[at(x, y - 1)], ending[at(x - 1, y - 1)]});
-    }
-  // A square of half side r about (x, y) is the one of side 2r + 1 ending at
-  // (x + r, y + r); the one about the pixel to the left, one smaller, lies
-  // within it, so each row's radii grow from the last one's less one.
-  std::vector<std::uint8_t> radii(static_cast<std::size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y) {
-    int r = 0;
-    for (int x = 0; x < width; ++x) {
-      r = std::max(0, r - 1);
-      while (r < 255 && x + r + 1 < width && y + r + 1 < height && ending[at(x + r + 1, y + r + 1)] >= 2 * r + 3) ++r;
-      radii[at(x, y)] = static_cast<std::uint8_t>(r);
-    }
-  }
-  return radii;
-}
 
 #if defined(__x86_64__) || defined(__i386__)
 

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace host::sampling {
 
@@ -140,42 +139,6 @@ inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, F
   for (; last > first && !inside(src, u + (last - 1) * du, v + (last - 1) * dv); --last)
     out[last - 1] = sample_bilinear(src, u + (last - 1) * du, v + (last - 1) * dv);
   sample_row_inside(src, u + first * du, v + first * dv, du, dv, out + first, last - first);
-}
-
-// For each pixel, the half side of the largest square about it whose pixels
-// all equal it, held at 255: 0 where a neighbour differs. Squares reach no
-// further than the bitmap's edges.
-std::vector<std::uint8_t> alike_radii(const std::uint32_t* pixels, int width, int height);
-
-// Squares of SQUARE by SQUARE device pixels of a turned bitmap are sorted
-// into those whose samples all come out as one pixel of it and the rest.
-constexpr int SQUARE = 8;
-
-// Marks a square whose samples differ: no premultiplied pixel, whose alpha
-// is 0 only where all of it is.
-constexpr std::uint32_t MIXED = 0x00FFFFFFu;
-
-// The radius of alike pixels (alike_radii) the pixel under a square's centre
-// needs for all of the square's samples to be that pixel, where device
-// pixels step the source by (xx, yx) across and (xy, yy) down; 256 (none
-// has it) when they step too far. The samples lie within 4 steps across and
-// down of the centre, and the pixels they read within that and two pixels
-// (their whole parts, the pixels after them) of the pixel under it, and a
-// third for the rounding of the positions as the samplers step them.
-inline int alike_needed(double xx, double xy, double yx, double yy) {
-  const double reach = 4 * std::max(std::abs(xx) + std::abs(xy), std::abs(yx) + std::abs(yy));
-  return reach < 250 ? static_cast<int>(std::ceil(reach)) + 3 : 256;
-}
-
-// What a square whose centre samples (u, v) comes out as: the pixel there,
-// where its radius of alike pixels is at least `needed`, or MIXED.
-inline std::uint32_t square_colour(const Pixels& src, const std::uint8_t* alike, double u, double v, int needed) {
-  if (!(u >= 0 && v >= 0 && u < src.width && v < src.height)) return MIXED;
-  const int x = static_cast<int>(u), y = static_cast<int>(v);
-  if (alike[y * src.width + x] < needed) return MIXED;
-  std::uint32_t pixel;
-  std::memcpy(&pixel, src.data + y * src.stride + 4 * x, sizeof pixel);
-  return pixel;
 }
 
 // (u, v) with pixel edges at whole numbers.
