@@ -19,36 +19,52 @@ __attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b,
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), t)), 8);
 }
 
-// The two neighbouring pixels at each of four byte offsets from `base`,
-// 8 bytes each, side by side: separate loads, which on the processors at
-// hand are faster than a gather.
-__attribute__((target("avx2"))) inline __m256i pairs_at(const unsigned char* base, const std::int32_t* offsets) {
-  auto pair = [base](std::int32_t offset) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset)); };
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(offsets[0]), pair(offsets[1]))),
-                                 _mm_unpacklo_epi64(pair(offsets[2]), pair(offsets[3])), 1);
+// The two neighbouring pixels at each of four byte offsets from `base`, 8
+// bytes each, one to a 64-bit lane: each read broadcast and the four put
+// together by blends, which keeps them off the shuffle units.
+__attribute__((target("avx2"))) inline __m256i pair(const unsigned char* base, std::int32_t offset) {
+  long long p;
+  std::memcpy(&p, base + offset, sizeof p);
+  return _mm256_set1_epi64x(p);
+}
+__attribute__((target("avx2"))) inline __m256i pairs_at(const unsigned char* base, std::int32_t a, std::int32_t b,
+                                                        std::int32_t c, std::int32_t d) {
+  return _mm256_blend_epi32(_mm256_blend_epi32(pair(base, a), pair(base, b), 0x0C),
+                            _mm256_blend_epi32(pair(base, c), pair(base, d), 0xC0), 0xF0);
 }
 
-// Pairs of samples 0, 1 | 4, 5 and 2, 3 | 6, 7 split into the left pixels of
-// the eight, 0 .. 3 | 4 .. 7, and the right ones.
-__attribute__((target("avx2"))) inline void split_pairs(__m256i first, __m256i second, __m256i& left, __m256i& right) {
-  const __m256i first_split = _mm256_shuffle_epi32(first, _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256i second_split = _mm256_shuffle_epi32(second, _MM_SHUFFLE(3, 1, 2, 0));
-  left = _mm256_unpacklo_epi64(first_split, second_split);
-  right = _mm256_unpackhi_epi64(first_split, second_split);
+// The left and right pixels of the pairs of samples 0, 1, 4, 5 (first) and
+// 2, 3, 6, 7 (second), in the samples' order.
+__attribute__((target("avx2"))) inline __m256i lefts(__m256i first, __m256i second) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), 0x88));
+}
+__attribute__((target("avx2"))) inline __m256i rights(__m256i first, __m256i second) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), 0xDD));
 }
 
-// The byte offsets of eight samples' top left pixels at (us, vs), those of
-// samples 0, 1, 4, 5 first, then 2, 3, 6, 7: the order split_pairs takes.
-__attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* paired) {
-  const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
-                                           _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired),
-                      _mm256_permutevar8x32_epi32(offsets, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)));
+// A position's weight, the byte after its whole part, in both 16-bit halves
+// of its lane.
+__attribute__((target("avx2"))) inline __m256i weights_of(__m256i positions) {
+  const __m256i second_byte = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1,  //
+                                               1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+  return _mm256_shuffle_epi8(positions, second_byte);
 }
 
-// Each sample's four pixels are read as two 8-byte pairs, its position
-// stepped in vector lanes; its weights are the second byte of its position,
-// spread over its pixel's four channel lanes by one byte shuffle each.
+// The byte offsets of samples' top left pixels at (us, vs).
+__attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* at) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
+                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2)));
+}
+
+// Bilinear blends of the pixels of samples whose channels are a to a
+// 16-bit lane: a and b above, c and d below, across by tx and down by ty.
+__attribute__((target("avx2"))) inline __m256i blended(__m256i a, __m256i b, __m256i c, __m256i d, __m256i tx, __m256i ty) {
+  return blend_lanes(blend_lanes(a, b, tx), blend_lanes(c, d, tx), ty);
+}
+
+// Eight samples a pass, one to a 32-bit lane. Each pixel is split into its blue and red channels
+// and its green and alpha ones, a channel to a 16-bit lane, by a mask and a
+// shift; the four pixels of every sample are read as two 8-byte pairs.
 __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                            std::uint32_t* out, int count) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -56,34 +72,29 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
   __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
   const __m256i step_u = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(du)));
   const __m256i step_v = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(dv)));
-  const __m256i stride = _mm256_set1_epi32(src.stride), zero = _mm256_setzero_si256();
-  // The weight of the samples whose pixels unpacking a low (or high) half
-  // gives: the byte after the whole part of positions 0, 1 (or 2, 3) of each half.
-  const __m256i low_weights = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,  //
-                                               1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-  const __m256i high_weights = _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1,  //
-                                                9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+  const __m256i stride = _mm256_set1_epi32(src.stride), low_bytes = _mm256_set1_epi32(0x00FF00FF);
   const unsigned char* const top = src.data;
   const unsigned char* const bottom = src.data + src.stride;
-  // Each group's offsets are worked out while the group before it is
-  // blended, so that its loads need not wait for them.
-  std::int32_t paired[8];
-  offsets_at(us, vs, stride, paired);
+  // Each pass's offsets are worked out while the pass before it blends, so
+  // that its reads need not wait for them.
+  std::int32_t at[8];
+  offsets_at(us, vs, stride, at);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
-    __m256i p00, p10, p01, p11;
-    split_pairs(pairs_at(top, paired), pairs_at(top, paired + 4), p00, p10);
-    split_pairs(pairs_at(bottom, paired), pairs_at(bottom, paired + 4), p01, p11);
-    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, paired);
-    const __m256i tx_low = _mm256_shuffle_epi8(us, low_weights), tx_high = _mm256_shuffle_epi8(us, high_weights);
-    const __m256i ty_low = _mm256_shuffle_epi8(vs, low_weights), ty_high = _mm256_shuffle_epi8(vs, high_weights);
-    const __m256i low = blend_lanes(blend_lanes(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero), tx_low),
-                                    blend_lanes(_mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), tx_low),
-                                    ty_low);
-    const __m256i high =
-        blend_lanes(blend_lanes(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero), tx_high),
-                    blend_lanes(_mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), tx_high), ty_high);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+    const __m256i top_first = pairs_at(top, at[0], at[1], at[4], at[5]);
+    const __m256i top_second = pairs_at(top, at[2], at[3], at[6], at[7]);
+    const __m256i bottom_first = pairs_at(bottom, at[0], at[1], at[4], at[5]);
+    const __m256i bottom_second = pairs_at(bottom, at[2], at[3], at[6], at[7]);
+    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    const __m256i p00 = lefts(top_first, top_second), p10 = rights(top_first, top_second);
+    const __m256i p01 = lefts(bottom_first, bottom_second), p11 = rights(bottom_first, bottom_second);
+    const __m256i tx = weights_of(us), ty = weights_of(vs);
+    const __m256i blue_red = blended(_mm256_and_si256(p00, low_bytes), _mm256_and_si256(p10, low_bytes),
+                                     _mm256_and_si256(p01, low_bytes), _mm256_and_si256(p11, low_bytes), tx, ty);
+    const __m256i green_alpha = blended(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), _mm256_srli_epi16(p01, 8),
+                                        _mm256_srli_epi16(p11, 8), tx, ty);
+    const __m256i pixels = _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
   }
   return i;
 }
