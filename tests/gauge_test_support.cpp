@@ -30,6 +30,14 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+void exec_host(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(GAUGE_HOST)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(GAUGE_HOST, argv.data());
+  _exit(127);
+}
+
 HostRun run_host(const std::vector<std::string>& args) {
   char out_template[] = "/tmp/gauge-host-out-XXXXXX";
   char err_template[] = "/tmp/gauge-host-err-XXXXXX";
@@ -39,11 +47,7 @@ HostRun run_host(const std::vector<std::string>& args) {
   if (pid == 0) {
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    std::vector<char*> argv{const_cast<char*>(GAUGE_HOST)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(GAUGE_HOST, argv.data());
-    _exit(127);
+    exec_host(args);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -31,6 +31,9 @@ struct HostRun {
 // Runs gauge-host with the arguments, each passed as it is.
 HostRun run_host(const std::vector<std::string>& args);
 
+// In a child just forked: becomes gauge-host run with these arguments.
+[[noreturn]] void exec_host(const std::vector<std::string>& args);
+
 // Every token a module's element chains bind and its global bindings read
 // (the frame shows those once an instance is installed).
 std::set<ID> tokens_read_by(const host::GaugeModule& module);

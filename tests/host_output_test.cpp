@@ -153,11 +153,7 @@ class RunningHost {
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, 1);
       dup2(quiet, 2);
-      std::vector<char*> argv{const_cast<char*>(GAUGE_HOST)};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(GAUGE_HOST, argv.data());
-      _exit(127);
+      testing_support::exec_host(args);
     }
   }
   ~RunningHost() {

@@ -19,14 +19,16 @@ __attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b,
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), t)), 8);
 }
 
-// The two neighbouring pixels at each of four byte offsets from `base`, 8
-// bytes each, one to a 64-bit lane: each read broadcast and the four put
-// together by blends, which keeps them off the shuffle units.
+// The two neighbouring pixels at a byte offset from `base`, 8 bytes, in
+// every 64-bit lane.
 __attribute__((target("avx2"))) inline __m256i pair(const unsigned char* base, std::int32_t offset) {
   long long p;
   std::memcpy(&p, base + offset, sizeof p);
   return _mm256_set1_epi64x(p);
 }
+
+// The pairs at four byte offsets, one to a 64-bit lane: each read broadcast
+// and the four put together by blends, which keeps them off the shuffle units.
 __attribute__((target("avx2"))) inline __m256i pairs_at(const unsigned char* base, std::int32_t a, std::int32_t b,
                                                         std::int32_t c, std::int32_t d) {
   return _mm256_blend_epi32(_mm256_blend_epi32(pair(base, a), pair(base, b), 0x0C),
@@ -62,9 +64,10 @@ __attribute__((target("avx2"))) inline __m256i blended(__m256i a, __m256i b, __m
   return blend_lanes(blend_lanes(a, b, tx), blend_lanes(c, d, tx), ty);
 }
 
-// Eight samples a pass, one to a 32-bit lane. Each pixel is split into its blue and red channels
-// and its green and alpha ones, a channel to a 16-bit lane, by a mask and a
-// shift; the four pixels of every sample are read as two 8-byte pairs.
+// Eight samples a pass, one to a 32-bit lane. Each pixel is split into its
+// blue and red channels and its green and alpha ones, a channel to a 16-bit
+// lane, by a mask and a shift; the four pixels of every sample are read as
+// two 8-byte pairs.
 __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                            std::uint32_t* out, int count) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
