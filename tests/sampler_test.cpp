@@ -2,7 +2,10 @@
 // what sampling each pixel alone gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -94,5 +97,57 @@ TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
       ASSERT_EQ(stepped.next(start), steps_within(lo, hi, start, m.step, count))
           << "step " << m.step << " per row " << m.per_row << " from " << m.start << ", row " << row;
     }
+  }
+}
+
+// A pointer's parts far apart, a thin line through a hub, and a plain
+// square: every sample position that can read a pixel that shows lies in
+// exactly one cell, and a scattered bitmap is cut into cells that cover far
+// less than its whole box.
+TEST(Sampler, CellsHoldEverySampleThatReadsWhatTheBitmapShowsOnce) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<std::pair<int, int>> shown;  // boxes of shown pixels: x, y, then width, height
+    bool cut;
+  };
+  auto boxes = [](std::initializer_list<int> xywh) {
+    std::vector<std::pair<int, int>> out;
+    for (auto it = xywh.begin(); it != xywh.end(); it += 4)
+      for (int y = it[1]; y < it[1] + it[3]; ++y)
+        for (int x = it[0]; x < it[0] + it[2]; ++x) out.emplace_back(x, y);
+    return out;
+  };
+  const Case cases[] = {
+      {"tail, head and dots", 120, 102, boxes({0, 50, 24, 4, 104, 46, 15, 11, 61, 16, 5, 5, 61, 30, 5, 5, 61, 70, 5, 5}), true},
+      {"line through a hub", 215, 23, boxes({0, 10, 215, 3, 100, 0, 15, 23}), true},
+      {"plain square", 30, 30, boxes({2, 2, 26, 26}), false},
+      {"one pixel in a corner", 40, 40, boxes({39, 39, 1, 1}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height, 0);
+    for (const auto& [x, y] : c.shown) pixels[static_cast<std::size_t>(y) * c.width + x] = 0xFF00FF00u;
+    const std::vector<Cell> cells = cells_of(pixels.data(), c.width, c.height, c.width);
+    EXPECT_EQ(!cells.empty(), c.cut);
+    if (cells.empty()) continue;
+    EXPECT_LE(cells.size(), MOST_CELLS);
+    auto shows = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < c.width && y < c.height && pixels[static_cast<std::size_t>(y) * c.width + x] != 0;
+    };
+    long covered = 0;
+    for (const Cell& cell : cells) covered += long{cell.x2 - cell.x1} * (cell.y2 - cell.y1);
+    EXPECT_LT(2 * covered, long{c.width + 1} * (c.height + 1));
+    for (int y = -3; y < c.height + 3; ++y)
+      for (int x = -3; x < c.width + 3; ++x) {
+        const bool reads = shows(x, y) || shows(x + 1, y) || shows(x, y + 1) || shows(x + 1, y + 1);
+        const auto holding = std::count_if(cells.begin(), cells.end(), [&](const Cell& cell) {
+          return x >= cell.x1 && x < cell.x2 && y >= cell.y1 && y < cell.y2;
+        });
+        ASSERT_LE(holding, 1) << "position " << x << "," << y;
+        if (reads) {
+          ASSERT_EQ(holding, 1) << "position " << x << "," << y;
+        }
+      }
   }
 }

@@ -83,11 +83,6 @@ void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool 
   cairo_fill(cr);
 }
 
-// The side of the squares of a turned bitmap whose pixels are counted
-// together: small enough to pass over most of a thin pointer's box, few
-// enough for their counts to stay in the nearest cache.
-constexpr int TILE = 8;
-
 // The transparent margin of a turned bitmap's padded copy: room for the
 // samples a step beyond its edges at every size down to a quarter.
 constexpr int PADDING = 6;
@@ -215,27 +210,8 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
       std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
                   4 * static_cast<std::size_t>(bitmap->width));
   }
-  if (use == Use::plain) {
-    const int tiles_x = (bitmap->width + TILE - 1) / TILE, tiles_y = (bitmap->height + TILE - 1) / TILE;
-    const std::size_t corners = static_cast<std::size_t>(tiles_x) + 1;
-    std::vector<std::int32_t> shown(static_cast<std::size_t>(tiles_x) * tiles_y, 0);
-    for (int y = 0; y < bitmap->height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < bitmap->width; ++x) shown[(y / TILE) * tiles_x + x / TILE] += row[x] != 0;
-    }
-    // Where most squares show something, as on a compass card, looking
-    // costs more than it saves.
-    const auto showing = std::count_if(shown.begin(), shown.end(), [](std::int32_t count) { return count != 0; });
-    if (2 * static_cast<std::size_t>(showing) > shown.size()) return &result;
-    result.shown_before.assign(corners * (static_cast<std::size_t>(tiles_y) + 1), 0);
-    for (int ty = 0; ty < tiles_y; ++ty) {
-      std::int32_t in_row = 0;
-      for (int tx = 0; tx < tiles_x; ++tx) {
-        in_row += shown[ty * tiles_x + tx];
-        result.shown_before[(ty + 1) * corners + tx + 1] = result.shown_before[ty * corners + tx + 1] + in_row;
-      }
-    }
-  }
+  if (use == Use::plain)
+    result.cells = cells_of(reinterpret_cast<const std::uint32_t*>(data), bitmap->width, bitmap->height, stride / 4);
   return &result;
 }
 
@@ -346,6 +322,13 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
   cairo_restore(cr);
 }
 
+// Where the rows of a turned bitmap cross one of its cells.
+struct Renderer::CellRows {
+  Cell cell;
+  int first_row, last_row;  // the rows that may cross it
+  RowSteps along_u, along_v;
+};
+
 struct Renderer::TurnedRows {
   Pixels src;
   cairo_matrix_t ctm, from_device;
@@ -353,7 +336,7 @@ struct Renderer::TurnedRows {
   bool bilinear = false;
   Fixed step_u = 0, step_v = 0;
   RowSteps along_u, along_v;
-  const std::int32_t* shown_before;
+  std::span<CellRows> cells;  // none: the bitmap's whole box is sampled
   int next_row = 0;
 
   // From device pixel (left, top), columns by lines of them.
@@ -365,21 +348,7 @@ struct Renderer::TurnedRows {
             4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)}, ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
         height(lines), bilinear(filtered), step_u(fixed(device_to_source.xx)), step_v(fixed(device_to_source.yx)),
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
-        along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns),
-        shown_before(image.shown_before.empty() ? nullptr : image.shown_before.data()) {}
-
-  // Whether any pixel from (x1, y1) to (x2, y2), both included, is not transparent.
-  bool shows_any(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
-    const int source_width = src.width - 2 * PADDING, source_height = src.height - 2 * PADDING;
-    x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
-    x2 = std::min<std::int64_t>(x2, source_width - 1), y2 = std::min<std::int64_t>(y2, source_height - 1);
-    if (x1 > x2 || y1 > y2) return false;
-    x1 /= TILE, y1 /= TILE, x2 /= TILE, y2 /= TILE;
-    const std::int64_t corners = (source_width + TILE - 1) / TILE + 1;
-    const std::int32_t* top = shown_before + y1 * corners;
-    const std::int32_t* bottom = shown_before + (y2 + 1) * corners;
-    return bottom[x2 + 1] - bottom[x1] - top[x2 + 1] + top[x1] != 0;
-  }
+        along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns) {}
 
   // Not a number lands on 0, as the library's rounding leaves it.
   static Fixed fixed(double value) {
@@ -388,9 +357,9 @@ struct Renderer::TurnedRows {
   }
 
   // Samples the next row into out, out[0] being device column x0, within the
-  // window's span of that row when a window is given, passing over groups of
-  // samples whose source pixels are all transparent; hands each stretch
-  // sampled, first and last, to `sampled`.
+  // window's span of that row when a window is given, and within the
+  // bitmap's cells where it has them; hands each stretch sampled, first and
+  // last, to `sampled`.
   template <class Sampled>
   void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
     const int j = next_row++;
@@ -409,15 +378,30 @@ struct Renderer::TurnedRows {
                             : std::make_pair(0, 0);
       first = std::max(first, span.first + window->x - x0), last = std::min(last, span.second + window->x - x0);
     }
-    if (last <= first) return;
+    // In the padded copy, positions lie a margin further on.
+    constexpr Fixed MARGIN = PADDING << 16;
+    // Every row a cell may cross steps its limits on, whether sampled or not.
+    struct CellSpan {
+      int from, to;
+      const Cell* cell;
+    };
+    CellSpan cell_spans[MOST_CELLS];
+    std::size_t crossed = 0;
+    for (CellRows& rows : cells) {
+      if (j < rows.first_row || j >= rows.last_row) continue;
+      auto [from, to] = rows.along_u.next(u0);
+      const auto [from_v, to_v] = rows.along_v.next(v0);
+      from = std::max(from, from_v), to = std::min(to, to_v);
+      if (from < to) cell_spans[crossed++] = {from, to, &rows.cell};
+    }
+    if (first >= last) return;
+    // Every sample's position is stepped on from that of the row's first,
+    // as the samplers step.
     const Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
-    // Sample i's position, as the samplers step to it from the first.
     auto at = [first](Fixed start, Fixed step, int i) {
       return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
                                 static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
     };
-    // In the padded copy, positions lie a margin further on.
-    constexpr Fixed MARGIN = PADDING << 16;
     auto sample = [&](int from, int to) {
       Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
       if (bilinear)
@@ -426,22 +410,22 @@ struct Renderer::TurnedRows {
         for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
       sampled(from, to);
     };
-    if (!shown_before) {
+    if (cells.empty()) {
       sample(first, last);
       return;
     }
-    // A sample reads the pixels at and after its position's whole part.
-    constexpr int GROUP = 8;
-    int stretch = first;
-    for (int i = first; i < last; i += GROUP) {
-      const int end = std::min(last, i + GROUP) - 1;
-      const std::int64_t xa = at(u, step_u, i) >> 16, xb = at(u, step_u, end) >> 16;
-      const std::int64_t ya = at(v, step_v, i) >> 16, yb = at(v, step_v, end) >> 16;
-      if (shows_any(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb) + 1, std::max(ya, yb) + 1)) continue;
-      if (stretch < i) sample(stretch, i);
-      stretch = end + 1;
+    for (const auto& [from, to, cell] : std::span(cell_spans, crossed)) {
+      // The limits take a step more each way; the cell holds exactly the
+      // samples whose positions' whole parts lie within it.
+      auto within = [&](int i) {
+        const int whole_u = at(u, step_u, i) >> 16, whole_v = at(v, step_v, i) >> 16;
+        return whole_u >= cell->x1 && whole_u < cell->x2 && whole_v >= cell->y1 && whole_v < cell->y2;
+      };
+      int a = std::max(from, first), b = std::min(to, last);
+      while (a < b && !within(a)) ++a;
+      while (b > a && !within(b - 1)) --b;
+      if (a < b) sample(a, b);
     }
-    if (stretch < last) sample(stretch, last);
   }
 };
 
@@ -473,6 +457,21 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
   rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
+  if (image.cells.empty()) return true;
+  // Each cell's box of positions, as a box in the bitmap's pixels, carried
+  // onto the device: the rows whose pixel centres it may hold, and a row more.
+  const double centre_shift = bilinear ? 0.5 : 0.0;
+  cell_rows_.clear();
+  for (const Cell& cell : image.cells) {
+    Bounds box;
+    box.add_box(to_device, cell.x1 + centre_shift, cell.y1 + centre_shift, cell.x2 - cell.x1, cell.y2 - cell.y1);
+    const int first_row = std::max(0, static_cast<int>(std::floor(box.y1 - 0.5)) - y0 - 1);
+    const int last_row = std::min(height, static_cast<int>(std::ceil(box.y2 - 0.5)) - y0 + 2);
+    if (first_row >= last_row) continue;
+    cell_rows_.push_back({cell, first_row, last_row, RowSteps(cell.x1, cell.x2, from_device.xx, from_device.xy, width),
+                          RowSteps(cell.y1, cell.y2, from_device.yx, from_device.yy, width)});
+  }
+  rows->cells = cell_rows_;
   return true;
 }
 

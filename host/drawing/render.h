@@ -21,6 +21,10 @@
 
 namespace host {
 
+namespace sampling {
+struct Cell;
+}
+
 // Day: the instruments as they are. Night: a dim cabin, with the luminous
 // elements lit by the panel lights.
 enum class Lighting { day, night };
@@ -90,11 +94,10 @@ class Renderer {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
-    // For each corner of the squares of TILE by TILE pixels, how many pixels
-    // above and left of it are not transparent: whether a box of squares
-    // shows anything in four reads, to pass over samples that can only come
-    // out transparent. A plain bitmap's only.
-    std::vector<std::int32_t> shown_before;
+    // Where a plain bitmap is thin or scattered, the boxes of sample
+    // positions that can read what it shows: it is sampled turned over them
+    // alone, not over one box round it all.
+    std::vector<sampling::Cell> cells;
     // A plain bitmap's pixels with a transparent margin all round, for
     // resampling it turned: every sample near its edges lies inside.
     std::vector<std::uint32_t> padded;
@@ -174,6 +177,8 @@ class Renderer {
   std::map<std::tuple<ID, Use, Light>, Placed> placed_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   std::vector<std::uint32_t> samples_;  // one row of them, laid straight into a frame
+  struct CellRows;
+  std::vector<CellRows> cell_rows_;     // where the rows cross each cell of a turned bitmap
   BaseLayer base_;
   int base_generation_ = 0;  // counts the base layers drawn
   // While draw_frame draws, the frame's own pixels, which needles, sprites

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace host::sampling {
 
@@ -214,6 +215,21 @@ class RowSteps {
   int rows_ = 0;
   double a_ = 0, b_ = 0;
 };
+
+// A box of sample positions whose whole parts run from (x1, y1) to before
+// (x2, y2), in a bitmap's pixels with their centres at whole numbers: a
+// bilinear sample there reads pixels from (x1, y1) to (x2, y2), both included.
+struct Cell {
+  int x1, y1, x2, y2;
+};
+
+// Boxes of positions, no two sharing one, that hold every sample that can
+// read a pixel that is not transparent: a thin or scattered bitmap, a needle
+// with a hub and arrowheads or a pointer with a row of dots, is sampled over
+// little more than what it shows; at most MOST_CELLS of them. Empty where
+// one box round all of it does about as well.
+constexpr std::size_t MOST_CELLS = 32;
+std::vector<Cell> cells_of(const std::uint32_t* pixels, int width, int height, int stride);
 
 struct Bounds {
   double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
