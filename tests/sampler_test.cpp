@@ -31,6 +31,11 @@ TEST(Sampler, RowsSampledTogetherMatchSamplesOneByOne) {
     sample_row_bilinear(src, u, v, du, dv, together.data(), count);
     for (int i = 0; i < count; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
     ASSERT_EQ(together, alone) << "row from " << u << "," << v << " by " << du << "," << dv;
+    // With room past the row's end, what is written there does not touch the row.
+    std::vector<std::uint32_t> roomy(count + 8, 0xDEADBEEF);
+    sample_row_bilinear(src, u, v, du, dv, roomy.data(), count, 8);
+    ASSERT_EQ(std::vector<std::uint32_t>(roomy.begin(), roomy.begin() + count), alone)
+        << "row from " << u << "," << v << " by " << du << "," << dv << " with room past its end";
   }
 }
 

@@ -337,6 +337,7 @@ struct Renderer::TurnedRows {
   Fixed step_u = 0, step_v = 0;
   RowSteps along_u, along_v;
   std::span<CellRows> cells;  // none: the bitmap's whole box is sampled
+  int spare = 0;              // samples past a row's end its buffer has room for
   int next_row = 0;
 
   // From device pixel (left, top), columns by lines of them.
@@ -405,7 +406,7 @@ struct Renderer::TurnedRows {
     auto sample = [&](int from, int to) {
       Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
       if (bilinear)
-        sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from);
+        sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from, spare + (width - to));
       else
         for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
       sampled(from, to);
@@ -504,7 +505,11 @@ void Renderer::set_turned_source(cairo_t* cr, TurnedRows& rows, const Placed* wi
 }
 
 void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
-  if (samples_.size() < static_cast<std::size_t>(rows.width)) samples_.resize(static_cast<std::size_t>(rows.width));
+  // Each stretch is laid before the next is sampled: samples past its end may
+  // be written over, and a row's end has room for a few.
+  constexpr int SPARE = 8;
+  if (samples_.size() < static_cast<std::size_t>(rows.width + SPARE)) samples_.resize(static_cast<std::size_t>(rows.width + SPARE));
+  rows.spare = SPARE;
   const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
   const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
   for (int j = 0; j < rows.height; ++j) {

@@ -87,11 +87,26 @@ inline bool inside(const Pixels& src, Fixed u, Fixed v) {
 // a multiple of eight, none on other processors.
 int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count);
 
+// Sample i's position from (u, v), stepping by (du, dv), as the samplers step.
+inline Fixed stepped(Fixed start, Fixed step, int i) {
+  return static_cast<Fixed>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(step));
+}
+
 // One row of `count` samples from (u, v), stepping by (du, dv); every
 // sample's four pixels inside the bitmap. Several at a time in 16-bit lanes,
-// with the same arithmetic as `bilinear`, so the pixels are the same.
-inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
-  int i = sample_row_inside_wide(src, u, v, du, dv, out, count);
+// with the same arithmetic as `bilinear`, so the pixels are the same. Where
+// `out` has room for `spare` more and the samples after the row lie inside
+// too, the last few are taken with the eight-at-a-time sampler, some past the
+// row's end: cheaper than one or two at a time.
+inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count,
+                              int spare = 0) {
+  int wide = count;
+  if (count % 8 != 0 && spare >= 7) {
+    const int up = (count + 7) / 8 * 8;
+    if (inside(src, stepped(u, du, up - 1), stepped(v, dv, up - 1))) wide = up;
+  }
+  int i = sample_row_inside_wide(src, u, v, du, dv, out, wide);
+  if (i >= count) return;
   u += i * du, v += i * dv;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
@@ -131,15 +146,18 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
 }
 
 // A row of samples: the stretch whose pixels all lie inside the bitmap
-// without a test per pixel, the few at its ends with one.
-inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
+// without a test per pixel, the few at its ends with one. `out` may have room
+// for `spare` samples more, which may be written over.
+inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count,
+                                int spare = 0) {
   int first = 0;
-  for (; first < count && !inside(src, u + first * du, v + first * dv); ++first)
-    out[first] = sample_bilinear(src, u + first * du, v + first * dv);
+  for (; first < count && !inside(src, stepped(u, du, first), stepped(v, dv, first)); ++first)
+    out[first] = sample_bilinear(src, stepped(u, du, first), stepped(v, dv, first));
   int last = count;
-  for (; last > first && !inside(src, u + (last - 1) * du, v + (last - 1) * dv); --last)
-    out[last - 1] = sample_bilinear(src, u + (last - 1) * du, v + (last - 1) * dv);
-  sample_row_inside(src, u + first * du, v + first * dv, du, dv, out + first, last - first);
+  while (last > first && !inside(src, stepped(u, du, last - 1), stepped(v, dv, last - 1))) --last;
+  sample_row_inside(src, stepped(u, du, first), stepped(v, dv, first), du, dv, out + first, last - first,
+                    spare + (count - last));
+  for (int i = last; i < count; ++i) out[i] = sample_bilinear(src, stepped(u, du, i), stepped(v, dv, i));
 }
 
 // (u, v) with pixel edges at whole numbers.
