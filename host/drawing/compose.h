@@ -37,6 +37,16 @@ inline std::uint32_t over(std::uint32_t source, std::uint32_t below) {
   return uncovered == 0 ? source : add_saturated(source, multiply(below, uncovered));
 }
 
+namespace detail {
+
+// Eight pixels at a time where the processor has AVX2 (chosen when the
+// program starts): returns how many it laid, a multiple of eight, none on
+// other processors.
+int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count);
+int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count);
+
+}  // namespace detail
+
 #if defined(__SSE2__)
 
 namespace detail {
@@ -66,7 +76,7 @@ inline __m128i over_lanes(__m128i source_low, __m128i source_high, __m128i below
 
 // row[i] = source[i] over row[i].
 inline void over_row(std::uint32_t* row, const std::uint32_t* source, int count) {
-  int i = 0;
+  int i = count >= 8 ? detail::over_row_wide(row, source, count) : 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
@@ -86,7 +96,7 @@ inline void over_row(std::uint32_t* row, const std::uint32_t* source, int count)
 
 // row[i] = (source[i] through coverage mask[i]) over row[i].
 inline void over_row_masked(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count) {
-  int i = 0;
+  int i = count >= 8 ? detail::over_row_masked_wide(row, source, mask, count) : 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
