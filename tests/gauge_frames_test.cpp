@@ -200,3 +200,55 @@ TEST(GaugeFrames, FramesLaidStraightIntoTheirPixelsMatchCairosDrawing) {
     }
   }
 }
+
+// The opaque parts of static images and sprite frames stay in a kept frame
+// from one frame to the next: hiding and showing each of them in turn, while
+// the rest moves, every kept frame is still the one a new renderer draws.
+TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfreshAsStaticImagesAndSpritesComeAndGo) {
+  const double values[] = {0, 37.5, 181, -20, 2500};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer kept(gauge.module);
+    const std::set<ID> tokens = tokens_read(gauge);
+    const host::Size native = kept.native_size();
+    const host::RenderOptions sizes[] = {{}, {.width = native.width * 3 / 2, .height = native.height * 3 / 2}};
+    gauge.instance.cycle();
+    const std::size_t count = gauge.instance.elements().size();
+    for (const host::RenderOptions& options : sizes)
+      for (std::size_t hidden = 0; hidden <= count; ++hidden) {
+        const auto type = hidden < count ? gauge.instance.elements()[hidden].element->element_type : 0;
+        if (hidden < count && type != ELEMENT_TYPE_STATIC_IMAGE && type != ELEMENT_TYPE_SPRITE) continue;
+        for (std::size_t step = 0; step < 3; ++step) {
+          SCOPED_TRACE(::testing::Message() << name << " at " << options.width << "x" << options.height << ", element "
+                                            << hidden << " hidden, step " << step);
+          std::size_t k = 0;
+          for (ID token : tokens) gauge.panel.set_token(token, values[(hidden + step + k++) % std::size(values)]);
+          gauge.instance.cycle();
+          std::vector<host::ElementState> states = gauge.instance.elements();
+          // Hidden in the middle frame of three, shown in the others.
+          if (hidden < count && step == 1) states[hidden].visible = false;
+          const host::Image& incremental = kept.frame(states, options);
+          host::Renderer afresh(gauge.module);
+          EXPECT_TRUE(same_pixels(incremental, afresh.render(states, options)));
+        }
+      }
+  }
+}
+
+// The attitude indicator's bezel is a static image over the aircraft symbol:
+// moved under the bezel where nothing was drawn the frame before, the symbol
+// is covered by the bezel laid again.
+TEST(GaugeFrames, StaticImageIsLaidAgainOverWhatMovedUnderIt) {
+  testing_support::LoadedGauge gauge("corvane_horizon");
+  host::Renderer kept(gauge.module);
+  gauge.instance.cycle();
+  std::vector<host::ElementState> states = gauge.instance.elements();
+  ASSERT_EQ(states[2].element->element_type, ELEMENT_TYPE_SLIDER);
+  for (const double dy : {0.0, 60.0, 0.0, -60.0, 64.0}) {
+    SCOPED_TRACE(dy);
+    states[2].shift.dy = dy;
+    const host::Image& incremental = kept.frame(states);
+    host::Renderer afresh(gauge.module);
+    EXPECT_TRUE(same_pixels(incremental, afresh.render(states)));
+  }
+}

@@ -220,8 +220,8 @@ cairo_surface_t* Renderer::surface(ID id, Use use, Light light) {
   return found ? found->surface : nullptr;
 }
 
-void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear) {
-  paint_placed(cr, id, Use::plain, light, x, y, bilinear);
+void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear, bool stays) {
+  paint_placed(cr, id, Use::plain, light, x, y, bilinear, stays);
 }
 
 const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
@@ -289,7 +289,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   return &kept;
 }
 
-void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear, bool stays) {
   const Converted* bitmap = converted(id, use, light);
   if (!bitmap) return;
   const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
@@ -299,7 +299,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     if (target_) {
       double device_x = x, device_y = y;
       cairo_user_to_device(cr, &device_x, &device_y);
-      lay_runs(bitmap->runs, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y));
+      lay_runs(bitmap->runs, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y), stays);
       return;
     }
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
@@ -312,7 +312,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     return;
   }
   if (target_) {
-    lay_runs(copy->runs, copy->surface, copy->x, copy->y);
+    lay_runs(copy->runs, copy->surface, copy->x, copy->y, stays);
     return;
   }
   cairo_save(cr);
@@ -528,21 +528,28 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   }
 }
 
-void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y) {
+void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays) {
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
+  auto meets = [](std::pair<int, int> columns, int x1, int x2) { return columns.first < x2 && x1 < columns.second; };
   for (const Run& run : runs) {
     const int row_y = y + run.y;
     if (row_y < 0 || row_y >= target_->height) continue;
     const int x1 = std::max(0, x + run.x1), x2 = std::min(target_->width, x + run.x2);
     if (x2 <= x1) continue;
+    const auto row = static_cast<std::size_t>(row_y);
+    const bool kept = stays && run.opaque;
+    // Still in the kept frame: neither restored before this frame nor drawn
+    // over since.
+    if (kept && target_->restored && !meets((*target_->restored)[row], x1, x2) && !meets((*target_->touched)[row], x1, x2))
+      continue;
     const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y) * stride) + (x1 - x);
     auto* to = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(row_y) * target_->stride) + x1;
     if (run.opaque)
       std::memcpy(to, from, 4 * static_cast<std::size_t>(x2 - x1));
     else
       compose::over_row(to, from, x2 - x1);
-    touch(row_y, x1, x2);
+    if (!kept) touch(row_y, x1, x2);
   }
 }
 
@@ -633,7 +640,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
     }
     cairo_restore(cr);
   }
-  paint_placed(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear);
+  paint_placed(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear, true);
 }
 
 
@@ -704,7 +711,7 @@ void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lightin
     const bool bilinear = (e.image_flags & IMAGE_BILINEAR_COLOR) != 0;
     switch (e.element_type) {
       case ELEMENT_TYPE_STATIC_IMAGE:
-        draw_bitmap(cr, e.resource_id, e.position.x, e.position.y, light, bilinear);
+        draw_bitmap(cr, e.resource_id, e.position.x, e.position.y, light, bilinear, true);
         break;
       case ELEMENT_TYPE_SLIDER:
         draw_bitmap(cr, e.resource_id, e.position.x + state.shift.dx, e.position.y + state.shift.dy, light, bilinear);
@@ -809,12 +816,23 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
     frame_base_generation_ = -1;
   }
   frame_elements_.clear();
-  // The kept frame is the base layer wherever its elements did not draw:
-  // on the same base layer, only what they drew is restored.
+  // The kept frame is the base layer wherever its elements did not draw,
+  // but for the opaque parts of bitmaps that stay: on the same base layer,
+  // only what they drew is restored. Where an element that draws a bitmap
+  // that stays comes or goes, all of it.
   base_layer(elements, options, width, height);
-  if (frame_base_generation_ != base_generation_) frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+  std::vector<bool> staying(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const ElementState& state = elements[i];
+    const auto type = state.element->element_type;
+    staying[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed(state);
+  }
+  const bool kept = frame_base_generation_ == base_generation_ && staying == frame_staying_;
+  if (!kept) frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
   frame_base_generation_ = -1;
+  frame_staying_.clear();
   draw_frame(*frame_, elements, options, &frame_touched_);
+  frame_staying_ = std::move(staying);
   frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
   frame_options_ = options;
@@ -866,8 +884,11 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const int width = image.width(), height = image.height();
   const BaseLayer& base = base_layer(elements, options, width, height);
   std::vector<std::pair<int, int>> whole;
+  const std::vector<std::pair<int, int>>* restored = nullptr;
   if (touched) {
     restore_touched(*base.image, image, *touched);
+    frame_restored_.swap(*touched);
+    restored = &frame_restored_;
   } else {
     copy_pixels(*base.image, image);
     touched = &whole;
@@ -875,7 +896,7 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   touched->assign(static_cast<std::size_t>(height), {0, 0});
   cairo_surface_flush(image.surface());
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
-                      cairo_image_surface_get_stride(image.surface()), touched};
+                      cairo_image_surface_get_stride(image.surface()), touched, restored};
   cairo_t* cr = cairo_create(image.surface());
   place(cr, options, width, height);
   target_ = &target;

@@ -141,7 +141,10 @@ class Renderer {
   // Null when cr turns or shears what it draws.
   const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
   // Paints a bitmap at (x, y) through cr, from its placed copy where cr scales.
-  void paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
+  // `stays`: the bitmap is drawn at that place in every frame while the
+  // elements that draw such bitmaps stay as they are, a static image or a
+  // sprite's frame.
+  void paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear, bool stays = false);
   cairo_surface_t* surface(ID id, Use use, Light light);
 
   // Where `image`, carried onto the gauge by `to_gauge`, lands in device
@@ -159,14 +162,17 @@ class Renderer {
   // The same samples laid straight over the frame's pixels, through the
   // window's coverage when given.
   void lay_turned(TurnedRows& rows, const Placed* window = nullptr);
-  // A colour bitmap's runs laid over the frame's pixels from device pixel (x, y).
-  void lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y);
+  // A colour bitmap's runs laid over the frame's pixels from device pixel (x,
+  // y). The opaque runs of a bitmap that stays are left out of the columns
+  // drawn over the base layer: they stay in the kept frame, and are laid
+  // again only where something drew over them.
+  void lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays = false);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
   // The same for every row a box in user space, and a pixel round it, reaches.
   void touch_box(cairo_t* cr, double x, double y, double width, double height);
 
-  void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear);
+  void draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, bool bilinear, bool stays = false);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
   void draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
   void draw_string(cairo_t* cr, const ElementState& state, Light light);
@@ -189,6 +195,10 @@ class Renderer {
     unsigned char* data;
     int width, height, stride;
     std::vector<std::pair<int, int>>* touched;
+    // The kept frame's columns of each row restored from the base layer
+    // before this frame, and whether the opaque runs of the bitmaps that stay
+    // are in it as the last frame laid them: null for a new image.
+    const std::vector<std::pair<int, int>>* restored = nullptr;
   };
   const Target* target_ = nullptr;
   // The kept frame, what it shows, the base layer under it and, for each of
@@ -198,6 +208,9 @@ class Renderer {
   RenderOptions frame_options_;
   int frame_base_generation_ = -1;
   std::vector<std::pair<int, int>> frame_touched_;
+  std::vector<std::pair<int, int>> frame_restored_;
+  // Which elements that draw bitmaps that stay drew in the kept frame.
+  std::vector<bool> frame_staying_;
   FontCache fonts_;
 };
 
