@@ -156,3 +156,32 @@ TEST(Sampler, CellsHoldEverySampleThatReadsWhatTheBitmapShowsOnce) {
       }
   }
 }
+
+// A card of one grey inside its marks and round them: every pixel a sample
+// whose position lies in a ring can read, a pixel and a half about it, is of
+// the ring's colour; the card's plain middle is found.
+TEST(Sampler, RingsOfOneColourHoldOnlyThatColourWithinReachOfThem) {
+  constexpr int SIZE = 121;
+  constexpr double CENTRE = SIZE / 2.0;
+  constexpr std::uint32_t GREY = 0xFF161616u, WHITE = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> pixels(SIZE * SIZE, 0);
+  for (int y = 0; y < SIZE; ++y)
+    for (int x = 0; x < SIZE; ++x) {
+      const double dx = x + 0.5 - CENTRE, dy = y + 0.5 - CENTRE, r = std::hypot(dx, dy);
+      const bool mark = r > 42 && r < 50 && static_cast<int>(std::atan2(dy, dx) * 36 / 3.14159 + 72) % 2 == 0;
+      if (r < 58) pixels[static_cast<std::size_t>(y) * SIZE + x] = mark ? WHITE : GREY;
+    }
+  const std::vector<Ring> rings = uniform_rings(pixels.data(), SIZE, SIZE, SIZE, CENTRE, CENTRE);
+  ASSERT_FALSE(rings.empty());
+  EXPECT_EQ(rings.front().inner, 0);
+  EXPECT_GT(rings.front().outer, 38);
+  EXPECT_EQ(rings.front().colour, GREY);
+  for (const Ring& ring : rings)
+    for (int y = -3; y < SIZE + 3; ++y)
+      for (int x = -3; x < SIZE + 3; ++x) {
+        const double r = std::hypot(x + 0.5 - CENTRE, y + 0.5 - CENTRE);
+        if (r < ring.inner - 1.5 || r > ring.outer + 1.5) continue;
+        const bool inside = x >= 0 && y >= 0 && x < SIZE && y < SIZE;
+        ASSERT_EQ(inside ? pixels[static_cast<std::size_t>(y) * SIZE + x] : 0u, ring.colour) << x << "," << y;
+      }
+}

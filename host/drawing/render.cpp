@@ -338,6 +338,8 @@ struct Renderer::TurnedRows {
   RowSteps along_u, along_v;
   std::span<CellRows> cells;  // none: the bitmap's whole box is sampled
   int spare = 0;              // samples past a row's end its buffer has room for
+  std::optional<RingCrossings> rings;  // where the bitmap turns about a point with rings of one colour
+  double pivot_x = 0, pivot_y = 0;
   int next_row = 0;
 
   // From device pixel (left, top), columns by lines of them.
@@ -355,6 +357,41 @@ struct Renderer::TurnedRows {
   static Fixed fixed(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
+  }
+
+  // Where the row from step `first` crosses rings of one colour, the samples
+  // are that colour; the rest are sampled. Each stretch that is not
+  // transparent goes to `sampled`.
+  // Kept out of line: most bitmaps have no rings, and their rows take the
+  // plainer way.
+  template <class SampleInto, class Sampled>
+  [[gnu::noinline]] void sample_with_rings(int first, int last, Fixed u, Fixed v, SampleInto& sample_into, std::uint32_t* out,
+                         Sampled& sampled) const {
+    Fill fills[2 * MOST_RINGS];
+    // Positions as the samplers have them, in the bitmap's pixels from the pivot.
+    const double centre_shift = bilinear ? 0.5 : 0.0;
+    const int count = rings->fills(u / FIXED_ONE + centre_shift - pivot_x, v / FIXED_ONE + centre_shift - pivot_y,
+                                   last - first, fills);
+    // The samplers take eight samples at a time: each stretch sampled is
+    // carried on into the fill after it to a multiple of eight, and a fill too
+    // short for that is sampled with the rest.
+    constexpr int WIDTH = 8;
+    int stretch = first, next = first;
+    for (int k = 0; k < count; ++k) {
+      const int to = first + fills[k].last;
+      const int from = std::max(first + fills[k].first, next + (first + fills[k].first - next + WIDTH - 1) / WIDTH * WIDTH);
+      if (to - from < WIDTH) continue;
+      sample_into(next, from);
+      if (fills[k].colour == 0) {
+        if (stretch < from) sampled(stretch, from);
+        stretch = to;
+      } else {
+        std::fill(out + from, out + to, fills[k].colour);
+      }
+      next = to;
+    }
+    sample_into(next, last);
+    if (stretch < last) sampled(stretch, last);
   }
 
   // Samples the next row into out, out[0] being device column x0, within the
@@ -403,16 +440,26 @@ struct Renderer::TurnedRows {
       return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
                                 static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
     };
-    auto sample = [&](int from, int to) {
+    auto sample_into = [&](int from, int to) {
+      if (from >= to) return;
       Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
       if (bilinear)
         sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from, spare + (width - to));
       else
         for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
+    };
+    auto sample = [&](int from, int to) {
+      sample_into(from, to);
       sampled(from, to);
     };
     if (cells.empty()) {
-      sample(first, last);
+      // Positions far out, where the stepping could wrap, are all sampled.
+      constexpr double NEAR = 20000;
+      if (rings && std::abs(u0 + first * from_device.xx) < NEAR && std::abs(v0 + first * from_device.yx) < NEAR &&
+          std::abs(u0 + last * from_device.xx) < NEAR && std::abs(v0 + last * from_device.yx) < NEAR)
+        sample_with_rings(first, last, u, v, sample_into, out, sampled);
+      else
+        sample(first, last);
       return;
     }
     for (const auto& [from, to, cell] : std::span(cell_spans, crossed)) {
@@ -430,8 +477,8 @@ struct Renderer::TurnedRows {
   }
 };
 
-bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                           const double* within, std::optional<TurnedRows>& rows) {
+bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x,
+                           double pivot_y, bool bilinear, const double* within, std::optional<TurnedRows>& rows) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
@@ -458,7 +505,25 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
   rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
-  if (image.cells.empty()) return true;
+  if (image.cells.empty()) {
+    Converted::Pivot& pivot = image.pivot;
+    if (pivot.x == pivot_x && pivot.y == pivot_y) {
+      if (!pivot.rings_found) {
+        cairo_surface_t* surface = image.surface;
+        pivot.rings = uniform_rings(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                                    cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                                    cairo_image_surface_get_stride(surface) / 4, pivot_x, pivot_y);
+        pivot.rings_found = true;
+      }
+      if (!pivot.rings.empty()) {
+        rows->rings.emplace(pivot.rings, rows->step_u / FIXED_ONE, rows->step_v / FIXED_ONE);
+        rows->pivot_x = pivot_x, rows->pivot_y = pivot_y;
+      }
+    } else {
+      pivot = {pivot_x, pivot_y, false, {}};
+    }
+    return true;
+  }
   // Each cell's box of positions, as a box in the bitmap's pixels, carried
   // onto the device: the rows whose pixel centres it may hold, and a row more.
   const double centre_shift = bilinear ? 0.5 : 0.0;
@@ -588,7 +653,7 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *image, to_gauge, bilinear, nullptr, rows)) return;
+  if (!turned_rows(cr, *image, to_gauge, e.offset.x + 0.5, e.offset.y + 0.5, bilinear, nullptr, rows)) return;
   if (target_) {
     lay_turned(*rows);
     return;
@@ -620,7 +685,8 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *texture, to_gauge, bilinear, frame_box, rows)) {
+  if (!turned_rows(cr, *texture, to_gauge, e.offset.x - state.shift.dx, e.offset.y - state.shift.dy, bilinear, frame_box,
+                   rows)) {
   } else if (target_ && placed_window) {
     lay_turned(*rows, placed_window);
   } else {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ namespace host {
 
 namespace sampling {
 struct Cell;
+struct Ring;
 }
 
 // Day: the instruments as they are. Night: a dim cabin, with the luminous
@@ -101,6 +103,14 @@ class Renderer {
     // A plain bitmap's pixels with a transparent margin all round, for
     // resampling it turned: every sample near its edges lies inside.
     std::vector<std::uint32_t> padded;
+    // The point the bitmap last turned on, and once it has turned on it twice
+    // running, as a compass card does, its rings of one colour about it.
+    struct Pivot {
+      double x = -HUGE_VAL, y = -HUGE_VAL;
+      bool rings_found = false;
+      std::vector<sampling::Ring> rings;
+    };
+    mutable Pivot pivot;
   };
 
   // Draws the elements onto an image of the frame's size: the kept base
@@ -152,8 +162,10 @@ class Renderer {
   // clip), and how to resample it there row by row. False when nothing of
   // it shows.
   struct TurnedRows;
-  bool turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, bool bilinear,
-                   const double* within, std::optional<TurnedRows>& rows);
+  // `pivot_x` and `pivot_y` are the point of the image that stays where it is
+  // however much it turns.
+  bool turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y,
+                   bool bilinear, const double* within, std::optional<TurnedRows>& rows);
   // Sets, as cr's source, the turned image resampled into a scratch image,
   // clipped to where it lands; the caller draws with the source and then
   // restores cr. A window, placed in device pixels, limits the work to its

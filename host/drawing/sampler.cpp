@@ -7,6 +7,73 @@
 #endif
 
 namespace host::sampling {
+namespace {
+
+// How far from a sample's position the pixels it reads may lie: a bilinear
+// sample reads the four pixels about it, each less than the square root of
+// two away, and a little room for the stepping's rounding.
+constexpr double REACH = 1.5;
+// Narrower rings are not worth cutting a row for.
+constexpr double NARROWEST_RING = 12.0;
+
+}  // namespace
+
+std::vector<Ring> uniform_rings(const std::uint32_t* pixels, int width, int height, int stride, double x, double y) {
+  // Pixels sorted by their centres' distances into rings a pixel wide, each
+  // one colour or mixed; those that reach past the bitmap hold transparency too.
+  // A margin round the bitmap is looked at as its own transparent pixels.
+  constexpr int MARGIN = 2;
+  const double corner_x = std::max(std::abs(x + MARGIN), std::abs(width + MARGIN - x));
+  const double corner_y = std::max(std::abs(y + MARGIN), std::abs(height + MARGIN - y));
+  const auto count = static_cast<std::size_t>(std::hypot(corner_x, corner_y)) + 2;
+  enum : std::uint64_t { EMPTY = 1ull << 32, MIXED = 1ull << 33 };
+  std::vector<std::uint64_t> colours(count, EMPTY);
+  auto add = [&colours](std::size_t ring, std::uint64_t colour) {
+    std::uint64_t& held = colours[ring];
+    if (held == EMPTY) held = colour;
+    else if (held != colour) held = MIXED;
+  };
+  for (int row = -MARGIN; row < height + MARGIN; ++row)
+    for (int column = -MARGIN; column < width + MARGIN; ++column) {
+      const bool inside = row >= 0 && row < height && column >= 0 && column < width;
+      const auto ring = static_cast<std::size_t>(std::hypot(column + 0.5 - x, row + 0.5 - y));
+      add(ring, inside ? pixels[static_cast<std::ptrdiff_t>(row) * stride + column] : 0);
+    }
+  // Past the nearest edge of the margin, every ring is partly off the bitmap.
+  const double within = std::min({x + MARGIN - 0.5, width + MARGIN - 0.5 - x, y + MARGIN - 0.5, height + MARGIN - 0.5 - y});
+  for (std::size_t ring = within > 0 ? static_cast<std::size_t>(within) : 0; ring < count; ++ring) add(ring, 0);
+
+  std::vector<Ring> rings;
+  for (std::size_t first = 0; first < count;) {
+    std::size_t last = first;
+    // Rings holding no pixel centre at all go with those about them.
+    while (last + 1 < count && (colours[last + 1] == colours[first] || colours[last + 1] == EMPTY)) ++last;
+    if (colours[first] != MIXED && colours[first] != EMPTY) {
+      const double inner = first == 0 ? 0.0 : static_cast<double>(first) + REACH;
+      // Transparency past the last ring lies outside where the bitmap lands.
+      const double outer = static_cast<double>(last + 1) - REACH;
+      if (last + 1 < count && outer - inner >= NARROWEST_RING)
+        rings.push_back({inner, outer, static_cast<std::uint32_t>(colours[first])});
+    }
+    first = last + 1;
+  }
+  // Cutting every row that crosses a ring costs more than it saves unless
+  // the rings hold a good part of what the bitmap shows.
+  double area = 0;
+  for (const Ring& ring : rings) area += 3.14159 * (ring.outer * ring.outer - ring.inner * ring.inner);
+  std::size_t shown = 0;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) shown += pixels[static_cast<std::ptrdiff_t>(row) * stride + column] != 0;
+  if (4 * area < static_cast<double>(shown)) return {};
+  if (rings.size() > MOST_RINGS) {
+    auto across = [](const Ring& ring) { return ring.outer - ring.inner; };
+    std::sort(rings.begin(), rings.end(), [&](const Ring& a, const Ring& b) { return across(a) > across(b); });
+    rings.resize(MOST_RINGS);
+    std::sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) { return a.inner < b.inner; });
+  }
+  return rings;
+}
+
 
 namespace {
 

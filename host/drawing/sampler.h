@@ -234,6 +234,85 @@ class RowSteps {
   double a_ = 0, b_ = 0;
 };
 
+// A ring about the point a bitmap turns on, such as a compass card's plain
+// middle or its band between the numbers and the marks, within which every
+// pixel a sample can read is of one colour: a sample whose position lies in
+// it comes out as that colour exactly, without being worked out. Distances
+// in the bitmap's pixels, pixel edges at whole numbers.
+struct Ring {
+  double inner, outer;
+  std::uint32_t colour;
+};
+
+// The widest rings of one colour, each at least a few pixels across and at
+// most MOST_RINGS of them, innermost first, of a bitmap of premultiplied
+// pixels about (x, y); everything outside it transparent.
+constexpr int MOST_RINGS = 8;
+std::vector<Ring> uniform_rings(const std::uint32_t* pixels, int width, int height, int stride, double x, double y);
+
+// A stretch of a row's samples, from step `first` to before `last`, that all
+// come out as one colour.
+struct Fill {
+  int first, last;
+  std::uint32_t colour;
+};
+
+// Where rows of positions, each stepping by (dx, dy), cross a bitmap's rings
+// of one colour: what is worked out once for all of them is kept.
+class RingCrossings {
+ public:
+  RingCrossings(const std::vector<Ring>& rings, double dx, double dy)
+      : rings_(rings), dx_(dx), dy_(dy), a_(dx * dx + dy * dy), per_a_(a_ > 1e-12 ? 1 / a_ : 0) {
+    for (std::size_t i = 0; i < rings.size() && i < MOST_RINGS; ++i) {
+      // A hundredth of a pixel kept clear of each edge against rounding.
+      const double inner = rings[i].inner > 0 ? rings[i].inner + 0.01 : 0, outer = rings[i].outer - 0.01;
+      inner_[i] = inner > 0 ? a_ * inner * inner : -1;
+      outer_[i] = a_ * std::min(outer * outer, 1e30);
+    }
+  }
+
+  // The fills of a row of `count` steps from (x, y), relative to the rings'
+  // centre, in order of their steps; returns how many, at most 2 * MOST_RINGS.
+  int fills(double x, double y, int count, Fill* fills) const {
+    if (per_a_ == 0) return 0;
+    const double half_b = x * dx_ + y * dy_, nearest = half_b * half_b - a_ * (x * x + y * y);
+    auto range = [count](double from, double to) {
+      return std::make_pair(static_cast<int>(ceil_of(std::clamp(from, 0.0, double(count)))),
+                            static_cast<int>(floor_of(std::clamp(to + 1, 0.0, double(count)))));
+    };
+    int found = 0;
+    auto add = [&](std::pair<int, int> steps, std::uint32_t colour) {
+      if (steps.first >= steps.second) return;
+      int at = found++;
+      for (; at > 0 && fills[at - 1].first > steps.first; --at) fills[at] = fills[at - 1];
+      fills[at] = {steps.first, steps.second, colour};
+    };
+    const std::size_t count_of_rings = std::min<std::size_t>(rings_.size(), MOST_RINGS);
+    for (std::size_t i = 0; i < count_of_rings; ++i) {
+      // The row crosses a circle of radius r where its step is
+      // (-half_b +- sqrt(half_b^2 - a (|p|^2 - r^2))) / a.
+      const double outer = nearest + outer_[i];
+      if (!(outer > 0)) continue;
+      const double outer_root = std::sqrt(outer);
+      const double from = (-half_b - outer_root) * per_a_, to = (-half_b + outer_root) * per_a_;
+      const double inner = nearest + inner_[i];
+      if (inner_[i] > 0 && inner > 0) {
+        const double inner_root = std::sqrt(inner);
+        add(range(from, (-half_b - inner_root) * per_a_), rings_[i].colour);
+        add(range((-half_b + inner_root) * per_a_, to), rings_[i].colour);
+      } else {
+        add(range(from, to), rings_[i].colour);
+      }
+    }
+    return found;
+  }
+
+ private:
+  const std::vector<Ring>& rings_;
+  double dx_, dy_, a_, per_a_;
+  double inner_[MOST_RINGS] = {}, outer_[MOST_RINGS] = {};
+};
+
 // A box of sample positions whose whole parts run from (x1, y1) to before
 // (x2, y2), in a bitmap's pixels with their centres at whole numbers: a
 // bilinear sample there reads pixels from (x1, y1) to (x2, y2), both included.
