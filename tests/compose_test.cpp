@@ -1,5 +1,6 @@
 // Rows laid over a frame several pixels at a time give what laying each
-// pixel alone gives, through a coverage mask or without.
+// pixel alone gives, through a coverage mask or without, over the frame's
+// own pixels or another image's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,5 +49,12 @@ TEST(Compose, RowsLaidTogetherMatchPixelsLaidOneByOne) {
     }
     ASSERT_EQ(plain, plain_alone) << "round " << round;
     ASSERT_EQ(masked, masked_alone) << "round " << round;
+    // Laid over other pixels, the row's own are only written.
+    const std::vector<std::uint32_t> elsewhere = pixels_in_runs(random, count);
+    std::vector<std::uint32_t> plain_from = elsewhere, masked_from = elsewhere;
+    over_row_from(plain_from.data(), source.data(), below.data(), count);
+    over_row_masked_from(masked_from.data(), source.data(), mask.data(), below.data(), count);
+    ASSERT_EQ(plain_from, plain_alone) << "round " << round;
+    ASSERT_EQ(masked_from, masked_alone) << "round " << round;
   }
 }

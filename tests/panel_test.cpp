@@ -27,8 +27,11 @@ namespace {
 
 const std::string SAMPLE_PANEL = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
 
+// Named after the test too: tests run side by side, and one must not read
+// another's file as it is written.
 std::string write_file(const std::string& name, const std::string& text) {
-  const std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
+  const std::string path =
+      std::string(TEST_BINARY_DIR) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
   std::ofstream(path) << text;
   return path;
 }

@@ -30,24 +30,34 @@ __attribute__((target("avx2"))) inline __m256i over_wide(__m256i low, __m256i hi
   return _mm256_adds_epu8(_mm256_packus_epi16(low, high), _mm256_packus_epi16(under_low, under_high));
 }
 
-__attribute__((target("avx2"))) int over_row_eight_at_a_time(std::uint32_t* row, const std::uint32_t* source, int count) {
+// Laid over `below`: where that is another image, the pixels a transparent
+// source leaves are copied from it.
+template <bool ELSEWHERE>
+__attribute__((target("avx2"))) int over_row_eight_at_a_time(std::uint32_t* row, const std::uint32_t* source, int count,
+                                                             const std::uint32_t* below) {
   const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    if (_mm256_testz_si256(s, s)) continue;
     auto* at = reinterpret_cast<__m256i*>(row + i);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i));
+    if (_mm256_testz_si256(s, s)) {
+      if (ELSEWHERE) _mm256_storeu_si256(at, d);
+      continue;
+    }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
       _mm256_storeu_si256(at, s);
       continue;
     }
-    _mm256_storeu_si256(at, over_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), _mm256_loadu_si256(at)));
+    _mm256_storeu_si256(at, over_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d));
   }
   return i;
 }
 
+template <bool ELSEWHERE>
 __attribute__((target("avx2"))) int over_row_masked_eight_at_a_time(std::uint32_t* row, const std::uint32_t* source,
-                                                                    const unsigned char* mask, int count) {
+                                                                    const unsigned char* mask, int count,
+                                                                    const std::uint32_t* below) {
   const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   // Each pixel's coverage in all four of its bytes.
   const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,  //
@@ -56,15 +66,19 @@ __attribute__((target("avx2"))) int over_row_masked_eight_at_a_time(std::uint32_
   for (; i + 8 <= count; i += 8) {
     long long coverage;
     std::memcpy(&coverage, mask + i, sizeof coverage);
-    if (coverage == 0) continue;
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     auto* at = reinterpret_cast<__m256i*>(row + i);
+    if (coverage == 0) {
+      if (ELSEWHERE) _mm256_storeu_si256(at, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i)));
+      continue;
+    }
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     if (coverage == -1) {
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
         _mm256_storeu_si256(at, s);
         continue;
       }
-      _mm256_storeu_si256(at, over_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), _mm256_loadu_si256(at)));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i));
+      _mm256_storeu_si256(at, over_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d));
       continue;
     }
     // The low four coverages in the low half, the high four in the high one.
@@ -72,30 +86,34 @@ __attribute__((target("avx2"))) int over_row_masked_eight_at_a_time(std::uint32_
         _mm256_permute4x64_epi64(_mm256_castsi128_si256(_mm_cvtsi64_si128(coverage)), 0x00), spread);
     const __m256i low = multiply_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(m, zero));
     const __m256i high = multiply_wide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(m, zero));
-    _mm256_storeu_si256(at, over_wide(low, high, _mm256_loadu_si256(at)));
+    _mm256_storeu_si256(at, over_wide(low, high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i))));
   }
   return i;
 }
-
-int over_row_none(std::uint32_t*, const std::uint32_t*, int) { return 0; }
-int over_row_masked_none(std::uint32_t*, const std::uint32_t*, const unsigned char*, int) { return 0; }
 
 const bool WIDE = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
-int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count) {
-  return WIDE ? over_row_eight_at_a_time(row, source, count) : over_row_none(row, source, count);
+int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count, const std::uint32_t* below) {
+  if (!WIDE) return 0;
+  return below == row ? over_row_eight_at_a_time<false>(row, source, count, below)
+                      : over_row_eight_at_a_time<true>(row, source, count, below);
 }
 
-int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count) {
-  return WIDE ? over_row_masked_eight_at_a_time(row, source, mask, count) : over_row_masked_none(row, source, mask, count);
+int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count,
+                         const std::uint32_t* below) {
+  if (!WIDE) return 0;
+  return below == row ? over_row_masked_eight_at_a_time<false>(row, source, mask, count, below)
+                      : over_row_masked_eight_at_a_time<true>(row, source, mask, count, below);
 }
 
 #else
 
-int over_row_wide(std::uint32_t*, const std::uint32_t*, int) { return 0; }
-int over_row_masked_wide(std::uint32_t*, const std::uint32_t*, const unsigned char*, int) { return 0; }
+int over_row_wide(std::uint32_t*, const std::uint32_t*, int, const std::uint32_t*) { return 0; }
+int over_row_masked_wide(std::uint32_t*, const std::uint32_t*, const unsigned char*, int, const std::uint32_t*) {
+  return 0;
+}
 
 #endif
 

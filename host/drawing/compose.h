@@ -42,8 +42,10 @@ namespace detail {
 // Eight pixels at a time where the processor has AVX2 (chosen when the
 // program starts): returns how many it laid, a multiple of eight, none on
 // other processors.
-int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count);
-int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count);
+// `below` is what they are laid over: `row` itself, or another image's pixels.
+int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count, const std::uint32_t* below);
+int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count,
+                         const std::uint32_t* below);
 
 }  // namespace detail
 
@@ -76,7 +78,7 @@ inline __m128i over_lanes(__m128i source_low, __m128i source_high, __m128i below
 
 // row[i] = source[i] over row[i].
 inline void over_row(std::uint32_t* row, const std::uint32_t* source, int count) {
-  int i = count >= 8 ? detail::over_row_wide(row, source, count) : 0;
+  int i = count >= 8 ? detail::over_row_wide(row, source, count, row) : 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
@@ -96,7 +98,7 @@ inline void over_row(std::uint32_t* row, const std::uint32_t* source, int count)
 
 // row[i] = (source[i] through coverage mask[i]) over row[i].
 inline void over_row_masked(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count) {
-  int i = count >= 8 ? detail::over_row_masked_wide(row, source, mask, count) : 0;
+  int i = count >= 8 ? detail::over_row_masked_wide(row, source, mask, count, row) : 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
@@ -125,6 +127,21 @@ inline void over_row_masked(std::uint32_t* row, const std::uint32_t* source, con
 #endif
   for (; i < count; ++i)
     if (mask[i]) row[i] = over(mask[i] == 0xFF ? source[i] : multiply(source[i], mask[i]), row[i]);
+}
+
+// row[i] = source[i] over below[i], and the same through coverage mask[i]:
+// laid over another image's pixels, such as the base layer a frame is
+// restored from.
+inline void over_row_from(std::uint32_t* row, const std::uint32_t* source, const std::uint32_t* below, int count) {
+  int i = count >= 8 ? detail::over_row_wide(row, source, count, below) : 0;
+  for (; i < count; ++i) row[i] = over(source[i], below[i]);
+}
+
+inline void over_row_masked_from(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask,
+                                 const std::uint32_t* below, int count) {
+  int i = count >= 8 ? detail::over_row_masked_wide(row, source, mask, count, below) : 0;
+  for (; i < count; ++i)
+    row[i] = mask[i] ? over(mask[i] == 0xFF ? source[i] : multiply(source[i], mask[i]), below[i]) : below[i];
 }
 
 }  // namespace host::compose

@@ -581,15 +581,47 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     const int y = rows.y0 + j;
     auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
     rows.sample_next(window, samples_.data(), [&](int first, int last) {
-      const int x = rows.x0 + first;
-      if (window)
-        compose::over_row_masked(row + first, samples_.data() + first,
-                                 coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x),
-                                 last - first);
-      else
+      const int x = rows.x0 + first, end = rows.x0 + last;
+      const unsigned char* mask =
+          window ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x) : nullptr;
+      std::pair<int, int> none{0, 0};
+      auto& unrestored = restore_pending_ ? (*target_->unrestored)[static_cast<std::size_t>(y)] : none;
+      if (unrestored.first < unrestored.second) {
+        // The first stretch of a row still to be restored is laid over the
+        // base layer's pixels, and only the rest of the row restored.
+        const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
+        auto* frame = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride);
+        if (unrestored.first < x)
+          std::memcpy(frame + unrestored.first, base + unrestored.first,
+                      4 * static_cast<std::size_t>(std::min(unrestored.second, x) - unrestored.first));
+        if (end < unrestored.second)
+          std::memcpy(frame + std::max(unrestored.first, end), base + std::max(unrestored.first, end),
+                      4 * static_cast<std::size_t>(unrestored.second - std::max(unrestored.first, end)));
+        unrestored = {0, 0};
+        if (mask)
+          compose::over_row_masked_from(frame + x, samples_.data() + first, mask, base + x, last - first);
+        else
+          compose::over_row_from(frame + x, samples_.data() + first, base + x, last - first);
+      } else if (mask) {
+        compose::over_row_masked(row + first, samples_.data() + first, mask, last - first);
+      } else {
         compose::over_row(row + first, samples_.data() + first, last - first);
-      touch(y, x, rows.x0 + last);
+      }
+      touch(y, x, end);
     });
+  }
+}
+
+void Renderer::finish_restore() {
+  if (!restore_pending_) return;
+  restore_pending_ = false;
+  const auto& unrestored = *target_->unrestored;
+  for (std::size_t y = 0; y < unrestored.size(); ++y) {
+    const auto [first, last] = unrestored[y];
+    if (first < last) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * target_->stride + 4 * first;
+      std::memcpy(target_->data + at, target_->base + at, 4 * static_cast<std::size_t>(last - first));
+    }
   }
 }
 
@@ -658,6 +690,7 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
     lay_turned(*rows);
     return;
   }
+  finish_restore();
   set_turned_source(cr, *rows);
   cairo_paint(cr);
   cairo_restore(cr);
@@ -690,6 +723,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   } else if (target_ && placed_window) {
     lay_turned(*rows, placed_window);
   } else {
+    finish_restore();
     if (target_) touch_box(cr, frame_box[0], frame_box[1], frame_box[2], frame_box[3]);
     set_turned_source(cr, *rows, placed_window);
     if (placed_window) {
@@ -706,6 +740,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
     }
     cairo_restore(cr);
   }
+  finish_restore();
   paint_placed(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear, true);
 }
 
@@ -775,6 +810,9 @@ void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lightin
                         : (e.image_flags & IMAGE_USE_LUMINOUS) ? Light::lit
                                                                : Light::dim;
     const bool bilinear = (e.image_flags & IMAGE_BILINEAR_COLOR) != 0;
+    // What the last frame drew is restored before anything else is drawn,
+    // but for a first needle or sprite, which restores it as it goes.
+    if (e.element_type != ELEMENT_TYPE_NEEDLE && e.element_type != ELEMENT_TYPE_SPRITE) finish_restore();
     switch (e.element_type) {
       case ELEMENT_TYPE_STATIC_IMAGE:
         draw_bitmap(cr, e.resource_id, e.position.x, e.position.y, light, bilinear, true);
@@ -796,6 +834,7 @@ void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lightin
         draw_string(cr, state, light);
         break;
     }
+    finish_restore();
   }
 }
 
@@ -837,23 +876,6 @@ void copy_pixels(const Image& from, Image& to) {
   cairo_surface_flush(to.surface());
   std::memcpy(cairo_image_surface_get_data(to.surface()), cairo_image_surface_get_data(from.surface()),
               static_cast<std::size_t>(cairo_image_surface_get_stride(from.surface())) * from.height());
-  cairo_surface_mark_dirty(to.surface());
-}
-
-// The columns of each row that elements drew over the base layer, the base
-// layer's own pixels again.
-void restore_touched(const Image& from, Image& to, const std::vector<std::pair<int, int>>& touched) {
-  cairo_surface_flush(from.surface());
-  cairo_surface_flush(to.surface());
-  const unsigned char* source = cairo_image_surface_get_data(from.surface());
-  unsigned char* target = cairo_image_surface_get_data(to.surface());
-  const std::ptrdiff_t stride = cairo_image_surface_get_stride(from.surface());
-  for (std::size_t y = 0; y < touched.size(); ++y) {
-    const auto [first, last] = touched[y];
-    if (first < last)
-      std::memcpy(target + static_cast<std::ptrdiff_t>(y) * stride + 4 * first,
-                  source + static_cast<std::ptrdiff_t>(y) * stride + 4 * first, 4 * static_cast<std::size_t>(last - first));
-  }
   cairo_surface_mark_dirty(to.surface());
 }
 
@@ -952,23 +974,32 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   std::vector<std::pair<int, int>> whole;
   const std::vector<std::pair<int, int>>* restored = nullptr;
   if (touched) {
-    restore_touched(*base.image, image, *touched);
+    // Restored as the first element is drawn, or before.
+    cairo_surface_flush(base.image->surface());
     frame_restored_.swap(*touched);
+    frame_unrestored_ = frame_restored_;
     restored = &frame_restored_;
   } else {
     copy_pixels(*base.image, image);
     touched = &whole;
   }
   touched->assign(static_cast<std::size_t>(height), {0, 0});
+  // Pixels are written straight into the image from here on: cairo must not
+  // take it for the blank image it was made as.
   cairo_surface_flush(image.surface());
+  cairo_surface_mark_dirty(image.surface());
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
-                      cairo_image_surface_get_stride(image.surface()), touched, restored};
+                      cairo_image_surface_get_stride(image.surface()), touched, restored,
+                      cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr};
+  restore_pending_ = restored != nullptr;
   cairo_t* cr = cairo_create(image.surface());
   place(cr, options, width, height);
   target_ = &target;
   try {
     draw(cr, elements.subspan(base.elements), options.lighting);
+    finish_restore();
   } catch (...) {
+    restore_pending_ = false;
     target_ = nullptr;
     cairo_destroy(cr);
     throw;

@@ -211,7 +211,15 @@ class Renderer {
     // before this frame, and whether the opaque runs of the bitmaps that stay
     // are in it as the last frame laid them: null for a new image.
     const std::vector<std::pair<int, int>>* restored = nullptr;
+    // The base layer's pixels, and the columns of each row still to be
+    // restored from it.
+    const unsigned char* base = nullptr;
+    std::vector<std::pair<int, int>>* unrestored = nullptr;
   };
+  // Restores what is left to restore of the kept frame before anything but
+  // the first needle or sprite is drawn.
+  void finish_restore();
+  bool restore_pending_ = false;
   const Target* target_ = nullptr;
   // The kept frame, what it shows, the base layer under it and, for each of
   // its rows, the columns its elements drew over that layer.
@@ -220,7 +228,7 @@ class Renderer {
   RenderOptions frame_options_;
   int frame_base_generation_ = -1;
   std::vector<std::pair<int, int>> frame_touched_;
-  std::vector<std::pair<int, int>> frame_restored_;
+  std::vector<std::pair<int, int>> frame_restored_, frame_unrestored_;
   // Which elements that draw bitmaps that stay drew in the kept frame.
   std::vector<bool> frame_staying_;
   FontCache fonts_;
