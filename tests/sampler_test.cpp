@@ -96,11 +96,20 @@ TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
   for (const Mapping& m : mappings) {
     const double lo = -1, hi = 120;
     const int count = 200;
-    RowSteps stepped(lo, hi, m.step, m.per_row, count);
+    RowSteps stepped(lo, hi, m.step, m.per_row, count), passing(lo, hi, m.step, m.per_row, count);
     for (int row = 0; row < 400; ++row) {
       const double start = m.start + m.per_row * (row + 0.5);
-      ASSERT_EQ(stepped.next(start), steps_within(lo, hi, start, m.step, count))
+      const auto exact = steps_within(lo, hi, start, m.step, count);
+      ASSERT_EQ(stepped.next(start), exact)
           << "step " << m.step << " per row " << m.per_row << " from " << m.start << ", row " << row;
+      // Rows passed over in runs, as those well within the limits are, leave
+      // the next rows' limits as they are.
+      if (row % 7 < 3) {
+        passing.pass();
+      } else {
+        ASSERT_EQ(passing.next(start), exact)
+            << "step " << m.step << " per row " << m.per_row << " from " << m.start << ", row " << row << " after rows passed";
+      }
     }
   }
 }

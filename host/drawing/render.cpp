@@ -406,15 +406,25 @@ struct Renderer::TurnedRows {
     const double dx = x0 + 0.5, dy = y0 + j + 0.5;
     const double u0 = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
     const double v0 = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
-    auto [first, last] = along_u.next(u0);
-    const auto [first_v, last_v] = along_v.next(v0);
-    first = std::max(first, first_v), last = std::min(last, last_v);
+    int first = 0, last = width;
     if (window) {
       const int window_row = j - (window->y - y0);
       const auto span = window_row >= 0 && window_row < static_cast<int>(window->row_spans.size())
                             ? window->row_spans[static_cast<std::size_t>(window_row)]
                             : std::make_pair(0, 0);
-      first = std::max(first, span.first + window->x - x0), last = std::min(last, span.second + window->x - x0);
+      first = std::clamp(span.first + window->x - x0, 0, width), last = std::clamp(span.second + window->x - x0, 0, width);
+    }
+    // Where the window's span of the row lies well within the bitmap's box,
+    // as across most of a compass card, the box's limits need not be found.
+    const int end = last - 1;
+    if (window && cells.empty() &&
+        (first >= last || (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
+                           along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
+      along_u.pass(), along_v.pass();
+    } else {
+      const auto [first_u, last_u] = along_u.next(u0);
+      const auto [first_v, last_v] = along_v.next(v0);
+      first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
     }
     // In the padded copy, positions lie a margin further on.
     constexpr Fixed MARGIN = PADDING << 16;

@@ -202,6 +202,15 @@ class RowSteps {
       : lo_(lo), hi_(hi), step_(step), per_row_(-per_row / step), count_(count),
         stepped_(std::abs(step) >= 1e-3 && std::abs(per_row_) < 1e4) {}
 
+  // Whether a position lies well within the limits: a row whose ends both do
+  // lies within them all along.
+  bool holds(double position) const { return position >= lo_ + 1e-3 && position < hi_ - 1e-3; }
+
+  // Steps on past a row whose limits are not needed.
+  void pass() {
+    if (rows_ > 0) a_ += per_row_, b_ += per_row_, ++rows_;
+  }
+
   // The limits of the next row, which starts at `start`.
   std::pair<int, int> next(double start) {
     if (!stepped_ || !(std::abs(start) < 1e5)) {
