@@ -95,12 +95,12 @@ constexpr int LONGEST_BLENDED = 32;
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 template <class Run>
-std::vector<Run> runs_of(cairo_surface_t* image) {
+void runs_of(cairo_surface_t* image, std::vector<Run>& runs) {
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
   const int stride = cairo_image_surface_get_stride(image);
-  std::vector<Run> runs;
+  runs.clear();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
     for (int x = 0; x < width;) {
@@ -130,7 +130,6 @@ std::vector<Run> runs_of(cairo_surface_t* image) {
       x = end;
     }
   }
-  return runs;
 }
 
 }  // namespace
@@ -202,7 +201,7 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
   cairo_surface_mark_dirty(image);
   result.surface = image;
-  if (use != Use::sprite_window) result.runs = runs_of<Run>(image);
+  if (use != Use::sprite_window) runs_of(image, result.runs);
   if (use == Use::plain) {
     const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
     result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
@@ -239,8 +238,14 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
     kept.x = static_cast<int>(whole_x) - kept.x_from_whole, kept.y = static_cast<int>(whole_y) - kept.y_from_whole;
     return &kept;
   }
-  if (kept.surface) cairo_surface_destroy(kept.surface);
+  // A bitmap sliding between whole pixels, as a glideslope pointer does, is
+  // drawn again every frame: into the same image while its size stays.
+  cairo_surface_t* reused = kept.surface;
+  std::vector<Run> runs = std::move(kept.runs);
+  std::vector<std::pair<int, int>> row_spans = std::move(kept.row_spans);
+  runs.clear(), row_spans.clear();
   kept = Placed{};
+  kept.runs = std::move(runs), kept.row_spans = std::move(row_spans);
   kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
   kept.bilinear = bilinear;
 
@@ -253,8 +258,18 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   kept.x = static_cast<int>(whole_x) - margin_x, kept.y = static_cast<int>(whole_y) - margin_y;
   const int device_width = static_cast<int>(std::ceil(fraction_x + width * ctm.xx)) + 2 * margin_x;
   const int device_height = static_cast<int>(std::ceil(fraction_y + height * ctm.yy)) + 2 * margin_y;
-  kept.surface = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
-                                            std::max(1, device_width), std::max(1, device_height));
+  if (reused && cairo_image_surface_get_width(reused) == std::max(1, device_width) &&
+      cairo_image_surface_get_height(reused) == std::max(1, device_height)) {
+    cairo_surface_flush(reused);
+    std::memset(cairo_image_surface_get_data(reused), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(reused)) * cairo_image_surface_get_height(reused));
+    cairo_surface_mark_dirty(reused);
+    kept.surface = reused;
+  } else {
+    if (reused) cairo_surface_destroy(reused);
+    kept.surface = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                              std::max(1, device_width), std::max(1, device_height));
+  }
   cairo_t* drawing = cairo_create(kept.surface);
   cairo_matrix_t shifted = ctm;
   shifted.x0 -= kept.x, shifted.y0 -= kept.y;
@@ -275,7 +290,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_surface_flush(kept.surface);
 
   if (use != Use::sprite_window) {
-    kept.runs = runs_of<Run>(kept.surface);
+    runs_of(kept.surface, kept.runs);
     return &kept;
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
