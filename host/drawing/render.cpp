@@ -653,20 +653,27 @@ void Renderer::finish_restore() {
 void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays) {
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
-  auto meets = [](std::pair<int, int> columns, int x1, int x2) { return columns.first < x2 && x1 < columns.second; };
+  // The frame's own, held here: laying pixels could, as far as the compiler
+  // knows, change them.
+  unsigned char* const frame = target_->data;
+  const int width = target_->width, height = target_->height, frame_stride = target_->stride;
+  const std::pair<int, int>* const restored = stays && target_->restored ? target_->restored->data() : nullptr;
+  const std::pair<int, int>* const touched = target_->touched->data();
   for (const Run& run : runs) {
     const int row_y = y + run.y;
-    if (row_y < 0 || row_y >= target_->height) continue;
-    const int x1 = std::max(0, x + run.x1), x2 = std::min(target_->width, x + run.x2);
+    if (row_y < 0 || row_y >= height) continue;
+    const int x1 = std::max(0, x + run.x1), x2 = std::min(width, x + run.x2);
     if (x2 <= x1) continue;
-    const auto row = static_cast<std::size_t>(row_y);
     const bool kept = stays && run.opaque;
     // Still in the kept frame: neither restored before this frame nor drawn
     // over since.
-    if (kept && target_->restored && !meets((*target_->restored)[row], x1, x2) && !meets((*target_->touched)[row], x1, x2))
-      continue;
+    if (kept && restored) {
+      const auto [restored_from, restored_to] = restored[row_y];
+      const auto [touched_from, touched_to] = touched[row_y];
+      if (!(restored_from < x2 && x1 < restored_to) && !(touched_from < x2 && x1 < touched_to)) continue;
+    }
     const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y) * stride) + (x1 - x);
-    auto* to = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(row_y) * target_->stride) + x1;
+    auto* to = reinterpret_cast<std::uint32_t*>(frame + static_cast<std::ptrdiff_t>(row_y) * frame_stride) + x1;
     if (run.opaque)
       std::memcpy(to, from, 4 * static_cast<std::size_t>(x2 - x1));
     else
