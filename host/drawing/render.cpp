@@ -432,7 +432,7 @@ struct Renderer::TurnedRows {
     // Where the window's span of the row lies well within the bitmap's box,
     // as across most of a compass card, the box's limits need not be found.
     const int end = last - 1;
-    if (window && cells.empty() &&
+    if (window &&
         (first >= last || (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
                            along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
       along_u.pass(), along_v.pass();
