@@ -375,8 +375,7 @@ struct Renderer::TurnedRows {
   }
 
   // Where the row from step `first` crosses rings of one colour, the samples
-  // are that colour; the rest are sampled. Each stretch that is not
-  // transparent goes to `sampled`.
+  // are that colour; the rest are sampled. The row goes to `sampled`.
   // Kept out of line: most bitmaps have no rings, and their rows take the
   // plainer way.
   template <class SampleInto, class Sampled>
@@ -391,22 +390,17 @@ struct Renderer::TurnedRows {
     // carried on into the fill after it to a multiple of eight, and a fill too
     // short for that is sampled with the rest.
     constexpr int WIDTH = 8;
-    int stretch = first, next = first;
+    int next = first;
     for (int k = 0; k < count; ++k) {
       const int to = first + fills[k].last;
       const int from = std::max(first + fills[k].first, next + (first + fills[k].first - next + WIDTH - 1) / WIDTH * WIDTH);
       if (to - from < WIDTH) continue;
       sample_into(next, from);
-      if (fills[k].colour == 0) {
-        if (stretch < from) sampled(stretch, from);
-        stretch = to;
-      } else {
-        std::fill(out + from, out + to, fills[k].colour);
-      }
+      std::fill(out + from, out + to, fills[k].colour);
       next = to;
     }
     sample_into(next, last);
-    if (stretch < last) sampled(stretch, last);
+    sampled(first, last);
   }
 
   // Samples the next row into out, out[0] being device column x0, within the

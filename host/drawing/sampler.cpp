@@ -48,9 +48,10 @@ std::vector<Ring> uniform_rings(const std::uint32_t* pixels, int width, int heig
     std::size_t last = first;
     // Rings holding no pixel centre at all go with those about them.
     while (last + 1 < count && (colours[last + 1] == colours[first] || colours[last + 1] == EMPTY)) ++last;
-    if (colours[first] != MIXED && colours[first] != EMPTY) {
+    // Transparent rings save little: rows are already cut to the box of what
+    // the bitmap shows.
+    if (colours[first] != MIXED && colours[first] != EMPTY && colours[first] != 0) {
       const double inner = first == 0 ? 0.0 : static_cast<double>(first) + REACH;
-      // Transparency past the last ring lies outside where the bitmap lands.
       const double outer = static_cast<double>(last + 1) - REACH;
       if (last + 1 < count && outer - inner >= NARROWEST_RING)
         rings.push_back({inner, outer, static_cast<std::uint32_t>(colours[first])});

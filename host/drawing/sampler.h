@@ -253,9 +253,10 @@ struct Ring {
   std::uint32_t colour;
 };
 
-// The widest rings of one colour, each at least a few pixels across and at
-// most MOST_RINGS of them, innermost first, of a bitmap of premultiplied
-// pixels about (x, y); everything outside it transparent.
+// The widest rings of one colour that is not transparent, each at least a
+// few pixels across and at most MOST_RINGS of them, innermost first, of a
+// bitmap of premultiplied pixels about (x, y); everything outside it
+// transparent.
 constexpr int MOST_RINGS = 8;
 std::vector<Ring> uniform_rings(const std::uint32_t* pixels, int width, int height, int stride, double x, double y);
 
