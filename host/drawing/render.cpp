@@ -209,8 +209,6 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
       std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
                   4 * static_cast<std::size_t>(bitmap->width));
   }
-  if (use == Use::plain)
-    result.cells = cells_of(reinterpret_cast<const std::uint32_t*>(data), bitmap->width, bitmap->height, stride / 4);
   return &result;
 }
 
@@ -524,14 +522,17 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
   rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
-  if (image.cells.empty()) {
+  cairo_surface_t* surface = image.surface;
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  if (!image.cells)
+    image.cells = cells_of(pixels, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), stride);
+  if (image.cells->empty()) {
     Converted::Pivot& pivot = image.pivot;
     if (pivot.x == pivot_x && pivot.y == pivot_y) {
       if (!pivot.rings_found) {
-        cairo_surface_t* surface = image.surface;
-        pivot.rings = uniform_rings(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
-                                    cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                                    cairo_image_surface_get_stride(surface) / 4, pivot_x, pivot_y);
+        pivot.rings = uniform_rings(pixels, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                                    stride, pivot_x, pivot_y);
         pivot.rings_found = true;
       }
       if (!pivot.rings.empty()) {
@@ -547,7 +548,7 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   // onto the device: the rows whose pixel centres it may hold, and a row more.
   const double centre_shift = bilinear ? 0.5 : 0.0;
   cell_rows_.clear();
-  for (const Cell& cell : image.cells) {
+  for (const Cell& cell : *image.cells) {
     Bounds box;
     box.add_box(to_device, cell.x1 + centre_shift, cell.y1 + centre_shift, cell.x2 - cell.x1, cell.y2 - cell.y1);
     const int first_row = std::max(0, static_cast<int>(std::floor(box.y1 - 0.5)) - y0 - 1);
@@ -608,19 +609,14 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
       if (unrestored.first < unrestored.second) {
         // The first stretch of a row still to be restored is laid over the
         // base layer's pixels, and only the rest of the row restored.
-        const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
-        auto* frame = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride);
-        if (unrestored.first < x)
-          std::memcpy(frame + unrestored.first, base + unrestored.first,
-                      4 * static_cast<std::size_t>(std::min(unrestored.second, x) - unrestored.first));
-        if (end < unrestored.second)
-          std::memcpy(frame + std::max(unrestored.first, end), base + std::max(unrestored.first, end),
-                      4 * static_cast<std::size_t>(unrestored.second - std::max(unrestored.first, end)));
+        restore(y, unrestored.first, std::min(unrestored.second, x));
+        restore(y, std::max(unrestored.first, end), unrestored.second);
         unrestored = {0, 0};
+        const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
         if (mask)
-          compose::over_row_masked_from(frame + x, samples_.data() + first, mask, base + x, last - first);
+          compose::over_row_masked_from(row + first, samples_.data() + first, mask, base + x, last - first);
         else
-          compose::over_row_from(frame + x, samples_.data() + first, base + x, last - first);
+          compose::over_row_from(row + first, samples_.data() + first, base + x, last - first);
       } else if (mask) {
         compose::over_row_masked(row + first, samples_.data() + first, mask, last - first);
       } else {
@@ -631,17 +627,17 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   }
 }
 
+void Renderer::restore(int y, int x1, int x2) {
+  if (x1 >= x2) return;
+  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * target_->stride + 4 * x1;
+  std::memcpy(target_->data + at, target_->base + at, 4 * static_cast<std::size_t>(x2 - x1));
+}
+
 void Renderer::finish_restore() {
   if (!restore_pending_) return;
   restore_pending_ = false;
   const auto& unrestored = *target_->unrestored;
-  for (std::size_t y = 0; y < unrestored.size(); ++y) {
-    const auto [first, last] = unrestored[y];
-    if (first < last) {
-      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * target_->stride + 4 * first;
-      std::memcpy(target_->data + at, target_->base + at, 4 * static_cast<std::size_t>(last - first));
-    }
-  }
+  for (std::size_t y = 0; y < unrestored.size(); ++y) restore(static_cast<int>(y), unrestored[y].first, unrestored[y].second);
 }
 
 void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays) {
@@ -935,18 +931,18 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
   // only what they drew is restored. Where an element that draws a bitmap
   // that stays comes or goes, all of it.
   base_layer(elements, options, width, height);
-  std::vector<bool> staying(elements.size());
+  staying_.assign(elements.size(), false);
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const ElementState& state = elements[i];
     const auto type = state.element->element_type;
-    staying[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed(state);
+    staying_[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed(state);
   }
-  const bool kept = frame_base_generation_ == base_generation_ && staying == frame_staying_;
+  const bool kept = frame_base_generation_ == base_generation_ && staying_ == frame_staying_;
   if (!kept) frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
   frame_base_generation_ = -1;
   frame_staying_.clear();
   draw_frame(*frame_, elements, options, &frame_touched_);
-  frame_staying_ = std::move(staying);
+  frame_staying_.swap(staying_);
   frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
   frame_options_ = options;

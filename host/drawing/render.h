@@ -98,8 +98,8 @@ class Renderer {
     std::vector<Run> runs;                       // a colour bitmap's only
     // Where a plain bitmap is thin or scattered, the boxes of sample
     // positions that can read what it shows: it is sampled turned over them
-    // alone, not over one box round it all.
-    std::vector<sampling::Cell> cells;
+    // alone, not over one box round it all. Found when it is first turned.
+    mutable std::optional<std::vector<sampling::Cell>> cells;
     // A plain bitmap's pixels with a transparent margin all round, for
     // resampling it turned: every sample near its edges lies inside.
     std::vector<std::uint32_t> padded;
@@ -219,6 +219,8 @@ class Renderer {
   // Restores what is left to restore of the kept frame before anything but
   // the first needle or sprite is drawn.
   void finish_restore();
+  // Copies the base layer's pixels of row y from x1 to x2 into the frame.
+  void restore(int y, int x1, int x2);
   bool restore_pending_ = false;
   const Target* target_ = nullptr;
   // The kept frame, what it shows, the base layer under it and, for each of
@@ -229,8 +231,9 @@ class Renderer {
   int frame_base_generation_ = -1;
   std::vector<std::pair<int, int>> frame_touched_;
   std::vector<std::pair<int, int>> frame_restored_, frame_unrestored_;
-  // Which elements that draw bitmaps that stay drew in the kept frame.
-  std::vector<bool> frame_staying_;
+  // Which elements that draw bitmaps that stay drew in the kept frame, and
+  // in the frame being drawn.
+  std::vector<bool> frame_staying_, staying_;
   FontCache fonts_;
 };
 
