@@ -42,7 +42,8 @@ TEST(Sampler, RowsSampledTogetherMatchSamplesOneByOne) {
 // Rows at the turns and sizes needles and cards are drawn at, each crossing
 // the whole bitmap so that samples at its edges and corners are among them,
 // in every partly transparent shade: the rows sampled eight, two and one at
-// a time give each sample's own value.
+// a time give each sample's own value, read from the bitmap's rows as they
+// are or laid out in pairs.
 TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
   constexpr int WIDTH = 41, HEIGHT = 29;
   std::mt19937 random(5);
@@ -52,27 +53,32 @@ TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
     auto channel = [&] { return alpha == 0 ? 0u : static_cast<std::uint32_t>(random() % (alpha + 1)); };
     p = alpha << 24 | channel() << 16 | channel() << 8 | channel();
   }
-  const Pixels src{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  const std::vector<std::uint32_t> pairs = pair_rows(pixels.data(), WIDTH, HEIGHT);
+  const Pixels plain{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  Pixels paired = plain;
+  paired.pairs = reinterpret_cast<const unsigned char*>(pairs.data()), paired.pairs_stride = 8 * WIDTH;
   const double degrees[] = {0, 0.01, 45, 89.99, 90, 90.01, 179.99, 180, 270, 333};
   const double scales[] = {1, 2, 0.5, 0.37};
-  for (double turn : degrees)
-    for (double scale : scales) {
-      const double angle = turn * 3.141592653589793 / 180;
-      const Fixed du = static_cast<Fixed>(std::lround(std::cos(angle) / scale * 65536));
-      const Fixed dv = static_cast<Fixed>(std::lround(std::sin(angle) / scale * 65536));
-      // Rows through points all over the bitmap and a little beyond it.
-      for (int across = -2; across <= HEIGHT + 2; ++across) {
-        const double cx = WIDTH / 2.0 - across * std::sin(angle), cy = across * std::cos(angle);
-        const int count = static_cast<int>(2 * (WIDTH + HEIGHT) * scale);
-        const double start = -count / 2.0;
-        const Fixed u = static_cast<Fixed>(std::lround((cx + start * std::cos(angle) / scale) * 65536));
-        const Fixed v = static_cast<Fixed>(std::lround((cy + start * std::sin(angle) / scale) * 65536));
-        std::vector<std::uint32_t> together(count), alone(count);
-        sample_row_bilinear(src, u, v, du, dv, together.data(), count);
-        for (int i = 0; i < count; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
-        ASSERT_EQ(together, alone) << turn << " degrees at " << scale << "x, row " << across;
+  for (const Pixels& src : {plain, paired}) {
+    for (double turn : degrees)
+      for (double scale : scales) {
+        const double angle = turn * 3.141592653589793 / 180;
+        const Fixed du = static_cast<Fixed>(std::lround(std::cos(angle) / scale * 65536));
+        const Fixed dv = static_cast<Fixed>(std::lround(std::sin(angle) / scale * 65536));
+        // Rows through points all over the bitmap and a little beyond it.
+        for (int across = -2; across <= HEIGHT + 2; ++across) {
+          const double cx = WIDTH / 2.0 - across * std::sin(angle), cy = across * std::cos(angle);
+          const int count = static_cast<int>(2 * (WIDTH + HEIGHT) * scale);
+          const double start = -count / 2.0;
+          const Fixed u = static_cast<Fixed>(std::lround((cx + start * std::cos(angle) / scale) * 65536));
+          const Fixed v = static_cast<Fixed>(std::lround((cy + start * std::sin(angle) / scale) * 65536));
+          std::vector<std::uint32_t> together(count), alone(count);
+          sample_row_bilinear(src, u, v, du, dv, together.data(), count);
+          for (int i = 0; i < count; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
+          ASSERT_EQ(together, alone) << turn << " degrees at " << scale << "x, row " << across << (src.pairs ? ", paired" : "");
+        }
       }
-    }
+  }
 }
 
 // A turned bitmap's row limits, stepped from row to row, are those worked

@@ -522,6 +522,15 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
   if (width <= 0 || height <= 0) return false;
   rows.emplace(ctm, from_device, x0, y0, width, height, bilinear, image);
+  // Rows in pairs read faster, but take twice the room: a bitmap much larger
+  // than a needle or a small ball then crowds the processor's caches, which
+  // costs more than the reads save (measured on compass cards).
+  constexpr std::size_t MOST_PAIRED_PIXELS = 32768;
+  if (bilinear && image.padded.size() <= MOST_PAIRED_PIXELS) {
+    if (image.paired.empty()) image.paired = pair_rows(image.padded.data(), rows->src.width, rows->src.height);
+    rows->src.pairs = reinterpret_cast<const unsigned char*>(image.paired.data());
+    rows->src.pairs_stride = 2 * rows->src.stride;
+  }
   cairo_surface_t* surface = image.surface;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;

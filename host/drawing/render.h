@@ -103,6 +103,10 @@ class Renderer {
     // A plain bitmap's pixels with a transparent margin all round, for
     // resampling it turned: every sample near its edges lies inside.
     std::vector<std::uint32_t> padded;
+    // The padded pixels with each row beside the next, for the sampler that
+    // reads a sample's four pixels at once. Made when it is first turned with
+    // a bilinear filter.
+    mutable std::vector<std::uint32_t> paired;
     // The point the bitmap last turned on, and once it has turned on it twice
     // running, as a compass card does, its rings of one colour about it.
     struct Pivot {

@@ -201,15 +201,29 @@ std::vector<Cell> cells_of(const std::uint32_t* pixels, int width, int height, i
   return cells;
 }
 
+std::vector<std::uint32_t> pair_rows(const std::uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height < 2) return {};
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::uint32_t> pairs(2 * w * static_cast<std::size_t>(height - 1));
+  for (std::size_t y = 0; y + 1 < static_cast<std::size_t>(height); ++y)
+    for (std::size_t x = 0; x < w; ++x) {
+      pairs[2 * (y * w + x)] = pixels[y * w + x];
+      pairs[2 * (y * w + x) + 1] = pixels[(y + 1) * w + x];
+    }
+  return pairs;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 
 namespace {
 
-// (a * (256 - t) + b * t) >> 8 in each 16-bit lane, as `blend` does, with one
-// multiplication: a * 256 + (b - a) * t is that sum, at most 0xFF00, so
-// 16-bit lanes that wrap on the way still end on it.
-__attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b, __m256i t) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), t)), 8);
+// (a * (256 - t) + b * t) >> 8 in each 16-bit lane, as `blend` does, given
+// t * 128: that is a + floor((b - a) * t / 256), and the high half of
+// 2 (b - a) times 128 t, both within a signed 16-bit lane, is that floor.
+// No shifts: on some processors one unit alone shifts vector lanes.
+__attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b, __m256i t128) {
+  const __m256i apart = _mm256_sub_epi16(b, a);
+  return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(apart, apart), t128));
 }
 
 // The two neighbouring pixels at a byte offset from `base`, 8 bytes, in
@@ -237,12 +251,12 @@ __attribute__((target("avx2"))) inline __m256i rights(__m256i first, __m256i sec
   return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), 0xDD));
 }
 
-// A position's weight, the byte after its whole part, in both 16-bit halves
-// of its lane.
+// A position's weight, the byte after its whole part, times 128 in both
+// 16-bit halves of its lane.
 __attribute__((target("avx2"))) inline __m256i weights_of(__m256i positions) {
-  const __m256i second_byte = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1,  //
-                                               1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
-  return _mm256_shuffle_epi8(positions, second_byte);
+  const __m256i second_byte_high = _mm256_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13,  //
+                                                    -1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+  return _mm256_srli_epi16(_mm256_shuffle_epi8(positions, second_byte_high), 1);
 }
 
 // The byte offsets of samples' top left pixels at (us, vs).
@@ -295,6 +309,55 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
   return i;
 }
 
+// The byte offsets of samples' pixels at (us, vs) in rows laid out in pairs.
+__attribute__((target("avx2"))) inline void pair_offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* at) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
+                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 3)));
+}
+
+// Two samples' four pixels each, from byte offsets `low` and `high`: a
+// register's low and high halves.
+__attribute__((target("avx2"))) inline __m256i corners(const unsigned char* pairs, std::int32_t low, std::int32_t high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + low))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + high)), 1);
+}
+
+// The same from rows laid out in pairs: each sample's four pixels are one
+// 16-byte read, the top left, the one below it, the top right and the one
+// below that. Samples 0 to 3 are read into the low halves of four registers
+// and 4 to 7 into their high halves, so that swapping 32-bit lanes across
+// them brings each corner's pixels of samples 0 to 7 in order into one.
+__attribute__((target("avx2"))) int sample_eight_paired(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
+                                                        std::uint32_t* out, int count) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+  const __m256i step_u = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(du)));
+  const __m256i step_v = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(dv)));
+  const __m256i stride = _mm256_set1_epi32(src.pairs_stride), low_bytes = _mm256_set1_epi32(0x00FF00FF);
+  const unsigned char* const pairs = src.pairs;
+  std::int32_t at[8];
+  pair_offsets_at(us, vs, stride, at);
+  int i = 0;
+  for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
+    const __m256i r0 = corners(pairs, at[0], at[4]), r1 = corners(pairs, at[1], at[5]);
+    const __m256i r2 = corners(pairs, at[2], at[6]), r3 = corners(pairs, at[3], at[7]);
+    pair_offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+    const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+    const __m256i p00 = _mm256_unpacklo_epi64(t0, t2), p01 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i p10 = _mm256_unpacklo_epi64(t1, t3), p11 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i tx = weights_of(us), ty = weights_of(vs);
+    const __m256i blue_red = blended(_mm256_and_si256(p00, low_bytes), _mm256_and_si256(p10, low_bytes),
+                                     _mm256_and_si256(p01, low_bytes), _mm256_and_si256(p11, low_bytes), tx, ty);
+    const __m256i green_alpha = blended(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), _mm256_srli_epi16(p01, 8),
+                                        _mm256_srli_epi16(p11, 8), tx, ty);
+    const __m256i pixels = _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  }
+  return i;
+}
+
 int sample_none(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; }
 
 using WideSampler = int (*)(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int);
@@ -303,7 +366,9 @@ const WideSampler WIDE_SAMPLER = __builtin_cpu_supports("avx2") ? sample_eight_a
 }  // namespace
 
 int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
-  return count >= 8 ? WIDE_SAMPLER(src, u, v, du, dv, out, count) : 0;
+  if (count < 8) return 0;
+  if (src.pairs && WIDE_SAMPLER != sample_none) return sample_eight_paired(src, u, v, du, dv, out, count);
+  return WIDE_SAMPLER(src, u, v, du, dv, out, count);
 }
 
 #else

@@ -24,6 +24,11 @@ namespace host::sampling {
 struct Pixels {
   const unsigned char* data;
   int width, height, stride;
+  // The same pixels with each row's beside the next row's, as `pair_rows`
+  // lays them out, or none: there the four pixels a sample reads are 16
+  // bytes in a row.
+  const unsigned char* pairs = nullptr;
+  int pairs_stride = 0;
 
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
@@ -81,6 +86,10 @@ inline bool inside(const Pixels& src, Fixed u, Fixed v) {
   return static_cast<unsigned>(u >> 16) < static_cast<unsigned>(src.width - 1) &&
          static_cast<unsigned>(v >> 16) < static_cast<unsigned>(src.height - 1);
 }
+
+// Each pixel of rows 0 to height - 2 of `pixels` followed by the pixel below
+// it: 8 bytes a pixel, 8 * width a row.
+std::vector<std::uint32_t> pair_rows(const std::uint32_t* pixels, int width, int height);
 
 // Eight samples at a time where the processor has AVX2 (chosen when the
 // program starts), from (u, v) stepping by (du, dv); returns how many it took,
