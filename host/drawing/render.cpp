@@ -94,8 +94,8 @@ constexpr int LONGEST_BLENDED = 32;
 
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
-template <class Run>
-void runs_of(cairo_surface_t* image, std::vector<Run>& runs) {
+template <class Run, class RunRow>
+void runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows) {
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
@@ -129,6 +129,16 @@ void runs_of(cairo_surface_t* image, std::vector<Run>& runs) {
       if (blended_from < end) runs.push_back({y, blended_from, end, false});
       x = end;
     }
+  }
+  rows.clear();
+  for (std::size_t i = 0; i < runs.size();) {
+    RunRow row{runs[i].y, static_cast<int>(i), static_cast<int>(i), runs[i].x1, runs[i].x2, 0, 0, true};
+    for (; i < runs.size() && runs[i].y == row.y; ++i) {
+      if (runs[i].x1 - row.x2 > row.gap_to - row.gap_from) row.gap_from = row.x2, row.gap_to = runs[i].x1;
+      row.x2 = runs[i].x2, row.opaque = row.opaque && runs[i].opaque;
+    }
+    row.last = static_cast<int>(i);
+    rows.push_back(row);
   }
 }
 
@@ -201,7 +211,7 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
   cairo_surface_mark_dirty(image);
   result.surface = image;
-  if (use != Use::sprite_window) runs_of(image, result.runs);
+  if (use != Use::sprite_window) runs_of(image, result.runs, result.run_rows);
   if (use == Use::plain) {
     const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
     result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
@@ -240,10 +250,11 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   // drawn again every frame: into the same image while its size stays.
   cairo_surface_t* reused = kept.surface;
   std::vector<Run> runs = std::move(kept.runs);
+  std::vector<RunRow> run_rows = std::move(kept.run_rows);
   std::vector<std::pair<int, int>> row_spans = std::move(kept.row_spans);
-  runs.clear(), row_spans.clear();
+  runs.clear(), run_rows.clear(), row_spans.clear();
   kept = Placed{};
-  kept.runs = std::move(runs), kept.row_spans = std::move(row_spans);
+  kept.runs = std::move(runs), kept.run_rows = std::move(run_rows), kept.row_spans = std::move(row_spans);
   kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
   kept.bilinear = bilinear;
 
@@ -288,7 +299,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_surface_flush(kept.surface);
 
   if (use != Use::sprite_window) {
-    runs_of(kept.surface, kept.runs);
+    runs_of(kept.surface, kept.runs, kept.run_rows);
     return &kept;
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
@@ -312,7 +323,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     if (target_) {
       double device_x = x, device_y = y;
       cairo_user_to_device(cr, &device_x, &device_y);
-      lay_runs(bitmap->runs, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y), stays);
+      lay_runs(bitmap->runs, bitmap->run_rows, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y), stays);
       return;
     }
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
@@ -325,7 +336,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     return;
   }
   if (target_) {
-    lay_runs(copy->runs, copy->surface, copy->x, copy->y, stays);
+    lay_runs(copy->runs, copy->run_rows, copy->surface, copy->x, copy->y, stays);
     return;
   }
   cairo_save(cr);
@@ -406,7 +417,7 @@ struct Renderer::TurnedRows {
   // bitmap's cells where it has them; hands each stretch sampled, first and
   // last, to `sampled`.
   template <class Sampled>
-  void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
+  [[gnu::always_inline]] void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
     const int j = next_row++;
     // Each device pixel samples the source under its centre.
     const double centre_shift = bilinear ? 0.5 : 0.0;
@@ -649,7 +660,8 @@ void Renderer::finish_restore() {
   for (std::size_t y = 0; y < unrestored.size(); ++y) restore(static_cast<int>(y), unrestored[y].first, unrestored[y].second);
 }
 
-void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays) {
+void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, cairo_surface_t* image, int x,
+                        int y, bool stays) {
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
   // The frame's own, held here: laying pixels could, as far as the compiler
@@ -658,18 +670,18 @@ void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, in
   const int width = target_->width, height = target_->height, frame_stride = target_->stride;
   const std::pair<int, int>* const restored = stays && target_->restored ? target_->restored->data() : nullptr;
   const std::pair<int, int>* const touched = target_->touched->data();
-  for (const Run& run : runs) {
+  auto lay = [&](const Run& run) {
     const int row_y = y + run.y;
-    if (row_y < 0 || row_y >= height) continue;
+    if (row_y < 0 || row_y >= height) return;
     const int x1 = std::max(0, x + run.x1), x2 = std::min(width, x + run.x2);
-    if (x2 <= x1) continue;
+    if (x2 <= x1) return;
     const bool kept = stays && run.opaque;
     // Still in the kept frame: neither restored before this frame nor drawn
     // over since.
     if (kept && restored) {
       const auto [restored_from, restored_to] = restored[row_y];
       const auto [touched_from, touched_to] = touched[row_y];
-      if (!(restored_from < x2 && x1 < restored_to) && !(touched_from < x2 && x1 < touched_to)) continue;
+      if (!(restored_from < x2 && x1 < restored_to) && !(touched_from < x2 && x1 < touched_to)) return;
     }
     const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y) * stride) + (x1 - x);
     auto* to = reinterpret_cast<std::uint32_t*>(frame + static_cast<std::ptrdiff_t>(row_y) * frame_stride) + x1;
@@ -678,6 +690,25 @@ void Renderer::lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, in
     else
       compose::over_row(to, from, x2 - x1);
     if (!kept) touch(row_y, x1, x2);
+  };
+  if (!restored) {
+    for (const Run& run : runs) lay(run);
+    return;
+  }
+  // A row of opaque runs that stay is passed over whole where what was
+  // restored and what was drawn over in it lie clear of them: beyond them or
+  // between two, as a sprite's window lies between its frame's runs.
+  for (const RunRow& row : rows) {
+    const int row_y = y + row.y;
+    if (row_y < 0 || row_y >= height) continue;
+    if (row.opaque) {
+      auto clear = [&row, x](std::pair<int, int> span) {
+        return span.first >= span.second || span.second <= x + row.x1 || span.first >= x + row.x2 ||
+               (span.first >= x + row.gap_from && span.second <= x + row.gap_to);
+      };
+      if (clear(restored[row_y]) && clear(touched[row_y])) continue;
+    }
+    for (int i = row.first; i < row.last; ++i) lay(runs[static_cast<std::size_t>(i)]);
   }
 }
 

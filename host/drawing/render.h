@@ -88,6 +88,14 @@ class Renderer {
     int y, x1, x2;
     bool opaque;
   };
+  // A row's runs together: where they are among the bitmap's runs, the
+  // columns from the first to the end of the last, the widest gap between
+  // two of them, and whether every one is opaque.
+  struct RunRow {
+    int y, first, last;
+    int x1, x2, gap_from, gap_to;
+    bool opaque;
+  };
   // A bitmap as the renderer draws it, with where it is not transparent: its
   // whole box, for a window the span of each row, and for a colour bitmap
   // its runs.
@@ -96,6 +104,7 @@ class Renderer {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
+    std::vector<RunRow> run_rows;
     // Where a plain bitmap is thin or scattered, the boxes of sample
     // positions that can read what it shows: it is sampled turned over them
     // alone, not over one box round it all. Found when it is first turned.
@@ -151,6 +160,7 @@ class Renderer {
     cairo_surface_t* surface = nullptr;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
+    std::vector<RunRow> run_rows;
   };
   // Null when cr turns or shears what it draws.
   const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
@@ -182,7 +192,8 @@ class Renderer {
   // y). The opaque runs of a bitmap that stays are left out of the columns
   // drawn over the base layer: they stay in the kept frame, and are laid
   // again only where something drew over them.
-  void lay_runs(const std::vector<Run>& runs, cairo_surface_t* image, int x, int y, bool stays = false);
+  void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, cairo_surface_t* image, int x, int y,
+                bool stays = false);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
   // The same for every row a box in user space, and a pixel round it, reaches.

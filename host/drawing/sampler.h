@@ -221,7 +221,8 @@ class RowSteps {
   }
 
   // The limits of the next row, which starts at `start`.
-  std::pair<int, int> next(double start) {
+  // Inlined into the row loops it steps: called for every row.
+  [[gnu::always_inline]] std::pair<int, int> next(double start) {
     if (!stepped_ || !(std::abs(start) < 1e5)) {
       rows_ = 0;
       return steps_within(lo_, hi_, start, step_, count_);
