@@ -208,16 +208,16 @@ inline std::int64_t lround_of(double x) {
 class RowSteps {
  public:
   RowSteps(double lo, double hi, double step, double per_row, int count)
-      : lo_(lo), hi_(hi), step_(step), per_row_(-per_row / step), count_(count),
-        stepped_(std::abs(step) >= 1e-3 && std::abs(per_row_) < 1e4) {}
+      : lo_(lo), hi_(hi), step_(step), per_row_(-per_row / step), well_within_lo_(lo + 1e-3), well_within_hi_(hi - 1e-3),
+        count_(count), stepped_(std::abs(step) >= 1e-3 && std::abs(per_row_) < 1e4) {}
 
   // Whether a position lies well within the limits: a row whose ends both do
   // lies within them all along.
-  bool holds(double position) const { return position >= lo_ + 1e-3 && position < hi_ - 1e-3; }
+  bool holds(double position) const { return position >= well_within_lo_ && position < well_within_hi_; }
 
   // Steps on past a row whose limits are not needed.
   void pass() {
-    if (rows_ > 0) a_ += per_row_, b_ += per_row_, ++rows_;
+    if (rows_ > 0) a_ += per_row_, ++rows_;
   }
 
   // The limits of the next row, which starts at `start`.
@@ -227,30 +227,40 @@ class RowSteps {
       rows_ = 0;
       return steps_within(lo_, hi_, start, step_, count_);
     }
-    if (rows_++ == 0) {
-      a_ = (lo_ - start) / step_, b_ = (hi_ - start) / step_;
-    } else {
-      a_ += per_row_, b_ += per_row_;
-      if (uncertain(a_) || uncertain(b_)) a_ = (lo_ - start) / step_, b_ = (hi_ - start) / step_;
+    if (rows_++ > 0) {
+      // The other limit lies the same distance on from the first in every
+      // row: stepping one alone keeps the two from being read back as a pair
+      // of what was just written as two.
+      a_ += per_row_;
+      const double b = a_ + apart_;
+      if (std::abs(a_) < 1e5 && std::abs(b) < 1e5) {
+        // Neither limit near a whole number: their floors give the row's
+        // limits, and the ceiling is the floor and one.
+        const double floor_a = floor_of(a_), floor_b = floor_of(b);
+        const double part_a = a_ - floor_a, part_b = b - floor_b;
+        if (part_a >= 1e-4 && part_a <= 1 - 1e-4 && part_b >= 1e-4 && part_b <= 1 - 1e-4) {
+          const bool ascending = apart_ >= 0;
+          const double first = std::max(0.0, (ascending ? floor_a : floor_b) - 1);
+          const double last = std::min(double(count_), (ascending ? floor_b : floor_a) + 2);
+          return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
+        }
+      }
     }
-    double a = a_, b = b_;
+    a_ = (lo_ - start) / step_;
+    const double exact_b = (hi_ - start) / step_;
+    apart_ = exact_b - a_;
+    double a = a_, b = exact_b;
     if (a > b) std::swap(a, b);
     const double first = std::max(0.0, floor_of(a) - 1), last = std::min(double(count_), ceil_of(b) + 1);
     return first < last ? std::make_pair(int(first), int(last)) : std::make_pair(0, 0);
   }
 
  private:
-  static bool uncertain(double limit) {
-    if (!(std::abs(limit) < 1e5)) return true;
-    const double part = limit - floor_of(limit);
-    return part < 1e-4 || part > 1 - 1e-4;
-  }
-
-  double lo_, hi_, step_, per_row_;
+  double lo_, hi_, step_, per_row_, well_within_lo_, well_within_hi_;
   int count_;
   bool stepped_;
   int rows_ = 0;
-  double a_ = 0, b_ = 0;
+  double a_ = 0, apart_ = 0;
 };
 
 // A ring about the point a bitmap turns on, such as a compass card's plain
