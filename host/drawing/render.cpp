@@ -522,11 +522,14 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
     box.add_box(ctm, within[0], within[1], within[2], within[3]);
     lands.intersect(box);
   }
-  Bounds clip;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
-  cairo_restore(cr);
+  // A frame is drawn without a clip of its own: all of it.
+  Bounds clip{0, 0, target_ ? static_cast<double>(target_->width) : 0, target_ ? static_cast<double>(target_->height) : 0};
+  if (!target_) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
+    cairo_restore(cr);
+  }
   lands.intersect(clip);
   if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1)) return false;
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
