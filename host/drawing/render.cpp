@@ -652,8 +652,19 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
 
 void Renderer::restore(int y, int x1, int x2) {
   if (x1 >= x2) return;
-  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * target_->stride + 4 * x1;
-  std::memcpy(target_->data + at, target_->base + at, 4 * static_cast<std::size_t>(x2 - x1));
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * target_->stride;
+  const auto [shown_from, shown_to] = target_->base_shown[y];
+  auto clear = [&](int from, int to) {
+    if (from < to) std::memset(target_->data + row + 4 * from, 0, 4 * static_cast<std::size_t>(to - from));
+  };
+  const int from = std::max(x1, shown_from), to = std::min(x2, shown_to);
+  if (from >= to) {
+    clear(x1, x2);
+    return;
+  }
+  clear(x1, from);
+  std::memcpy(target_->data + row + 4 * from, target_->base + row + 4 * from, 4 * static_cast<std::size_t>(to - from));
+  clear(to, x2);
 }
 
 void Renderer::finish_restore() {
@@ -1029,6 +1040,16 @@ const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> el
     throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
   }
   cairo_surface_flush(base_.image->surface());
+  const unsigned char* data = cairo_image_surface_get_data(base_.image->surface());
+  const int stride = cairo_image_surface_get_stride(base_.image->surface());
+  base_.shown.assign(static_cast<std::size_t>(height), {0, 0});
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    int first = 0, last = width;
+    while (first < width && row[first] == 0) ++first;
+    while (last > first && row[last - 1] == 0) --last;
+    if (first < last) base_.shown[static_cast<std::size_t>(y)] = {first, last};
+  }
   return base_;
 }
 
@@ -1055,7 +1076,8 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   cairo_surface_mark_dirty(image.surface());
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
                       cairo_image_surface_get_stride(image.surface()), touched, restored,
-                      cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr};
+                      cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr,
+                      base.shown.data()};
   restore_pending_ = restored != nullptr;
   cairo_t* cr = cairo_create(image.surface());
   place(cr, options, width, height);

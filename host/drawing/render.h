@@ -141,6 +141,9 @@ class Renderer {
     RenderOptions options;
     std::size_t elements = 0;  // how many of the chain's first elements it holds
     std::unique_ptr<Image> image;
+    // Each row's columns from its first pixel that is not transparent to
+    // after its last: restoring elsewhere clears, with nothing to read.
+    std::vector<std::pair<int, int>> shown;
   };
   const BaseLayer& base_layer(std::span<const ElementState> elements, const RenderOptions& options, int width,
                               int height);
@@ -230,6 +233,7 @@ class Renderer {
     // restored from it.
     const unsigned char* base = nullptr;
     std::vector<std::pair<int, int>>* unrestored = nullptr;
+    const std::pair<int, int>* base_shown = nullptr;
   };
   // Restores what is left to restore of the kept frame before anything but
   // the first needle or sprite is drawn.
