@@ -57,15 +57,18 @@ bool on_whole_pixels(cairo_t* cr, double x, double y) {
 
 // Whether a box in user space reaches the clip at all; a box far off it is
 // left alone before its coordinates pass cairo's fixed-point range.
-bool reaches_clip(cairo_t* cr, double x, double y, double width, double height) {
+// A frame is drawn without a clip: the box `frame` gives is all of it.
+bool reaches_clip(cairo_t* cr, double x, double y, double width, double height, const double* frame = nullptr) {
   double x1 = x, y1 = y, x2 = x + width, y2 = y + height;
   cairo_user_to_device(cr, &x1, &y1);
   cairo_user_to_device(cr, &x2, &y2);
-  double clip_x1, clip_y1, clip_x2, clip_y2;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clip_x1, &clip_y1, &clip_x2, &clip_y2);
-  cairo_restore(cr);
+  double clip_x1 = 0, clip_y1 = 0, clip_x2 = frame ? frame[0] : 0, clip_y2 = frame ? frame[1] : 0;
+  if (!frame) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &clip_x1, &clip_y1, &clip_x2, &clip_y2);
+    cairo_restore(cr);
+  }
   return std::max(x1, x2) > clip_x1 && std::min(x1, x2) < clip_x2 && std::max(y1, y2) > clip_y1 &&
          std::min(y1, y2) < clip_y2;
 }
@@ -317,7 +320,9 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
   const Converted* bitmap = converted(id, use, light);
   if (!bitmap) return;
   const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
-  if (!reaches_clip(cr, x, y, width, height)) return;
+  const double frame_size[] = {target_ ? static_cast<double>(target_->width) : 0,
+                               target_ ? static_cast<double>(target_->height) : 0};
+  if (!reaches_clip(cr, x, y, width, height, target_ ? frame_size : nullptr)) return;
   // Where it lands on whole pixels at its own size, the copy is the bitmap.
   if (on_whole_pixels(cr, x, y)) {
     if (target_) {
