@@ -55,26 +55,29 @@ bool on_whole_pixels(cairo_t* cr, double x, double y) {
          device_y == std::floor(device_y);
 }
 
+// Cairo's clip in device pixels.
+Bounds clip_extents(cairo_t* cr) {
+  Bounds clip;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
+  cairo_restore(cr);
+  return clip;
+}
+
 // Whether a box in user space reaches the clip at all; a box far off it is
 // left alone before its coordinates pass cairo's fixed-point range.
-// A frame is drawn without a clip: the box `frame` gives is all of it.
-bool reaches_clip(cairo_t* cr, double x, double y, double width, double height, const double* frame = nullptr) {
+bool reaches_clip(cairo_t* cr, double x, double y, double width, double height, const Bounds& clip) {
   double x1 = x, y1 = y, x2 = x + width, y2 = y + height;
   cairo_user_to_device(cr, &x1, &y1);
   cairo_user_to_device(cr, &x2, &y2);
-  double clip_x1 = 0, clip_y1 = 0, clip_x2 = frame ? frame[0] : 0, clip_y2 = frame ? frame[1] : 0;
-  if (!frame) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &clip_x1, &clip_y1, &clip_x2, &clip_y2);
-    cairo_restore(cr);
-  }
-  return std::max(x1, x2) > clip_x1 && std::min(x1, x2) < clip_x2 && std::max(y1, y2) > clip_y1 &&
-         std::min(y1, y2) < clip_y2;
+  return std::max(x1, x2) > clip.x1 && std::min(x1, x2) < clip.x2 && std::max(y1, y2) > clip.y1 &&
+         std::min(y1, y2) < clip.y2;
 }
 
 void paint_bitmap(cairo_t* cr, cairo_surface_t* image, double x, double y, bool bilinear) {
-  if (!reaches_clip(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image))) return;
+  if (!reaches_clip(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), clip_extents(cr)))
+    return;
   cairo_set_source_surface(cr, image, x, y);
   if (on_whole_pixels(cr, x, y)) {
     cairo_paint(cr);
@@ -316,13 +319,17 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   return &kept;
 }
 
+// A frame is drawn without a clip of its own: all of it, without asking cairo.
+Bounds Renderer::clip_of(cairo_t* cr) const {
+  if (!target_) return clip_extents(cr);
+  return {0, 0, static_cast<double>(target_->width), static_cast<double>(target_->height)};
+}
+
 void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear, bool stays) {
   const Converted* bitmap = converted(id, use, light);
   if (!bitmap) return;
   const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
-  const double frame_size[] = {target_ ? static_cast<double>(target_->width) : 0,
-                               target_ ? static_cast<double>(target_->height) : 0};
-  if (!reaches_clip(cr, x, y, width, height, target_ ? frame_size : nullptr)) return;
+  if (!reaches_clip(cr, x, y, width, height, clip_of(cr))) return;
   // Where it lands on whole pixels at its own size, the copy is the bitmap.
   if (on_whole_pixels(cr, x, y)) {
     if (target_) {
@@ -527,15 +534,7 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
     box.add_box(ctm, within[0], within[1], within[2], within[3]);
     lands.intersect(box);
   }
-  // A frame is drawn without a clip of its own: all of it.
-  Bounds clip{0, 0, target_ ? static_cast<double>(target_->width) : 0, target_ ? static_cast<double>(target_->height) : 0};
-  if (!target_) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &clip.x1, &clip.y1, &clip.x2, &clip.y2);
-    cairo_restore(cr);
-  }
-  lands.intersect(clip);
+  lands.intersect(clip_of(cr));
   if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1)) return false;
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;

@@ -23,6 +23,7 @@
 namespace host {
 
 namespace sampling {
+struct Bounds;
 struct Cell;
 struct Ring;
 }
@@ -181,6 +182,8 @@ class Renderer {
   struct TurnedRows;
   // `pivot_x` and `pivot_y` are the point of the image that stays where it is
   // however much it turns.
+  // The clip in device pixels of what cr draws into.
+  sampling::Bounds clip_of(cairo_t* cr) const;
   bool turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y,
                    bool bilinear, const double* within, std::optional<TurnedRows>& rows);
   // Sets, as cr's source, the turned image resampled into a scratch image,

@@ -259,10 +259,23 @@ __attribute__((target("avx2"))) inline __m256i weights_of(__m256i positions) {
   return _mm256_srli_epi16(_mm256_shuffle_epi8(positions, second_byte_high), 1);
 }
 
-// The byte offsets of samples' top left pixels at (us, vs).
+// Eight positions from `start`, stepping by `step`, one to a 32-bit lane.
+__attribute__((target("avx2"))) inline __m256i eight_from(Fixed start, Fixed step) {
+  return _mm256_add_epi32(_mm256_set1_epi32(start),
+                          _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+}
+
+// What eight steps add, in every lane.
+__attribute__((target("avx2"))) inline __m256i eight_steps(Fixed step) {
+  return _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(step)));
+}
+
+// The byte offsets of samples' top left pixels at (us, vs), in rows of
+// pixels 1 << PIXEL_SHIFT bytes apart.
+template <int PIXEL_SHIFT>
 __attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* at) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
-                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 2)));
+                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), PIXEL_SHIFT)));
 }
 
 // Bilinear blends of the pixels of samples whose channels are a to a
@@ -271,48 +284,45 @@ __attribute__((target("avx2"))) inline __m256i blended(__m256i a, __m256i b, __m
   return blend_lanes(blend_lanes(a, b, tx), blend_lanes(c, d, tx), ty);
 }
 
-// Eight samples a pass, one to a 32-bit lane. Each pixel is split into its
-// blue and red channels and its green and alpha ones, a channel to a 16-bit
-// lane, by a mask and a shift; the four pixels of every sample are read as
-// two 8-byte pairs.
+// Eight samples at (us, vs) from their four pixels, one sample to a 32-bit
+// lane: top left, top right, bottom left, bottom right. Each pixel is split
+// into its blue and red channels and its green and alpha ones, a channel to
+// a 16-bit lane, by a mask and a shift.
+__attribute__((target("avx2"))) inline __m256i samples_of(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i us,
+                                                          __m256i vs) {
+  const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i tx = weights_of(us), ty = weights_of(vs);
+  const __m256i blue_red = blended(_mm256_and_si256(p00, low_bytes), _mm256_and_si256(p10, low_bytes),
+                                   _mm256_and_si256(p01, low_bytes), _mm256_and_si256(p11, low_bytes), tx, ty);
+  const __m256i green_alpha = blended(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), _mm256_srli_epi16(p01, 8),
+                                      _mm256_srli_epi16(p11, 8), tx, ty);
+  return _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
+}
+
+// Eight samples a pass, one to a 32-bit lane; the four pixels of every
+// sample are read as two 8-byte pairs.
 __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                            std::uint32_t* out, int count) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
-  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
-  const __m256i step_u = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(du)));
-  const __m256i step_v = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(dv)));
-  const __m256i stride = _mm256_set1_epi32(src.stride), low_bytes = _mm256_set1_epi32(0x00FF00FF);
+  __m256i us = eight_from(u, du), vs = eight_from(v, dv);
+  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = _mm256_set1_epi32(src.stride);
   const unsigned char* const top = src.data;
   const unsigned char* const bottom = src.data + src.stride;
   // Each pass's offsets are worked out while the pass before it blends, so
   // that its reads need not wait for them.
   std::int32_t at[8];
-  offsets_at(us, vs, stride, at);
+  offsets_at<2>(us, vs, stride, at);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
     const __m256i top_first = pairs_at(top, at[0], at[1], at[4], at[5]);
     const __m256i top_second = pairs_at(top, at[2], at[3], at[6], at[7]);
     const __m256i bottom_first = pairs_at(bottom, at[0], at[1], at[4], at[5]);
     const __m256i bottom_second = pairs_at(bottom, at[2], at[3], at[6], at[7]);
-    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    offsets_at<2>(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
     const __m256i p00 = lefts(top_first, top_second), p10 = rights(top_first, top_second);
     const __m256i p01 = lefts(bottom_first, bottom_second), p11 = rights(bottom_first, bottom_second);
-    const __m256i tx = weights_of(us), ty = weights_of(vs);
-    const __m256i blue_red = blended(_mm256_and_si256(p00, low_bytes), _mm256_and_si256(p10, low_bytes),
-                                     _mm256_and_si256(p01, low_bytes), _mm256_and_si256(p11, low_bytes), tx, ty);
-    const __m256i green_alpha = blended(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), _mm256_srli_epi16(p01, 8),
-                                        _mm256_srli_epi16(p11, 8), tx, ty);
-    const __m256i pixels = _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(p00, p10, p01, p11, us, vs));
   }
   return i;
-}
-
-// The byte offsets of samples' pixels at (us, vs) in rows laid out in pairs.
-__attribute__((target("avx2"))) inline void pair_offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* at) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
-                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), 3)));
 }
 
 // Two samples' four pixels each, from byte offsets `low` and `high`: a
@@ -329,31 +339,21 @@ __attribute__((target("avx2"))) inline __m256i corners(const unsigned char* pair
 // them brings each corner's pixels of samples 0 to 7 in order into one.
 __attribute__((target("avx2"))) int sample_eight_paired(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                         std::uint32_t* out, int count) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
-  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
-  const __m256i step_u = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(du)));
-  const __m256i step_v = _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(dv)));
-  const __m256i stride = _mm256_set1_epi32(src.pairs_stride), low_bytes = _mm256_set1_epi32(0x00FF00FF);
+  __m256i us = eight_from(u, du), vs = eight_from(v, dv);
+  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = _mm256_set1_epi32(src.pairs_stride);
   const unsigned char* const pairs = src.pairs;
   std::int32_t at[8];
-  pair_offsets_at(us, vs, stride, at);
+  offsets_at<3>(us, vs, stride, at);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
     const __m256i r0 = corners(pairs, at[0], at[4]), r1 = corners(pairs, at[1], at[5]);
     const __m256i r2 = corners(pairs, at[2], at[6]), r3 = corners(pairs, at[3], at[7]);
-    pair_offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    offsets_at<3>(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
     const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
     const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
     const __m256i p00 = _mm256_unpacklo_epi64(t0, t2), p01 = _mm256_unpackhi_epi64(t0, t2);
     const __m256i p10 = _mm256_unpacklo_epi64(t1, t3), p11 = _mm256_unpackhi_epi64(t1, t3);
-    const __m256i tx = weights_of(us), ty = weights_of(vs);
-    const __m256i blue_red = blended(_mm256_and_si256(p00, low_bytes), _mm256_and_si256(p10, low_bytes),
-                                     _mm256_and_si256(p01, low_bytes), _mm256_and_si256(p11, low_bytes), tx, ty);
-    const __m256i green_alpha = blended(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), _mm256_srli_epi16(p01, 8),
-                                        _mm256_srli_epi16(p11, 8), tx, ty);
-    const __m256i pixels = _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(p00, p10, p01, p11, us, vs));
   }
   return i;
 }
