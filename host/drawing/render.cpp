@@ -310,11 +310,13 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
   const int stride = cairo_image_surface_get_stride(kept.surface);
+  kept.first_shown = device_height, kept.last_shown = 0;
   for (int row = 0; row < device_height; ++row) {
     int first = device_width, last = -1;
     for (int column = 0; column < device_width; ++column)
       if (data[row * stride + column] != 0) first = std::min(first, column), last = column;
     kept.row_spans.emplace_back(first, last + 1);
+    if (last >= 0) kept.first_shown = std::min(kept.first_shown, row), kept.last_shown = row + 1;
   }
   return &kept;
 }
@@ -518,7 +520,8 @@ struct Renderer::TurnedRows {
 };
 
 bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x,
-                           double pivot_y, bool bilinear, const double* within, std::optional<TurnedRows>& rows) {
+                           double pivot_y, bool bilinear, const double* within, const Placed* window,
+                           std::optional<TurnedRows>& rows) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t ctm, to_device;
   cairo_get_matrix(cr, &ctm);
@@ -535,6 +538,13 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
     lands.intersect(box);
   }
   lands.intersect(clip_of(cr));
+  // Only the rows a window shows in, as a sprite's round window within its
+  // square frame: the columns stay, as every sample's position is worked out
+  // from the first column's.
+  if (window) {
+    lands.y1 = std::max(lands.y1, static_cast<double>(window->y + window->first_shown));
+    lands.y2 = std::min(lands.y2, static_cast<double>(window->y + window->last_shown));
+  }
   if (!(lands.x2 > lands.x1 && lands.y2 > lands.y1)) return false;
   const int x0 = static_cast<int>(std::floor(lands.x1)), y0 = static_cast<int>(std::floor(lands.y1));
   const int width = static_cast<int>(std::ceil(lands.x2)) - x0, height = static_cast<int>(std::ceil(lands.y2)) - y0;
@@ -765,7 +775,7 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *image, to_gauge, e.offset.x + 0.5, e.offset.y + 0.5, bilinear, nullptr, rows)) return;
+  if (!turned_rows(cr, *image, to_gauge, e.offset.x + 0.5, e.offset.y + 0.5, bilinear, nullptr, nullptr, rows)) return;
   if (target_) {
     lay_turned(*rows);
     return;
@@ -799,7 +809,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
   std::optional<TurnedRows> rows;
   if (!turned_rows(cr, *texture, to_gauge, e.offset.x - state.shift.dx, e.offset.y - state.shift.dy, bilinear, frame_box,
-                   rows)) {
+                   placed_window, rows)) {
   } else if (target_ && placed_window) {
     lay_turned(*rows, placed_window);
   } else {

@@ -163,6 +163,7 @@ class Renderer {
     int x_from_whole = 0, y_from_whole = 0;  // margin left and above the bitmap's first whole pixel
     cairo_surface_t* surface = nullptr;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
+    int first_shown = 0, last_shown = 0;         // a window's rows from the first that shows to after the last
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
   };
@@ -176,8 +177,8 @@ class Renderer {
   cairo_surface_t* surface(ID id, Use use, Light light);
 
   // Where `image`, carried onto the gauge by `to_gauge`, lands in device
-  // pixels (within `within`, a box in gauge pixels, when given, and cr's
-  // clip), and how to resample it there row by row. False when nothing of
+  // pixels (within `within`, a box in gauge pixels, and the rows where
+  // `window` shows, when given, and cr's clip), and how to resample it there row by row. False when nothing of
   // it shows.
   struct TurnedRows;
   // `pivot_x` and `pivot_y` are the point of the image that stays where it is
@@ -185,7 +186,7 @@ class Renderer {
   // The clip in device pixels of what cr draws into.
   sampling::Bounds clip_of(cairo_t* cr) const;
   bool turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y,
-                   bool bilinear, const double* within, std::optional<TurnedRows>& rows);
+                   bool bilinear, const double* within, const Placed* window, std::optional<TurnedRows>& rows);
   // Sets, as cr's source, the turned image resampled into a scratch image,
   // clipped to where it lands; the caller draws with the source and then
   // restores cr. A window, placed in device pixels, limits the work to its
