@@ -173,6 +173,7 @@ Renderer::Renderer(const GaugeModule& module) : module_(module), native_{1, 1} {
 }
 
 Renderer::~Renderer() {
+  drop_frame_cr();
   if (scratch_) cairo_surface_destroy(scratch_);
   for (auto& [key, copy] : placed_)
     if (copy.surface) cairo_surface_destroy(copy.surface);
@@ -258,9 +259,11 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   std::vector<Run> runs = std::move(kept.runs);
   std::vector<RunRow> run_rows = std::move(kept.run_rows);
   std::vector<std::pair<int, int>> row_spans = std::move(kept.row_spans);
-  runs.clear(), run_rows.clear(), row_spans.clear();
+  std::vector<unsigned char> row_open = std::move(kept.row_open);
+  runs.clear(), run_rows.clear(), row_spans.clear(), row_open.clear();
   kept = Placed{};
   kept.runs = std::move(runs), kept.run_rows = std::move(run_rows), kept.row_spans = std::move(row_spans);
+  kept.row_open = std::move(row_open);
   kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
   kept.bilinear = bilinear;
 
@@ -316,6 +319,8 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
     for (int column = 0; column < device_width; ++column)
       if (data[row * stride + column] != 0) first = std::min(first, column), last = column;
     kept.row_spans.emplace_back(first, last + 1);
+    kept.row_open.push_back(std::all_of(data + row * stride + first, data + row * stride + last + 1,
+                                        [](unsigned char coverage) { return coverage == 0xFF; }));
     if (last >= 0) kept.first_shown = std::min(kept.first_shown, row), kept.last_shown = row + 1;
   }
   return &kept;
@@ -640,7 +645,9 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     rows.sample_next(window, samples_.data(), [&](int first, int last) {
       const int x = rows.x0 + first, end = rows.x0 + last;
       const unsigned char* mask =
-          window ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x) : nullptr;
+          window && !window->row_open[static_cast<std::size_t>(y - window->y)]
+              ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x)
+              : nullptr;
       std::pair<int, int> none{0, 0};
       auto& unrestored = restore_pending_ ? (*target_->unrestored)[static_cast<std::size_t>(y)] : none;
       if (unrestored.first < unrestored.second) {
@@ -990,6 +997,7 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
       std::equal(elements.begin(), elements.end(), frame_elements_.begin(), draws_alike))
     return *frame_;
   if (!frame_ || frame_->width() != width || frame_->height() != height) {
+    drop_frame_cr();
     frame_ = std::make_unique<Image>(width, height);
     frame_base_generation_ = -1;
   }
@@ -1067,6 +1075,11 @@ const Renderer::BaseLayer& Renderer::base_layer(std::span<const ElementState> el
   return base_;
 }
 
+void Renderer::drop_frame_cr() {
+  if (frame_cr_) cairo_destroy(frame_cr_);
+  frame_cr_ = nullptr;
+}
+
 void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options,
                           std::vector<std::pair<int, int>>* touched) {
   const int width = image.width(), height = image.height();
@@ -1093,7 +1106,11 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
                       cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr,
                       base.shown.data()};
   restore_pending_ = restored != nullptr;
-  cairo_t* cr = cairo_create(image.surface());
+  // The kept frame's own, made once and set back to no transformation.
+  const bool kept = &image == frame_.get();
+  if (kept && !frame_cr_) frame_cr_ = cairo_create(image.surface());
+  cairo_t* cr = kept ? frame_cr_ : cairo_create(image.surface());
+  if (kept) cairo_identity_matrix(cr);
   place(cr, options, width, height);
   target_ = &target;
   try {
@@ -1102,12 +1119,18 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   } catch (...) {
     restore_pending_ = false;
     target_ = nullptr;
-    cairo_destroy(cr);
+    if (kept)
+      drop_frame_cr();
+    else
+      cairo_destroy(cr);
     throw;
   }
   target_ = nullptr;
   const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
+  if (kept && status != CAIRO_STATUS_SUCCESS)
+    drop_frame_cr();
+  else if (!kept)
+    cairo_destroy(cr);
   cairo_surface_mark_dirty(image.surface());
   if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("drawing failed: ") + cairo_status_to_string(status));
   cairo_surface_flush(image.surface());

@@ -134,6 +134,7 @@ class Renderer {
   // layer before drawing, and afterwards it holds those of this frame.
   void draw_frame(Image& image, std::span<const ElementState> elements, const RenderOptions& options,
                   std::vector<std::pair<int, int>>* touched = nullptr);
+  void drop_frame_cr();
 
   // The static images the chain starts with, drawn once at a frame's size
   // and light and kept until either changes: most of what a frame shows.
@@ -164,6 +165,9 @@ class Renderer {
     cairo_surface_t* surface = nullptr;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     int first_shown = 0, last_shown = 0;         // a window's rows from the first that shows to after the last
+    // For each row of a window, whether its span is all fully open, as a
+    // window on whole pixels is: what shows through there needs no mask.
+    std::vector<unsigned char> row_open;
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
   };
@@ -249,6 +253,9 @@ class Renderer {
   // The kept frame, what it shows, the base layer under it and, for each of
   // its rows, the columns its elements drew over that layer.
   std::unique_ptr<Image> frame_;
+  // Draws into the kept frame, from one frame to the next: making one costs
+  // as much as drawing a small gauge's frame.
+  cairo_t* frame_cr_ = nullptr;
   std::vector<ElementState> frame_elements_;
   RenderOptions frame_options_;
   int frame_base_generation_ = -1;
