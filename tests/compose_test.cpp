@@ -40,7 +40,13 @@ TEST(Compose, RowsLaidTogetherMatchPixelsLaidOneByOne) {
       if (random() % 5 == 0) kind = static_cast<int>(random() % 3);
       m = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<unsigned char>(random());
     }
-    std::vector<std::uint32_t> plain = below, masked = below, plain_alone = below, masked_alone = below;
+    // Pixels past the row's end, which nothing may write.
+    auto and_past = [](std::vector<std::uint32_t> pixels) {
+      pixels.insert(pixels.end(), 8, 0x12345678u);
+      return pixels;
+    };
+    std::vector<std::uint32_t> plain = and_past(below), masked = and_past(below), plain_alone = and_past(below),
+                               masked_alone = and_past(below);
     over_row(plain.data(), source.data(), count);
     over_row_masked(masked.data(), source.data(), mask.data(), count);
     for (std::size_t i = 0; i < source.size(); ++i) {
@@ -51,7 +57,7 @@ TEST(Compose, RowsLaidTogetherMatchPixelsLaidOneByOne) {
     ASSERT_EQ(masked, masked_alone) << "round " << round;
     // Laid over other pixels, the row's own are only written.
     const std::vector<std::uint32_t> elsewhere = pixels_in_runs(random, count);
-    std::vector<std::uint32_t> plain_from = elsewhere, masked_from = elsewhere;
+    std::vector<std::uint32_t> plain_from = and_past(elsewhere), masked_from = and_past(elsewhere);
     over_row_from(plain_from.data(), source.data(), below.data(), count);
     over_row_masked_from(masked_from.data(), source.data(), mask.data(), below.data(), count);
     ASSERT_EQ(plain_from, plain_alone) << "round " << round;
