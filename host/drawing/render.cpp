@@ -1110,7 +1110,10 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const bool kept = &image == frame_.get();
   if (kept && !frame_cr_) frame_cr_ = cairo_create(image.surface());
   cairo_t* cr = kept ? frame_cr_ : cairo_create(image.surface());
-  if (kept) cairo_identity_matrix(cr);
+  if (kept) {
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+  }
   place(cr, options, width, height);
   target_ = &target;
   try {
