@@ -237,18 +237,23 @@ TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfreshAsStaticImagesAndSpritesComeAn
 
 // The attitude indicator's bezel is a static image over the aircraft symbol:
 // moved under the bezel where nothing was drawn the frame before, the symbol
-// is covered by the bezel laid again.
+// is covered by the bezel laid again. Scaled, the bezel's edges are soft, and
+// laid over the symbol once, not again over what the frame before left.
 TEST(GaugeFrames, StaticImageIsLaidAgainOverWhatMovedUnderIt) {
   testing_support::LoadedGauge gauge("corvane_horizon");
-  host::Renderer kept(gauge.module);
   gauge.instance.cycle();
   std::vector<host::ElementState> states = gauge.instance.elements();
   ASSERT_EQ(states[2].element->element_type, ELEMENT_TYPE_SLIDER);
-  for (const double dy : {0.0, 60.0, 0.0, -60.0, 64.0}) {
-    SCOPED_TRACE(dy);
-    states[2].shift.dy = dy;
-    const host::Image& incremental = kept.frame(states);
-    host::Renderer afresh(gauge.module);
-    EXPECT_TRUE(same_pixels(incremental, afresh.render(states)));
-  }
+  host::Renderer kept(gauge.module);
+  const host::Size native = kept.native_size();
+  for (const host::RenderOptions& options :
+       {host::RenderOptions{}, host::RenderOptions{.width = 2 * native.width, .height = 2 * native.height},
+        host::RenderOptions{.width = native.width * 3 / 2, .height = native.height * 3 / 2}})
+    for (const double dy : {0.0, 60.0, 0.0, -60.0, 64.0, 30.0, 70.0, -70.0}) {
+      SCOPED_TRACE(::testing::Message() << options.width << "x" << options.height << ", symbol moved " << dy);
+      states[2].shift.dy = dy;
+      const host::Image& incremental = kept.frame(states, options);
+      host::Renderer afresh(gauge.module);
+      EXPECT_TRUE(same_pixels(incremental, afresh.render(states, options)));
+    }
 }

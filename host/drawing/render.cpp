@@ -705,12 +705,15 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   const int width = target_->width, height = target_->height, frame_stride = target_->stride;
   const std::pair<int, int>* const restored = stays && target_->restored ? target_->restored->data() : nullptr;
   const std::pair<int, int>* const touched = target_->touched->data();
+  const std::pair<int, int>* const reach = restored && target_->reach ? target_->reach->data() : nullptr;
   auto lay = [&](const Run& run) {
     const int row_y = y + run.y;
     if (row_y < 0 || row_y >= height) return;
     const int x1 = std::max(0, x + run.x1), x2 = std::min(width, x + run.x2);
     if (x2 <= x1) return;
-    const bool kept = stays && run.opaque;
+    // A soft run of a bitmap that stays is kept as an opaque one is where
+    // nothing was ever drawn under it.
+    const bool kept = stays && (run.opaque || (reach && !(reach[row_y].first < x2 && x1 < reach[row_y].second)));
     // Still in the kept frame: neither restored before this frame nor drawn
     // over since.
     if (kept && restored) {
@@ -748,11 +751,22 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
 }
 
 void Renderer::touch(int y, int x1, int x2) {
-  auto& [first, last] = (*target_->touched)[static_cast<std::size_t>(y)];
-  if (first >= last)
-    first = x1, last = x2;
-  else
-    first = std::min(first, x1), last = std::max(last, x2);
+  auto widen = [x1, x2](std::pair<int, int>& span) {
+    auto& [first, last] = span;
+    if (first >= last)
+      first = x1, last = x2;
+    else
+      first = std::min(first, x1), last = std::max(last, x2);
+  };
+  widen((*target_->touched)[static_cast<std::size_t>(y)]);
+  if (!target_->reach) return;
+  auto& reach = (*target_->reach)[static_cast<std::size_t>(y)];
+  if (reach.first < reach.second && reach.first <= x1 && x2 <= reach.second) return;
+  // Beyond what was reached before, but restored before this frame: drawn
+  // over the base layer's own pixels.
+  const auto [restored_from, restored_to] = (*target_->restored)[static_cast<std::size_t>(y)];
+  if (!(restored_from <= x1 && x2 <= restored_to)) reach_grew_ = true;
+  widen(reach);
 }
 
 // Everything cairo itself draws into the frame lies in a box in user space.
@@ -1014,10 +1028,18 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
     staying_[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed(state);
   }
   const bool kept = frame_base_generation_ == base_generation_ && staying_ == frame_staying_;
-  if (!kept) frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+  if (!kept) {
+    frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+    frame_reach_.assign(static_cast<std::size_t>(height), {0, 0});
+  }
   frame_base_generation_ = -1;
   frame_staying_.clear();
+  reach_grew_ = false;
   draw_frame(*frame_, elements, options, &frame_touched_);
+  if (reach_grew_) {
+    frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+    draw_frame(*frame_, elements, options, &frame_touched_);
+  }
   frame_staying_.swap(staying_);
   frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
@@ -1104,7 +1126,7 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
                       cairo_image_surface_get_stride(image.surface()), touched, restored,
                       cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr,
-                      base.shown.data()};
+                      base.shown.data(), restored ? &frame_reach_ : nullptr};
   restore_pending_ = restored != nullptr;
   // The kept frame's own, made once and set back to no transformation.
   const bool kept = &image == frame_.get();

@@ -242,6 +242,11 @@ class Renderer {
     const unsigned char* base = nullptr;
     std::vector<std::pair<int, int>>* unrestored = nullptr;
     const std::pair<int, int>* base_shown = nullptr;
+    // For each row of a kept frame, the columns anything has drawn over its
+    // base layer in since the frame was last drawn whole. The soft runs of
+    // bitmaps that stay lying beyond them have nothing that moves under them:
+    // they stay in the kept frame as the opaque runs do. Null for a new image.
+    std::vector<std::pair<int, int>>* reach = nullptr;
   };
   // Restores what is left to restore of the kept frame before anything but
   // the first needle or sprite is drawn.
@@ -260,7 +265,11 @@ class Renderer {
   RenderOptions frame_options_;
   int frame_base_generation_ = -1;
   std::vector<std::pair<int, int>> frame_touched_;
-  std::vector<std::pair<int, int>> frame_restored_, frame_unrestored_;
+  std::vector<std::pair<int, int>> frame_restored_, frame_unrestored_, frame_reach_;
+  // Set while drawing a kept frame when something is drawn beyond the
+  // columns reached before and not restored: a soft run that stays may lie
+  // there over what the frame before left, so the frame is drawn again whole.
+  bool reach_grew_ = false;
   // Which elements that draw bitmaps that stay drew in the kept frame, and
   // in the frame being drawn.
   std::vector<bool> frame_staying_, staying_;
