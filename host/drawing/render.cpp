@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -714,6 +715,13 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
     // A soft run of a bitmap that stays is kept as an opaque one is where
     // nothing was ever drawn under it.
     const bool kept = stays && (run.opaque || (reach && !(reach[row_y].first < x2 && x1 < reach[row_y].second)));
+    if (kept && !run.opaque) {
+      auto& [left, right] = (*target_->kept_soft_now)[static_cast<std::size_t>(row_y)];
+      if (reach[row_y].first >= reach[row_y].second || x2 <= reach[row_y].first)
+        left = std::max(left, x2);
+      else
+        right = std::min(right, x1);
+    }
     // Still in the kept frame: neither restored before this frame nor drawn
     // over since.
     if (kept && restored) {
@@ -762,10 +770,11 @@ void Renderer::touch(int y, int x1, int x2) {
   if (!target_->reach) return;
   auto& reach = (*target_->reach)[static_cast<std::size_t>(y)];
   if (reach.first < reach.second && reach.first <= x1 && x2 <= reach.second) return;
-  // Beyond what was reached before, but restored before this frame: drawn
-  // over the base layer's own pixels.
+  // Beyond what was reached before: over a soft run kept there, unless that
+  // was restored before this frame.
   const auto [restored_from, restored_to] = (*target_->restored)[static_cast<std::size_t>(y)];
-  if (!(restored_from <= x1 && x2 <= restored_to)) reach_grew_ = true;
+  const auto [kept_left, kept_right] = target_->kept_soft[y];
+  if (!(restored_from <= x1 && x2 <= restored_to) && (x1 < kept_left || x2 > kept_right)) reach_grew_ = true;
   widen(reach);
 }
 
@@ -1028,18 +1037,23 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
     staying_[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed(state);
   }
   const bool kept = frame_base_generation_ == base_generation_ && staying_ == frame_staying_;
+  constexpr std::pair<int, int> NO_KEPT_SOFT{INT_MIN, INT_MAX};
   if (!kept) {
     frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
     frame_reach_.assign(static_cast<std::size_t>(height), {0, 0});
+    frame_kept_soft_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
   }
   frame_base_generation_ = -1;
   frame_staying_.clear();
   reach_grew_ = false;
+  kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
   draw_frame(*frame_, elements, options, &frame_touched_);
   if (reach_grew_) {
     frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
+    kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
     draw_frame(*frame_, elements, options, &frame_touched_);
   }
+  frame_kept_soft_.swap(kept_soft_now_);
   frame_staying_.swap(staying_);
   frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
@@ -1126,7 +1140,8 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
                       cairo_image_surface_get_stride(image.surface()), touched, restored,
                       cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr,
-                      base.shown.data(), restored ? &frame_reach_ : nullptr};
+                      base.shown.data(), restored ? &frame_reach_ : nullptr,
+                      restored ? frame_kept_soft_.data() : nullptr, restored ? &kept_soft_now_ : nullptr};
   restore_pending_ = restored != nullptr;
   // The kept frame's own, made once and set back to no transformation.
   const bool kept = &image == frame_.get();

@@ -247,6 +247,11 @@ class Renderer {
     // bitmaps that stay lying beyond them have nothing that moves under them:
     // they stay in the kept frame as the opaque runs do. Null for a new image.
     std::vector<std::pair<int, int>>* reach = nullptr;
+    // For each row, where the soft runs kept so lie: left of the columns
+    // reached up to the first value, right of them from the second; as the
+    // last frame found them, and as this one finds them.
+    const std::pair<int, int>* kept_soft = nullptr;
+    std::vector<std::pair<int, int>>* kept_soft_now = nullptr;
   };
   // Restores what is left to restore of the kept frame before anything but
   // the first needle or sprite is drawn.
@@ -266,9 +271,10 @@ class Renderer {
   int frame_base_generation_ = -1;
   std::vector<std::pair<int, int>> frame_touched_;
   std::vector<std::pair<int, int>> frame_restored_, frame_unrestored_, frame_reach_;
-  // Set while drawing a kept frame when something is drawn beyond the
-  // columns reached before and not restored: a soft run that stays may lie
-  // there over what the frame before left, so the frame is drawn again whole.
+  std::vector<std::pair<int, int>> frame_kept_soft_, kept_soft_now_;
+  // Set while drawing a kept frame when something is drawn over a soft run
+  // kept from the frame before, where it was not restored: that run is laid
+  // over what the frame before left, so the frame is drawn again whole.
   bool reach_grew_ = false;
   // Which elements that draw bitmaps that stay drew in the kept frame, and
   // in the frame being drawn.
