@@ -139,12 +139,22 @@ void runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>
   }
   rows.clear();
   for (std::size_t i = 0; i < runs.size();) {
-    RunRow row{runs[i].y, static_cast<int>(i), static_cast<int>(i), runs[i].x1, runs[i].x2, 0, 0, true};
+    RunRow row{runs[i].y, static_cast<int>(i), static_cast<int>(i), runs[i].x1, runs[i].x2, 0, 0, true, 0, 0, 0, 0};
     for (; i < runs.size() && runs[i].y == row.y; ++i) {
       if (runs[i].x1 - row.x2 > row.gap_to - row.gap_from) row.gap_from = row.x2, row.gap_to = runs[i].x1;
       row.x2 = runs[i].x2, row.opaque = row.opaque && runs[i].opaque;
     }
     row.last = static_cast<int>(i);
+    // Columns past the row's ends where no soft run lies on that side.
+    row.soft_from = row.x2, row.soft_to = row.x1;
+    row.soft_to_before_gap = row.x1, row.soft_from_after_gap = row.x2;
+    for (int k = row.first; k < row.last; ++k) {
+      const auto& run = runs[static_cast<std::size_t>(k)];
+      if (run.opaque) continue;
+      row.soft_from = std::min(row.soft_from, run.x1), row.soft_to = std::max(row.soft_to, run.x2);
+      if (run.x2 <= row.gap_from) row.soft_to_before_gap = std::max(row.soft_to_before_gap, run.x2);
+      else row.soft_from_after_gap = std::min(row.soft_from_after_gap, run.x1);
+    }
     rows.push_back(row);
   }
 }
@@ -747,12 +757,26 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   for (const RunRow& row : rows) {
     const int row_y = y + row.y;
     if (row_y < 0 || row_y >= height) continue;
+    auto clear = [&row, x](std::pair<int, int> span) {
+      return span.first >= span.second || span.second <= x + row.x1 || span.first >= x + row.x2 ||
+             (span.first >= x + row.gap_from && span.second <= x + row.gap_to);
+    };
     if (row.opaque) {
-      auto clear = [&row, x](std::pair<int, int> span) {
-        return span.first >= span.second || span.second <= x + row.x1 || span.first >= x + row.x2 ||
-               (span.first >= x + row.gap_from && span.second <= x + row.gap_to);
-      };
       if (clear(restored[row_y]) && clear(touched[row_y])) continue;
+    } else if (reach && clear(restored[row_y]) && clear(touched[row_y]) && clear(reach[row_y])) {
+      // Its soft runs too lie where nothing was ever drawn under them: kept,
+      // on the side of what was reached that each lies on.
+      const auto [reach_from, reach_to] = reach[row_y];
+      auto& [left, right] = (*target_->kept_soft_now)[static_cast<std::size_t>(row_y)];
+      if (reach_from >= reach_to || reach_from >= x + row.x2) {
+        left = std::max(left, std::min(width, x + row.soft_to));
+      } else if (reach_to <= x + row.x1) {
+        right = std::min(right, std::max(0, x + row.soft_from));
+      } else {
+        if (row.soft_to_before_gap > row.x1) left = std::max(left, std::min(width, x + row.soft_to_before_gap));
+        if (row.soft_from_after_gap < row.x2) right = std::min(right, std::max(0, x + row.soft_from_after_gap));
+      }
+      continue;
     }
     for (int i = row.first; i < row.last; ++i) lay(runs[static_cast<std::size_t>(i)]);
   }

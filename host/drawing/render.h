@@ -91,11 +91,13 @@ class Renderer {
   };
   // A row's runs together: where they are among the bitmap's runs, the
   // columns from the first to the end of the last, the widest gap between
-  // two of them, and whether every one is opaque.
+  // two of them, and whether every one is opaque; and of those that are not,
+  // the first's start and the last's end, and those on either side of the gap.
   struct RunRow {
     int y, first, last;
     int x1, x2, gap_from, gap_to;
     bool opaque;
+    int soft_from, soft_to, soft_to_before_gap, soft_from_after_gap;
   };
   // A bitmap as the renderer draws it, with where it is not transparent: its
   // whole box, for a window the span of each row, and for a colour bitmap
