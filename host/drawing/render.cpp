@@ -782,24 +782,31 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   }
 }
 
+namespace {
+
+void widen(std::pair<int, int>& span, int x1, int x2) {
+  auto& [first, last] = span;
+  if (first >= last)
+    first = x1, last = x2;
+  else
+    first = std::min(first, x1), last = std::max(last, x2);
+}
+
+}  // namespace
+
 void Renderer::touch(int y, int x1, int x2) {
-  auto widen = [x1, x2](std::pair<int, int>& span) {
-    auto& [first, last] = span;
-    if (first >= last)
-      first = x1, last = x2;
-    else
-      first = std::min(first, x1), last = std::max(last, x2);
-  };
-  widen((*target_->touched)[static_cast<std::size_t>(y)]);
+  widen((*target_->touched)[static_cast<std::size_t>(y)], x1, x2);
   if (!target_->reach) return;
-  auto& reach = (*target_->reach)[static_cast<std::size_t>(y)];
-  if (reach.first < reach.second && reach.first <= x1 && x2 <= reach.second) return;
-  // Beyond what was reached before: over a soft run kept there, unless that
-  // was restored before this frame.
+  const auto& reach = (*target_->reach)[static_cast<std::size_t>(y)];
+  if (!(reach.first < reach.second && reach.first <= x1 && x2 <= reach.second)) reach_beyond(y, x1, x2);
+}
+
+void Renderer::reach_beyond(int y, int x1, int x2) {
+  // Over a soft run kept there, unless that was restored before this frame.
   const auto [restored_from, restored_to] = (*target_->restored)[static_cast<std::size_t>(y)];
   const auto [kept_left, kept_right] = target_->kept_soft[y];
   if (!(restored_from <= x1 && x2 <= restored_to) && (x1 < kept_left || x2 > kept_right)) reach_grew_ = true;
-  widen(reach);
+  widen((*target_->reach)[static_cast<std::size_t>(y)], x1, x2);
 }
 
 // Everything cairo itself draws into the frame lies in a box in user space.

@@ -209,6 +209,8 @@ class Renderer {
                 bool stays = false);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
+  // The same beyond the columns of row y reached before.
+  [[gnu::noinline]] void reach_beyond(int y, int x1, int x2);
   // The same for every row a box in user space, and a pixel round it, reaches.
   void touch_box(cairo_t* cr, double x, double y, double width, double height);
 
