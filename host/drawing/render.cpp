@@ -717,6 +717,8 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   const std::pair<int, int>* const restored = stays && target_->restored ? target_->restored->data() : nullptr;
   const std::pair<int, int>* const touched = target_->touched->data();
   const std::pair<int, int>* const reach = restored && target_->reach ? target_->reach->data() : nullptr;
+  if (reach && !soft_staying_seen_)
+    soft_staying_seen_ = std::any_of(rows.begin(), rows.end(), [](const RunRow& row) { return !row.opaque; });
   auto lay = [&](const Run& run) {
     const int row_y = y + run.y;
     if (row_y < 0 || row_y >= height) return;
@@ -1073,18 +1075,21 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
     frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
     frame_reach_.assign(static_cast<std::size_t>(height), {0, 0});
     frame_kept_soft_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
+    soft_staying_ = true;  // until a frame finds none
   }
   frame_base_generation_ = -1;
   frame_staying_.clear();
   reach_grew_ = false;
-  kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
+  soft_staying_seen_ = false;
+  if (soft_staying_) kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
   draw_frame(*frame_, elements, options, &frame_touched_);
   if (reach_grew_) {
     frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
     kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
     draw_frame(*frame_, elements, options, &frame_touched_);
   }
-  frame_kept_soft_.swap(kept_soft_now_);
+  if (soft_staying_) frame_kept_soft_.swap(kept_soft_now_);
+  soft_staying_ = soft_staying_seen_;
   frame_staying_.swap(staying_);
   frame_base_generation_ = base_generation_;
   frame_elements_.assign(elements.begin(), elements.end());
@@ -1171,7 +1176,7 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   const Target target{cairo_image_surface_get_data(image.surface()), width, height,
                       cairo_image_surface_get_stride(image.surface()), touched, restored,
                       cairo_image_surface_get_data(base.image->surface()), restored ? &frame_unrestored_ : nullptr,
-                      base.shown.data(), restored ? &frame_reach_ : nullptr,
+                      base.shown.data(), restored && soft_staying_ ? &frame_reach_ : nullptr,
                       restored ? frame_kept_soft_.data() : nullptr, restored ? &kept_soft_now_ : nullptr};
   restore_pending_ = restored != nullptr;
   // The kept frame's own, made once and set back to no transformation.

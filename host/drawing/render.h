@@ -280,6 +280,9 @@ class Renderer {
   // kept from the frame before, where it was not restored: that run is laid
   // over what the frame before left, so the frame is drawn again whole.
   bool reach_grew_ = false;
+  // Whether the bitmaps that stay in the kept frame have soft runs, which
+  // only what was reached is kept for: so until a frame lays none.
+  bool soft_staying_ = false, soft_staying_seen_ = false;
   // Which elements that draw bitmaps that stay drew in the kept frame, and
   // in the frame being drawn.
   std::vector<bool> frame_staying_, staying_;
