@@ -102,7 +102,8 @@ constexpr int LONGEST_BLENDED = 32;
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 template <class Run, class RunRow>
-void runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows) {
+// Returns whether any run is soft.
+bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows) {
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
@@ -157,6 +158,7 @@ void runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>
     }
     rows.push_back(row);
   }
+  return std::any_of(rows.begin(), rows.end(), [](const RunRow& row) { return !row.opaque; });
 }
 
 }  // namespace
@@ -229,7 +231,7 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
   cairo_surface_mark_dirty(image);
   result.surface = image;
-  if (use != Use::sprite_window) runs_of(image, result.runs, result.run_rows);
+  if (use != Use::sprite_window) result.soft = runs_of(image, result.runs, result.run_rows);
   if (use == Use::plain) {
     const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
     result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
@@ -319,7 +321,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_surface_flush(kept.surface);
 
   if (use != Use::sprite_window) {
-    runs_of(kept.surface, kept.runs, kept.run_rows);
+    kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows);
     return &kept;
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
@@ -353,7 +355,8 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     if (target_) {
       double device_x = x, device_y = y;
       cairo_user_to_device(cr, &device_x, &device_y);
-      lay_runs(bitmap->runs, bitmap->run_rows, bitmap->surface, static_cast<int>(device_x), static_cast<int>(device_y), stays);
+      lay_runs(bitmap->runs, bitmap->run_rows, bitmap->soft, bitmap->surface, static_cast<int>(device_x),
+               static_cast<int>(device_y), stays);
       return;
     }
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
@@ -366,7 +369,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     return;
   }
   if (target_) {
-    lay_runs(copy->runs, copy->run_rows, copy->surface, copy->x, copy->y, stays);
+    lay_runs(copy->runs, copy->run_rows, copy->soft, copy->surface, copy->x, copy->y, stays);
     return;
   }
   cairo_save(cr);
@@ -706,7 +709,7 @@ void Renderer::finish_restore() {
   for (std::size_t y = 0; y < unrestored.size(); ++y) restore(static_cast<int>(y), unrestored[y].first, unrestored[y].second);
 }
 
-void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, cairo_surface_t* image, int x,
+void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, cairo_surface_t* image, int x,
                         int y, bool stays) {
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
@@ -717,8 +720,7 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   const std::pair<int, int>* const restored = stays && target_->restored ? target_->restored->data() : nullptr;
   const std::pair<int, int>* const touched = target_->touched->data();
   const std::pair<int, int>* const reach = restored && target_->reach ? target_->reach->data() : nullptr;
-  if (reach && !soft_staying_seen_)
-    soft_staying_seen_ = std::any_of(rows.begin(), rows.end(), [](const RunRow& row) { return !row.opaque; });
+  if (reach && soft) soft_staying_seen_ = true;
   auto lay = [&](const Run& run) {
     const int row_y = y + run.y;
     if (row_y < 0 || row_y >= height) return;

@@ -108,6 +108,7 @@ class Renderer {
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
+    bool soft = false;                           // whether any run is
     // Where a plain bitmap is thin or scattered, the boxes of sample
     // positions that can read what it shows: it is sampled turned over them
     // alone, not over one box round it all. Found when it is first turned.
@@ -172,6 +173,7 @@ class Renderer {
     std::vector<unsigned char> row_open;
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
+    bool soft = false;                           // whether any run is
   };
   // Null when cr turns or shears what it draws.
   const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
@@ -204,8 +206,8 @@ class Renderer {
   // A colour bitmap's runs laid over the frame's pixels from device pixel (x,
   // y). The opaque runs of a bitmap that stays are left out of the columns
   // drawn over the base layer: they stay in the kept frame, and are laid
-  // again only where something drew over them.
-  void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, cairo_surface_t* image, int x, int y,
+  // again only where something drew over them. `soft`: some run is not opaque.
+  void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, cairo_surface_t* image, int x, int y,
                 bool stays = false);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
