@@ -101,8 +101,8 @@ constexpr int LONGEST_BLENDED = 32;
 
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
-template <class Run, class RunRow>
 // Returns whether any run is soft.
+template <class Run, class RunRow>
 bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows) {
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
@@ -729,13 +729,7 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
     // A soft run of a bitmap that stays is kept as an opaque one is where
     // nothing was ever drawn under it.
     const bool kept = stays && (run.opaque || (reach && !(reach[row_y].first < x2 && x1 < reach[row_y].second)));
-    if (kept && !run.opaque) {
-      auto& [left, right] = (*target_->kept_soft_now)[static_cast<std::size_t>(row_y)];
-      if (reach[row_y].first >= reach[row_y].second || x2 <= reach[row_y].first)
-        left = std::max(left, x2);
-      else
-        right = std::min(right, x1);
-    }
+    if (kept && !run.opaque) keep_soft(row_y, x1, x2);
     // Still in the kept frame: neither restored before this frame nor drawn
     // over since.
     if (kept && restored) {
@@ -769,17 +763,9 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
       if (clear(restored[row_y]) && clear(touched[row_y])) continue;
     } else if (reach && clear(restored[row_y]) && clear(touched[row_y]) && clear(reach[row_y])) {
       // Its soft runs too lie where nothing was ever drawn under them: kept,
-      // on the side of what was reached that each lies on.
-      const auto [reach_from, reach_to] = reach[row_y];
-      auto& [left, right] = (*target_->kept_soft_now)[static_cast<std::size_t>(row_y)];
-      if (reach_from >= reach_to || reach_from >= x + row.x2) {
-        left = std::max(left, std::min(width, x + row.soft_to));
-      } else if (reach_to <= x + row.x1) {
-        right = std::min(right, std::max(0, x + row.soft_from));
-      } else {
-        if (row.soft_to_before_gap > row.x1) left = std::max(left, std::min(width, x + row.soft_to_before_gap));
-        if (row.soft_from_after_gap < row.x2) right = std::min(right, std::max(0, x + row.soft_from_after_gap));
-      }
+      // those before the gap and those after it each on their side of it.
+      if (row.soft_to_before_gap > row.x1) keep_soft(row_y, x + row.soft_from, x + row.soft_to_before_gap);
+      if (row.soft_from_after_gap < row.x2) keep_soft(row_y, x + row.soft_from_after_gap, x + row.soft_to);
       continue;
     }
     for (int i = row.first; i < row.last; ++i) lay(runs[static_cast<std::size_t>(i)]);
@@ -805,11 +791,20 @@ void Renderer::touch(int y, int x1, int x2) {
   if (!(reach.first < reach.second && reach.first <= x1 && x2 <= reach.second)) reach_beyond(y, x1, x2);
 }
 
+void Renderer::keep_soft(int y, int x1, int x2) {
+  const auto [reach_from, reach_to] = (*target_->reach)[static_cast<std::size_t>(y)];
+  auto& [left, right] = (*target_->kept_soft_now)[static_cast<std::size_t>(y)];
+  if (reach_from >= reach_to || x2 <= reach_from)
+    left = std::max(left, std::min(target_->width, x2));
+  else
+    right = std::min(right, std::max(0, x1));
+}
+
 void Renderer::reach_beyond(int y, int x1, int x2) {
   // Over a soft run kept there, unless that was restored before this frame.
   const auto [restored_from, restored_to] = (*target_->restored)[static_cast<std::size_t>(y)];
   const auto [kept_left, kept_right] = target_->kept_soft[y];
-  if (!(restored_from <= x1 && x2 <= restored_to) && (x1 < kept_left || x2 > kept_right)) reach_grew_ = true;
+  if (!(restored_from <= x1 && x2 <= restored_to) && (x1 < kept_left || x2 > kept_right)) kept_soft_drawn_over_ = true;
   widen((*target_->reach)[static_cast<std::size_t>(y)], x1, x2);
 }
 
@@ -1081,11 +1076,11 @@ const Image& Renderer::frame(std::span<const ElementState> elements, const Rende
   }
   frame_base_generation_ = -1;
   frame_staying_.clear();
-  reach_grew_ = false;
+  kept_soft_drawn_over_ = false;
   soft_staying_seen_ = false;
   if (soft_staying_) kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
   draw_frame(*frame_, elements, options, &frame_touched_);
-  if (reach_grew_) {
+  if (kept_soft_drawn_over_) {
     frame_touched_.assign(static_cast<std::size_t>(height), {0, width});
     kept_soft_now_.assign(static_cast<std::size_t>(height), NO_KEPT_SOFT);
     draw_frame(*frame_, elements, options, &frame_touched_);

@@ -186,8 +186,8 @@ class Renderer {
 
   // Where `image`, carried onto the gauge by `to_gauge`, lands in device
   // pixels (within `within`, a box in gauge pixels, and the rows where
-  // `window` shows, when given, and cr's clip), and how to resample it there row by row. False when nothing of
-  // it shows.
+  // `window` shows, when given, and cr's clip), and how to resample it there
+  // row by row. False when nothing of it shows.
   struct TurnedRows;
   // `pivot_x` and `pivot_y` are the point of the image that stays where it is
   // however much it turns.
@@ -213,6 +213,9 @@ class Renderer {
   void touch(int y, int x1, int x2);
   // The same beyond the columns of row y reached before.
   [[gnu::noinline]] void reach_beyond(int y, int x1, int x2);
+  // Records a soft run of a bitmap that stays, from x1 to x2 in row y, as
+  // kept, on its side of the columns reached.
+  void keep_soft(int y, int x1, int x2);
   // The same for every row a box in user space, and a pixel round it, reaches.
   void touch_box(cairo_t* cr, double x, double y, double width, double height);
 
@@ -281,7 +284,7 @@ class Renderer {
   // Set while drawing a kept frame when something is drawn over a soft run
   // kept from the frame before, where it was not restored: that run is laid
   // over what the frame before left, so the frame is drawn again whole.
-  bool reach_grew_ = false;
+  bool kept_soft_drawn_over_ = false;
   // Whether the bitmaps that stay in the kept frame have soft runs, which
   // only what was reached is kept for: so until a frame lays none.
   bool soft_staying_ = false, soft_staying_seen_ = false;
