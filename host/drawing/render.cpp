@@ -103,14 +103,18 @@ constexpr int LONGEST_BLENDED = 32;
 // all opaque or not: what laying it over a frame has to touch.
 // Returns whether any run is soft.
 template <class Run, class RunRow>
-bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows) {
+bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>& rows, std::vector<std::uint32_t>& pixels) {
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
   const int stride = cairo_image_surface_get_stride(image);
-  runs.clear();
+  runs.clear(), pixels.clear();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    auto add = [&](int x1, int x2, bool opaque) {
+      runs.push_back({y, x1, x2, opaque, static_cast<std::uint32_t>(pixels.size())});
+      pixels.insert(pixels.end(), row + x1, row + x2);
+    };
     for (int x = 0; x < width;) {
       if (row[x] == 0) {
         ++x;
@@ -128,13 +132,13 @@ bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>
         int j = i;
         while (j < end && row[j] >> 24 == 0xFF) ++j;
         if (j - i >= LONGEST_BLENDED || (i == x && j == end)) {
-          if (blended_from < i) runs.push_back({y, blended_from, i, false});
-          runs.push_back({y, i, j, true});
+          if (blended_from < i) add(blended_from, i, false);
+          add(i, j, true);
           blended_from = j;
         }
         i = j;
       }
-      if (blended_from < end) runs.push_back({y, blended_from, end, false});
+      if (blended_from < end) add(blended_from, end, false);
       x = end;
     }
   }
@@ -231,7 +235,7 @@ const Renderer::Converted* Renderer::converted(ID id, Use use, Light light) {
   if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
   cairo_surface_mark_dirty(image);
   result.surface = image;
-  if (use != Use::sprite_window) result.soft = runs_of(image, result.runs, result.run_rows);
+  if (use != Use::sprite_window) result.soft = runs_of(image, result.runs, result.run_rows, result.run_pixels);
   if (use == Use::plain) {
     const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
     result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
@@ -273,10 +277,11 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   std::vector<RunRow> run_rows = std::move(kept.run_rows);
   std::vector<std::pair<int, int>> row_spans = std::move(kept.row_spans);
   std::vector<unsigned char> row_open = std::move(kept.row_open);
-  runs.clear(), run_rows.clear(), row_spans.clear(), row_open.clear();
+  std::vector<std::uint32_t> run_pixels = std::move(kept.run_pixels);
+  runs.clear(), run_rows.clear(), row_spans.clear(), row_open.clear(), run_pixels.clear();
   kept = Placed{};
   kept.runs = std::move(runs), kept.run_rows = std::move(run_rows), kept.row_spans = std::move(row_spans);
-  kept.row_open = std::move(row_open);
+  kept.row_open = std::move(row_open), kept.run_pixels = std::move(run_pixels);
   kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
   kept.bilinear = bilinear;
 
@@ -321,7 +326,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_surface_flush(kept.surface);
 
   if (use != Use::sprite_window) {
-    kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows);
+    kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows, kept.run_pixels);
     return &kept;
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
@@ -355,7 +360,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     if (target_) {
       double device_x = x, device_y = y;
       cairo_user_to_device(cr, &device_x, &device_y);
-      lay_runs(bitmap->runs, bitmap->run_rows, bitmap->soft, bitmap->surface, static_cast<int>(device_x),
+      lay_runs(bitmap->runs, bitmap->run_rows, bitmap->soft, bitmap->run_pixels.data(), static_cast<int>(device_x),
                static_cast<int>(device_y), stays);
       return;
     }
@@ -369,7 +374,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     return;
   }
   if (target_) {
-    lay_runs(copy->runs, copy->run_rows, copy->soft, copy->surface, copy->x, copy->y, stays);
+    lay_runs(copy->runs, copy->run_rows, copy->soft, copy->run_pixels.data(), copy->x, copy->y, stays);
     return;
   }
   cairo_save(cr);
@@ -709,10 +714,8 @@ void Renderer::finish_restore() {
   for (std::size_t y = 0; y < unrestored.size(); ++y) restore(static_cast<int>(y), unrestored[y].first, unrestored[y].second);
 }
 
-void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, cairo_surface_t* image, int x,
-                        int y, bool stays) {
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
+void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, const std::uint32_t* pixels,
+                        int x, int y, bool stays) {
   // The frame's own, held here: laying pixels could, as far as the compiler
   // knows, change them.
   unsigned char* const frame = target_->data;
@@ -737,7 +740,7 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
       const auto [touched_from, touched_to] = touched[row_y];
       if (!(restored_from < x2 && x1 < restored_to) && !(touched_from < x2 && x1 < touched_to)) return;
     }
-    const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(run.y) * stride) + (x1 - x);
+    const std::uint32_t* from = pixels + run.at + (x1 - (x + run.x1));
     auto* to = reinterpret_cast<std::uint32_t*>(frame + static_cast<std::ptrdiff_t>(row_y) * frame_stride) + x1;
     if (run.opaque)
       std::memcpy(to, from, 4 * static_cast<std::size_t>(x2 - x1));

@@ -84,10 +84,12 @@ class Renderer {
   enum class Light { day, dim, lit };
 
   // A stretch of one row of a colour bitmap that is not transparent, and
-  // whether every pixel of it is opaque.
+  // whether every pixel of it is opaque; its pixels start at `at` among the
+  // bitmap's run pixels.
   struct Run {
     int y, x1, x2;
     bool opaque;
+    std::uint32_t at;
   };
   // A row's runs together: where they are among the bitmap's runs, the
   // columns from the first to the end of the last, the widest gap between
@@ -108,6 +110,9 @@ class Renderer {
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
+    // The runs' pixels one after another: laying a bitmap reads no more than
+    // it lays, where reading its rows would bring all of them into the cache.
+    std::vector<std::uint32_t> run_pixels;
     bool soft = false;                           // whether any run is
     // Where a plain bitmap is thin or scattered, the boxes of sample
     // positions that can read what it shows: it is sampled turned over them
@@ -173,6 +178,7 @@ class Renderer {
     std::vector<unsigned char> row_open;
     std::vector<Run> runs;                       // a colour bitmap's only
     std::vector<RunRow> run_rows;
+    std::vector<std::uint32_t> run_pixels;
     bool soft = false;                           // whether any run is
   };
   // Null when cr turns or shears what it draws.
@@ -207,7 +213,7 @@ class Renderer {
   // y). The opaque runs of a bitmap that stays are left out of the columns
   // drawn over the base layer: they stay in the kept frame, and are laid
   // again only where something drew over them. `soft`: some run is not opaque.
-  void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, cairo_surface_t* image, int x, int y,
+  void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, const std::uint32_t* pixels, int x, int y,
                 bool stays = false);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
