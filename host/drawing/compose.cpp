@@ -40,13 +40,15 @@ __attribute__((target("avx2"))) int over_row_eight_at_a_time(std::uint32_t* row,
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     auto* at = reinterpret_cast<__m256i*>(row + i);
+    // What is below is read only where it shows: an opaque source's pixels
+    // are laid without it, which spares reading another image's rows.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
+      _mm256_storeu_si256(at, s);
+      continue;
+    }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + i));
     if (_mm256_testz_si256(s, s)) {
       if (ELSEWHERE) _mm256_storeu_si256(at, d);
-      continue;
-    }
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
-      _mm256_storeu_si256(at, s);
       continue;
     }
     _mm256_storeu_si256(at, over_wide(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d));
