@@ -270,13 +270,18 @@ __attribute__((target("avx2"))) inline __m256i eight_steps(Fixed step) {
   return _mm256_set1_epi32(static_cast<int>(8u * static_cast<std::uint32_t>(step)));
 }
 
-// The byte offsets of samples' top left pixels at (us, vs), in rows of
-// pixels 1 << PIXEL_SHIFT bytes apart.
-template <int PIXEL_SHIFT>
-__attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, std::int32_t* at) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), stride),
-                                                                       _mm256_slli_epi32(_mm256_srai_epi32(us, 16), PIXEL_SHIFT)));
+// The byte offsets of samples' top left pixels at (us, vs), in rows
+// `stride` bytes apart of pixels `pixel` bytes each, both given in the high
+// 16-bit half of every lane, the low half naught: one multiplication of
+// 16-bit halves, summed in pairs, takes each position's whole part, its high
+// half, times its step. Whole parts and strides are below 32768.
+__attribute__((target("avx2"))) inline void offsets_at(__m256i us, __m256i vs, __m256i stride, __m256i pixel,
+                                                       std::int32_t* at) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_madd_epi16(vs, stride), _mm256_madd_epi16(us, pixel)));
 }
+
+// A step in bytes in the high 16-bit half of every lane.
+__attribute__((target("avx2"))) inline __m256i high_halves(int bytes) { return _mm256_set1_epi32(bytes << 16); }
 
 // Bilinear blends of the pixels of samples whose channels are a to a
 // 16-bit lane: a and b above, c and d below, across by tx and down by ty.
@@ -304,20 +309,20 @@ __attribute__((target("avx2"))) inline __m256i samples_of(__m256i p00, __m256i p
 __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                            std::uint32_t* out, int count) {
   __m256i us = eight_from(u, du), vs = eight_from(v, dv);
-  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = _mm256_set1_epi32(src.stride);
+  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = high_halves(src.stride), pixel = high_halves(4);
   const unsigned char* const top = src.data;
   const unsigned char* const bottom = src.data + src.stride;
   // Each pass's offsets are worked out while the pass before it blends, so
   // that its reads need not wait for them.
   std::int32_t at[8];
-  offsets_at<2>(us, vs, stride, at);
+  offsets_at(us, vs, stride, pixel, at);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
     const __m256i top_first = pairs_at(top, at[0], at[1], at[4], at[5]);
     const __m256i top_second = pairs_at(top, at[2], at[3], at[6], at[7]);
     const __m256i bottom_first = pairs_at(bottom, at[0], at[1], at[4], at[5]);
     const __m256i bottom_second = pairs_at(bottom, at[2], at[3], at[6], at[7]);
-    offsets_at<2>(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, pixel, at);
     const __m256i p00 = lefts(top_first, top_second), p10 = rights(top_first, top_second);
     const __m256i p01 = lefts(bottom_first, bottom_second), p11 = rights(bottom_first, bottom_second);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(p00, p10, p01, p11, us, vs));
@@ -340,15 +345,15 @@ __attribute__((target("avx2"))) inline __m256i corners(const unsigned char* pair
 __attribute__((target("avx2"))) int sample_eight_paired(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                         std::uint32_t* out, int count) {
   __m256i us = eight_from(u, du), vs = eight_from(v, dv);
-  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = _mm256_set1_epi32(src.pairs_stride);
+  const __m256i step_u = eight_steps(du), step_v = eight_steps(dv), stride = high_halves(src.pairs_stride), pixel = high_halves(8);
   const unsigned char* const pairs = src.pairs;
   std::int32_t at[8];
-  offsets_at<3>(us, vs, stride, at);
+  offsets_at(us, vs, stride, pixel, at);
   int i = 0;
   for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
     const __m256i r0 = corners(pairs, at[0], at[4]), r1 = corners(pairs, at[1], at[5]);
     const __m256i r2 = corners(pairs, at[2], at[6]), r3 = corners(pairs, at[3], at[7]);
-    offsets_at<3>(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, at);
+    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, pixel, at);
     const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
     const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
     const __m256i p00 = _mm256_unpacklo_epi64(t0, t2), p01 = _mm256_unpackhi_epi64(t0, t2);
@@ -366,8 +371,12 @@ const WideSampler WIDE_SAMPLER = __builtin_cpu_supports("avx2") ? sample_eight_a
 }  // namespace
 
 int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
-  if (count < 8) return 0;
-  if (src.pairs && WIDE_SAMPLER != sample_none) return sample_eight_paired(src, u, v, du, dv, out, count);
+  // The kernels work out offsets in 16-bit halves: rows of 32 KiB or more
+  // are left to the other samplers.
+  constexpr int WIDEST_ROW = 32768;
+  if (count < 8 || src.stride >= WIDEST_ROW || src.height >= WIDEST_ROW) return 0;
+  if (src.pairs && src.pairs_stride < WIDEST_ROW && WIDE_SAMPLER != sample_none)
+    return sample_eight_paired(src, u, v, du, dv, out, count);
   return WIDE_SAMPLER(src, u, v, du, dv, out, count);
 }
 
