@@ -39,6 +39,22 @@ TEST(Sampler, RowsSampledTogetherMatchSamplesOneByOne) {
   }
 }
 
+// A bitmap whose rows are 32 KiB or more apart, too far for the eight-at-a-
+// time samplers' offsets, is sampled as rightly by the others.
+TEST(Sampler, RowsOfAVeryWideBitmapMatchSamplesOneByOne) {
+  constexpr int WIDTH = 8200, HEIGHT = 4;
+  std::mt19937 random(8);
+  std::vector<std::uint32_t> pixels(WIDTH * HEIGHT);
+  for (std::uint32_t& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFF);
+  const Pixels src{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  const Fixed u = (WIDTH - 100) << 16, v = (1 << 16) + 12345, du = 70000, dv = 9000;
+  constexpr int COUNT = 40;
+  std::vector<std::uint32_t> together(COUNT), alone(COUNT);
+  sample_row_bilinear(src, u, v, du, dv, together.data(), COUNT);
+  for (int i = 0; i < COUNT; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
+  EXPECT_EQ(together, alone);
+}
+
 // Rows at the turns and sizes needles and cards are drawn at, each crossing
 // the whole bitmap so that samples at its edges and corners are among them,
 // in every partly transparent shade: the rows sampled eight, two and one at
