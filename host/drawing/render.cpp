@@ -672,8 +672,8 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
       if (unrestored.first < unrestored.second) {
         // The first stretch of a row still to be restored is laid over the
         // base layer's pixels, and only the rest of the row restored.
-        restore(y, unrestored.first, std::min(unrestored.second, x));
-        restore(y, std::max(unrestored.first, end), unrestored.second);
+        if (unrestored.first < x) restore(y, unrestored.first, std::min(unrestored.second, x));
+        if (end < unrestored.second) restore(y, std::max(unrestored.first, end), unrestored.second);
         unrestored = {0, 0};
         const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
         if (mask)
