@@ -758,9 +758,11 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   for (const RunRow& row : rows) {
     const int row_y = y + row.y;
     if (row_y < 0 || row_y >= height) continue;
+    // Inside the gap first: where something moves between a bitmap's runs,
+    // as within a bezel, that is where it lies.
     auto clear = [&row, x](std::pair<int, int> span) {
-      return span.first >= span.second || span.second <= x + row.x1 || span.first >= x + row.x2 ||
-             (span.first >= x + row.gap_from && span.second <= x + row.gap_to);
+      return (span.first >= x + row.gap_from && span.second <= x + row.gap_to) || span.first >= span.second ||
+             span.second <= x + row.x1 || span.first >= x + row.x2;
     };
     if (row.opaque) {
       if (clear(restored[row_y]) && clear(touched[row_y])) continue;
