@@ -30,8 +30,8 @@ __attribute__((target("avx2"))) inline __m256i over_wide(__m256i low, __m256i hi
   return _mm256_adds_epu8(_mm256_packus_epi16(low, high), _mm256_packus_epi16(under_low, under_high));
 }
 
-// Eight source pixels laid at `at` over `d`, what is below them; where
-// that is another image, the pixels a transparent source leaves are copied
+// Eight source pixels laid at `at` over the eight at `below`; where those
+// are another image's, the pixels a transparent source leaves are copied
 // from it.
 template <bool ELSEWHERE>
 __attribute__((target("avx2"))) inline void over_eight(__m256i* at, __m256i s, const __m256i* below) {
@@ -61,6 +61,9 @@ __attribute__((target("avx2"))) inline void over_eight_masked(__m256i* at, __m25
     if (ELSEWHERE) _mm256_storeu_si256(at, _mm256_loadu_si256(below));
     return;
   }
+  // Fully covered, unlike over_eight, without a test for a transparent
+  // source: through a window that is rare, and the test cost more than it
+  // saved (a few per cent at twice the size); blended, it leaves what is below.
   if (coverage == -1) {
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
       _mm256_storeu_si256(at, s);

@@ -40,8 +40,8 @@ inline std::uint32_t over(std::uint32_t source, std::uint32_t below) {
 namespace detail {
 
 // Eight pixels at a time where the processor has AVX2 (chosen when the
-// program starts): returns how many it laid, a multiple of eight, none on
-// other processors.
+// program starts), a row of eight or more, the last few as its last eight:
+// returns how many it laid, all of them, none on other processors.
 // `below` is what they are laid over: `row` itself, or another image's pixels.
 int over_row_wide(std::uint32_t* row, const std::uint32_t* source, int count, const std::uint32_t* below);
 int over_row_masked_wide(std::uint32_t* row, const std::uint32_t* source, const unsigned char* mask, int count,
