@@ -714,6 +714,32 @@ void Renderer::finish_restore() {
   for (std::size_t y = 0; y < unrestored.size(); ++y) restore(static_cast<int>(y), unrestored[y].first, unrestored[y].second);
 }
 
+void Renderer::lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t* pixels, int x, int y) {
+  unsigned char* const frame = target_->data;
+  const int width = target_->width, height = target_->height, frame_stride = target_->stride;
+  // Runs side by side, whose pixels are packed one after another, are laid
+  // as one where any is soft: opaque pixels are laid eight at a time about
+  // as fast as they are copied, and one call for a row's soft edges and what
+  // lies between them costs less than three.
+  for (std::size_t i = 0; i < runs.size();) {
+    std::size_t next = i + 1;
+    bool opaque = runs[i].opaque;
+    for (; next < runs.size() && runs[next].y == runs[i].y && runs[next].x1 == runs[next - 1].x2; ++next)
+      opaque = opaque && runs[next].opaque;
+    const Run& first = runs[i];
+    const int row_y = y + first.y, x1 = std::max(0, x + first.x1), x2 = std::min(width, x + runs[next - 1].x2);
+    i = next;
+    if (row_y < 0 || row_y >= height || x2 <= x1) continue;
+    const std::uint32_t* from = pixels + first.at + (x1 - (x + first.x1));
+    auto* to = reinterpret_cast<std::uint32_t*>(frame + static_cast<std::ptrdiff_t>(row_y) * frame_stride) + x1;
+    if (opaque)
+      std::memcpy(to, from, 4 * static_cast<std::size_t>(x2 - x1));
+    else
+      compose::over_row(to, from, x2 - x1);
+    touch(row_y, x1, x2);
+  }
+}
+
 void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, const std::uint32_t* pixels,
                         int x, int y, bool stays) {
   // The frame's own, held here: laying pixels could, as far as the compiler
@@ -748,6 +774,10 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
       compose::over_row(to, from, x2 - x1);
     if (!kept) touch(row_y, x1, x2);
   };
+  if (!stays && soft) {
+    lay_joined_runs(runs, pixels, x, y);
+    return;
+  }
   if (!restored) {
     for (const Run& run : runs) lay(run);
     return;

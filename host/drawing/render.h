@@ -215,6 +215,9 @@ class Renderer {
   // again only where something drew over them. `soft`: some run is not opaque.
   void lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, const std::uint32_t* pixels, int x, int y,
                 bool stays = false);
+  // The runs of a bitmap that does not stay and has soft runs, those side by
+  // side laid as one.
+  void lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t* pixels, int x, int y);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
   // The same beyond the columns of row y reached before.
