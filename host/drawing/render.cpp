@@ -583,6 +583,7 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
     rows->src.pairs = reinterpret_cast<const unsigned char*>(image.paired.data());
     rows->src.pairs_stride = 2 * rows->src.stride;
   }
+  rows->src.wide = wide_sampler_for(rows->src);
   cairo_surface_t* surface = image.surface;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;

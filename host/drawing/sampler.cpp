@@ -365,24 +365,30 @@ __attribute__((target("avx2"))) int sample_eight_paired(const Pixels& src, Fixed
 
 int sample_none(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; }
 
-using WideSampler = int (*)(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int);
 const WideSampler WIDE_SAMPLER = __builtin_cpu_supports("avx2") ? sample_eight_at_a_time : sample_none;
 
 }  // namespace
 
-int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
+WideSampler wide_sampler_for(const Pixels& src) {
   // The kernels work out offsets in 16-bit halves: rows of 32 KiB or more
   // are left to the other samplers.
   constexpr int WIDEST_ROW = 32768;
-  if (count < 8 || src.stride >= WIDEST_ROW || src.height >= WIDEST_ROW) return 0;
-  if (src.pairs && src.pairs_stride < WIDEST_ROW && WIDE_SAMPLER != sample_none)
-    return sample_eight_paired(src, u, v, du, dv, out, count);
-  return WIDE_SAMPLER(src, u, v, du, dv, out, count);
+  if (src.stride >= WIDEST_ROW || src.height >= WIDEST_ROW) return sample_none;
+  if (src.pairs && src.pairs_stride < WIDEST_ROW && WIDE_SAMPLER != sample_none) return sample_eight_paired;
+  return WIDE_SAMPLER;
+}
+
+int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
+  return count < 8 ? 0 : wide_sampler_for(src)(src, u, v, du, dv, out, count);
 }
 
 #else
 
 int sample_row_inside_wide(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; }
+
+WideSampler wide_sampler_for(const Pixels&) {
+  return [](const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; };
+}
 
 #endif
 

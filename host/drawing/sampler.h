@@ -29,6 +29,10 @@ struct Pixels {
   // bytes in a row.
   const unsigned char* pairs = nullptr;
   int pairs_stride = 0;
+  // The eight-at-a-time sampler for these pixels, as `wide_sampler_for`
+  // picks it, or none: picked once for a bitmap, it spares each row the
+  // choice.
+  int (*wide)(const Pixels&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t*, int) = nullptr;
 
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
@@ -96,6 +100,11 @@ std::vector<std::uint32_t> pair_rows(const std::uint32_t* pixels, int width, int
 // a multiple of eight, none on other processors.
 int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count);
 
+// The sampler sample_row_inside_wide takes for `src`'s rows, eight or more
+// samples at a time; one that takes none where there is none.
+using WideSampler = int (*)(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int);
+WideSampler wide_sampler_for(const Pixels& src);
+
 // Sample i's position from (u, v), stepping by (du, dv), as the samplers step.
 inline Fixed stepped(Fixed start, Fixed step, int i) {
   return static_cast<Fixed>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(step));
@@ -114,7 +123,7 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
     const int up = (count + 7) / 8 * 8;
     if (inside(src, stepped(u, du, up - 1), stepped(v, dv, up - 1))) wide = up;
   }
-  int i = sample_row_inside_wide(src, u, v, du, dv, out, wide);
+  int i = !src.wide ? sample_row_inside_wide(src, u, v, du, dv, out, wide) : wide >= 8 ? src.wide(src, u, v, du, dv, out, wide) : 0;
   if (i >= count) return;
   u += i * du, v += i * dv;
 #if defined(__SSE2__)
