@@ -22,9 +22,14 @@ TEST(Sampler, RowsSampledTogetherMatchSamplesOneByOne) {
     const std::uint32_t alpha = random() % 3 == 0 ? 0 : 255;  // premultiplied: transparent is all zero
     p = alpha == 0 ? 0 : 0xFF000000u | (random() & 0xFFFFFF);
   }
-  const Pixels src{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  const Pixels plain{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
+  // With the eight-at-a-time sampler picked once for the bitmap, as for the
+  // rows of a turned one, rows inside it end to end are taken in one call.
+  Pixels picked = plain;
+  picked.wide = wide_sampler_for(picked);
   std::uniform_int_distribution<Fixed> position(-3 << 16, (WIDTH + 3) << 16), step(-90000, 90000);
-  for (int row = 0; row < 400; ++row) {
+  for (int row = 0; row < 800; ++row) {
+    const Pixels& src = row % 2 == 0 ? plain : picked;
     const Fixed u = position(random), v = position(random) * HEIGHT / WIDTH, du = step(random), dv = step(random);
     const int count = 1 + static_cast<int>(random() % 60);
     std::vector<std::uint32_t> together(count), alone(count);
@@ -73,9 +78,11 @@ TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
   const Pixels plain{reinterpret_cast<const unsigned char*>(pixels.data()), WIDTH, HEIGHT, 4 * WIDTH};
   Pixels paired = plain;
   paired.pairs = reinterpret_cast<const unsigned char*>(pairs.data()), paired.pairs_stride = 8 * WIDTH;
+  Pixels paired_picked = paired;
+  paired_picked.wide = wide_sampler_for(paired_picked);
   const double degrees[] = {0, 0.01, 45, 89.99, 90, 90.01, 179.99, 180, 270, 333};
   const double scales[] = {1, 2, 0.5, 0.37};
-  for (const Pixels& src : {plain, paired}) {
+  for (const Pixels& src : {plain, paired, paired_picked}) {
     for (double turn : degrees)
       for (double scale : scales) {
         const double angle = turn * 3.141592653589793 / 180;
@@ -88,10 +95,12 @@ TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
           const double start = -count / 2.0;
           const Fixed u = static_cast<Fixed>(std::lround((cx + start * std::cos(angle) / scale) * 65536));
           const Fixed v = static_cast<Fixed>(std::lround((cy + start * std::sin(angle) / scale) * 65536));
-          std::vector<std::uint32_t> together(count), alone(count);
-          sample_row_bilinear(src, u, v, du, dv, together.data(), count);
+          std::vector<std::uint32_t> together(count + 8), alone(count);
+          sample_row_bilinear(src, u, v, du, dv, together.data(), count, 8);
+          together.resize(static_cast<std::size_t>(count));
           for (int i = 0; i < count; ++i) alone[i] = sample_bilinear(src, u + i * du, v + i * dv);
-          ASSERT_EQ(together, alone) << turn << " degrees at " << scale << "x, row " << across << (src.pairs ? ", paired" : "");
+          ASSERT_EQ(together, alone) << turn << " degrees at " << scale << "x, row " << across << (src.pairs ? ", paired" : "")
+                                     << (src.wide ? ", picked" : "");
         }
       }
   }

@@ -166,8 +166,8 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
 // A row of samples: the stretch whose pixels all lie inside the bitmap
 // without a test per pixel, the few at its ends with one. `out` may have room
 // for `spare` samples more, which may be written over.
-inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count,
-                                int spare = 0) {
+inline void sample_row_bilinear_at_edges(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out,
+                                         int count, int spare) {
   int first = 0;
   for (; first < count && !inside(src, stepped(u, du, first), stepped(v, dv, first)); ++first)
     out[first] = sample_bilinear(src, stepped(u, du, first), stepped(v, dv, first));
@@ -176,6 +176,21 @@ inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, F
   sample_row_inside(src, stepped(u, du, first), stepped(v, dv, first), du, dv, out + first, last - first,
                     spare + (count - last));
   for (int i = last; i < count; ++i) out[i] = sample_bilinear(src, stepped(u, du, i), stepped(v, dv, i));
+}
+
+// The same. Most rows of a turned bitmap lie inside it from end to end, up to
+// the next multiple of eight samples: those are taken eight at a time in one
+// call, without the tests at the ends.
+inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count,
+                                int spare = 0) {
+  if (src.wide && count >= 8 && inside(src, u, v)) {
+    // The positions lie on a line: with its ends inside the bitmap, all do.
+    const int wide = (count + 7) & ~7;
+    if (wide - count <= spare && inside(src, stepped(u, du, wide - 1), stepped(v, dv, wide - 1)) &&
+        src.wide(src, u, v, du, dv, out, wide) == wide)
+      return;
+  }
+  sample_row_bilinear_at_edges(src, u, v, du, dv, out, count, spare);
 }
 
 // (u, v) with pixel edges at whole numbers.
