@@ -165,9 +165,10 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
 
 // A row of samples: the stretch whose pixels all lie inside the bitmap
 // without a test per pixel, the few at its ends with one. `out` may have room
-// for `spare` samples more, which may be written over.
-inline void sample_row_bilinear_at_edges(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out,
-                                         int count, int spare) {
+// for `spare` samples more, which may be written over. Kept out of line: the
+// rows that need it are few, and the others' path stays short.
+[[gnu::noinline]] inline void sample_row_bilinear_at_edges(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
+                                                           std::uint32_t* out, int count, int spare) {
   int first = 0;
   for (; first < count && !inside(src, stepped(u, du, first), stepped(v, dv, first)); ++first)
     out[first] = sample_bilinear(src, stepped(u, du, first), stepped(v, dv, first));
