@@ -332,6 +332,7 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
   const int stride = cairo_image_surface_get_stride(kept.surface);
   kept.first_shown = device_height, kept.last_shown = 0;
+  kept.first_column = device_width, kept.last_column = 0;
   for (int row = 0; row < device_height; ++row) {
     int first = device_width, last = -1;
     for (int column = 0; column < device_width; ++column)
@@ -339,7 +340,10 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
     kept.row_spans.emplace_back(first, last + 1);
     kept.row_open.push_back(std::all_of(data + row * stride + first, data + row * stride + last + 1,
                                         [](unsigned char coverage) { return coverage == 0xFF; }));
-    if (last >= 0) kept.first_shown = std::min(kept.first_shown, row), kept.last_shown = row + 1;
+    if (last >= 0) {
+      kept.first_shown = std::min(kept.first_shown, row), kept.last_shown = row + 1;
+      kept.first_column = std::min(kept.first_column, first), kept.last_column = std::max(kept.last_column, last + 1);
+    }
   }
   return &kept;
 }
@@ -403,6 +407,7 @@ struct Renderer::TurnedRows {
   std::optional<RingCrossings> rings;  // where the bitmap turns about a point with rings of one colour
   double pivot_x = 0, pivot_y = 0;
   int next_row = 0;
+  bool window_within = false;  // all the window shows lies well within the bitmap's box
 
   // From device pixel (left, top), columns by lines of them.
   TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top, int columns,
@@ -450,6 +455,24 @@ struct Renderer::TurnedRows {
     sampled(first, last);
   }
 
+  // Whether the box of what the window shows, as far as these rows reach,
+  // lies well within the bitmap's box: then so does every row's span of it.
+  // Positions move along straight lines across the box: its corners decide.
+  bool window_lies_within(const Placed& window) {
+    const int left = std::max(x0, window.x + window.first_column), right = std::min(x0 + width, window.x + window.last_column);
+    const int top = std::max(y0, window.y + window.first_shown), bottom = std::min(y0 + height, window.y + window.last_shown);
+    if (left >= right || top >= bottom) return false;
+    const double centre_shift = bilinear ? 0.5 : 0.0;
+    for (const int x : {left, right - 1})
+      for (const int y : {top, bottom - 1}) {
+        const double dx = x + 0.5, dy = y + 0.5;
+        if (!along_u.holds(from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift) ||
+            !along_v.holds(from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift))
+          return false;
+      }
+    return true;
+  }
+
   // Samples the next row into out, out[0] being device column x0, within the
   // window's span of that row when a window is given, and within the
   // bitmap's cells where it has them; hands each stretch sampled, first and
@@ -473,9 +496,9 @@ struct Renderer::TurnedRows {
     // Where the window's span of the row lies well within the bitmap's box,
     // as across most of a compass card, the box's limits need not be found.
     const int end = last - 1;
-    if (window &&
-        (first >= last || (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
-                           along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
+    if (window && (window_within || first >= last ||
+                   (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
+                    along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
       along_u.pass(), along_v.pass();
     } else {
       const auto [first_u, last_u] = along_u.next(u0);
@@ -659,6 +682,7 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   rows.spare = SPARE;
   const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
   const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
+  rows.window_within = window && rows.window_lies_within(*window);
   for (int j = 0; j < rows.height; ++j) {
     const int y = rows.y0 + j;
     auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;

@@ -173,6 +173,7 @@ class Renderer {
     cairo_surface_t* surface = nullptr;
     std::vector<std::pair<int, int>> row_spans;  // a window's only
     int first_shown = 0, last_shown = 0;         // a window's rows from the first that shows to after the last
+    int first_column = 0, last_column = 0;       // and its columns
     // For each row of a window, whether its span is all fully open, as a
     // window on whole pixels is: what shows through there needs no mask.
     std::vector<unsigned char> row_open;
