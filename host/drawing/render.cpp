@@ -455,6 +455,14 @@ struct Renderer::TurnedRows {
     sampled(first, last);
   }
 
+  // Where the sampler reads for the centre of device pixel (x, y).
+  std::pair<double, double> source_at(int x, int y) const {
+    const double centre_shift = bilinear ? 0.5 : 0.0;
+    const double dx = x + 0.5, dy = y + 0.5;
+    return {from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift,
+            from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift};
+  }
+
   // Whether the box of what the window shows, as far as these rows reach,
   // lies well within the bitmap's box: then so does every row's span of it.
   // Positions move along straight lines across the box: its corners decide.
@@ -462,13 +470,10 @@ struct Renderer::TurnedRows {
     const int left = std::max(x0, window.x + window.first_column), right = std::min(x0 + width, window.x + window.last_column);
     const int top = std::max(y0, window.y + window.first_shown), bottom = std::min(y0 + height, window.y + window.last_shown);
     if (left >= right || top >= bottom) return false;
-    const double centre_shift = bilinear ? 0.5 : 0.0;
     for (const int x : {left, right - 1})
       for (const int y : {top, bottom - 1}) {
-        const double dx = x + 0.5, dy = y + 0.5;
-        if (!along_u.holds(from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift) ||
-            !along_v.holds(from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift))
-          return false;
+        const auto [u, v] = source_at(x, y);
+        if (!along_u.holds(u) || !along_v.holds(v)) return false;
       }
     return true;
   }
@@ -481,10 +486,7 @@ struct Renderer::TurnedRows {
   [[gnu::always_inline]] void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
     const int j = next_row++;
     // Each device pixel samples the source under its centre.
-    const double centre_shift = bilinear ? 0.5 : 0.0;
-    const double dx = x0 + 0.5, dy = y0 + j + 0.5;
-    const double u0 = from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift;
-    const double v0 = from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift;
+    const auto [u0, v0] = source_at(x0, y0 + j);
     int first = 0, last = width;
     if (window) {
       const int window_row = j - (window->y - y0);

@@ -17,6 +17,17 @@
 
 namespace host::sampling {
 
+// Positions in 16.16 fixed point, in pixel units of the source; the stepping
+// along a row stays within a thousandth of a pixel of the exact position.
+using Fixed = std::int32_t;
+constexpr double FIXED_ONE = 65536.0;
+// Far enough outside any bitmap to read as transparent, within Fixed's range.
+constexpr double FIXED_LIMIT = 30000.0;
+
+struct Pixels;
+// A sampler taking samples eight at a time along a row: returns how many it took.
+using WideSampler = int (*)(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int);
+
 // Cairo's image backend samples turned bitmaps bilinearly on a slow general
 // path (tens of nanoseconds a pixel); these samplers do the same work on
 // premultiplied pixels several times faster, without a branch on what the
@@ -32,7 +43,7 @@ struct Pixels {
   // The eight-at-a-time sampler for these pixels, as `wide_sampler_for`
   // picks it, or none: picked once for a bitmap, it spares each row the
   // choice.
-  int (*wide)(const Pixels&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t*, int) = nullptr;
+  WideSampler wide = nullptr;
 
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
@@ -61,13 +72,6 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
                        std::uint32_t ty) {
   return gather(blend(blend(spread(p00), spread(p10), tx), blend(spread(p01), spread(p11), tx), ty));
 }
-
-// Positions in 16.16 fixed point, in pixel units of the source; the stepping
-// along a row stays within a thousandth of a pixel of the exact position.
-using Fixed = std::int32_t;
-constexpr double FIXED_ONE = 65536.0;
-// Far enough outside any bitmap to read as transparent, within Fixed's range.
-constexpr double FIXED_LIMIT = 30000.0;
 
 // (u, v) with pixel centres at whole numbers.
 inline std::uint32_t sample_bilinear(const Pixels& src, Fixed u, Fixed v) {
@@ -102,7 +106,6 @@ int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed 
 
 // The sampler sample_row_inside_wide takes for `src`'s rows, eight or more
 // samples at a time; one that takes none where there is none.
-using WideSampler = int (*)(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int);
 WideSampler wide_sampler_for(const Pixels& src);
 
 // Sample i's position from (u, v), stepping by (du, dv), as the samplers step.
