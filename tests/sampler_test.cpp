@@ -109,6 +109,26 @@ TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
 // A turned bitmap's row limits, stepped from row to row, are those worked
 // out afresh for each row: for turns of every size, at whole and half pixel
 // positions where a limit falls on a whole number, and far outside.
+// A row's first position, both coordinates at once, rounds as each alone
+// does: halves away from naught, held at the limit, not a number to naught.
+TEST(Sampler, PositionsMadeFixedInPairsMatchEachMadeAlone) {
+  const double unit = 1 / FIXED_ONE, nan = std::nan("");
+  std::vector<double> values{0,          0.5 * unit,        -0.5 * unit,  1.5 * unit,  -1.5 * unit,   0.4999 * unit,
+                             -0.4999 * unit, 123.456,       -123.456,     FIXED_LIMIT, -FIXED_LIMIT,  FIXED_LIMIT + 1,
+                             -1e300,     HUGE_VAL,          -HUGE_VAL,    nan,         29999.99999999, -29999.9999999};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> anywhere(-40000, 40000), near(-2, 2);
+  for (int i = 0; i < 2000; ++i) values.push_back(i % 2 ? anywhere(random) : near(random));
+  EXPECT_EQ(fixed_of(0.5 * unit), 1);
+  EXPECT_EQ(fixed_of(-0.5 * unit), -1);
+  EXPECT_EQ(fixed_of(nan), 0);
+  EXPECT_EQ(fixed_of(HUGE_VAL), static_cast<Fixed>(FIXED_LIMIT * FIXED_ONE));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double u = values[i], v = values[(i * 7 + 3) % values.size()];
+    ASSERT_EQ(fixed_of(u, v), std::make_pair(fixed_of(u), fixed_of(v))) << u << ", " << v;
+  }
+}
+
 TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> angle(0, 6.283185307179586), offset(-300, 300);

@@ -416,15 +416,9 @@ struct Renderer::TurnedRows {
             cairo_image_surface_get_width(image.surface) + 2 * PADDING,
             cairo_image_surface_get_height(image.surface) + 2 * PADDING,
             4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)}, ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
-        height(lines), bilinear(filtered), step_u(fixed(device_to_source.xx)), step_v(fixed(device_to_source.yx)),
+        height(lines), bilinear(filtered), step_u(fixed_of(device_to_source.xx)), step_v(fixed_of(device_to_source.yx)),
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns) {}
-
-  // Not a number lands on 0, as the library's rounding leaves it.
-  static Fixed fixed(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
-  }
 
   // Where the row from step `first` crosses rings of one colour, the samples
   // are that colour; the rest are sampled. The row goes to `sampled`.
@@ -526,7 +520,7 @@ struct Renderer::TurnedRows {
     if (first >= last) return;
     // Every sample's position is stepped on from that of the row's first,
     // as the samplers step.
-    const Fixed u = fixed(u0 + first * from_device.xx), v = fixed(v0 + first * from_device.yx);
+    const auto [u, v] = fixed_of(u0 + first * from_device.xx, v0 + first * from_device.yx);
     auto at = [first](Fixed start, Fixed step, int i) {
       return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
                                 static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
@@ -685,35 +679,58 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
   const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
   rows.window_within = window && rows.window_lies_within(*window);
+  auto lay = [&](int y, int first, int last) {
+    auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
+    const int x = rows.x0 + first, end = rows.x0 + last;
+    const unsigned char* mask =
+        window && !window->row_open[static_cast<std::size_t>(y - window->y)]
+            ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x)
+            : nullptr;
+    std::pair<int, int> none{0, 0};
+    auto& unrestored = restore_pending_ ? (*target_->unrestored)[static_cast<std::size_t>(y)] : none;
+    if (unrestored.first < unrestored.second) {
+      // The first stretch of a row still to be restored is laid over the
+      // base layer's pixels, and only the rest of the row restored.
+      if (unrestored.first < x) restore(y, unrestored.first, std::min(unrestored.second, x));
+      if (end < unrestored.second) restore(y, std::max(unrestored.first, end), unrestored.second);
+      unrestored = {0, 0};
+      const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
+      if (mask)
+        compose::over_row_masked_from(row + first, samples_.data() + first, mask, base + x, last - first);
+      else
+        compose::over_row_from(row + first, samples_.data() + first, base + x, last - first);
+    } else if (mask) {
+      compose::over_row_masked(row + first, samples_.data() + first, mask, last - first);
+    } else {
+      compose::over_row(row + first, samples_.data() + first, last - first);
+    }
+    touch(y, x, end);
+  };
+  constexpr int NARROW = 16;
+  if (window && (rows.window_within || rows.width <= NARROW) && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
+    // A window lying well within a plain bitmap, as a ball's within its
+    // sky and ground: each row is the window's span of it, sampled whole.
+    const Placed& shown = *window;
+    const int spans = static_cast<int>(shown.row_spans.size());
+    for (int y = rows.y0; y < rows.y0 + rows.height; ++y) {
+      const int window_row = y - shown.y;
+      if (window_row < 0 || window_row >= spans) continue;
+      const auto span = shown.row_spans[static_cast<std::size_t>(window_row)];
+      const int first = std::clamp(span.first + shown.x - rows.x0, 0, rows.width);
+      const int last = std::clamp(span.second + shown.x - rows.x0, 0, rows.width);
+      if (first >= last) continue;
+      const auto [u0, v0] = rows.source_at(rows.x0, y);
+      const auto [u, v] = fixed_of(u0 + first * rows.from_device.xx, v0 + first * rows.from_device.yx);
+      constexpr Fixed MARGIN = PADDING << 16;
+      sample_row_bilinear(rows.src, u + MARGIN, v + MARGIN, rows.step_u, rows.step_v, samples_.data() + first, last - first,
+                          SPARE + (rows.width - last));
+      lay(y, first, last);
+    }
+    return;
+  }
   for (int j = 0; j < rows.height; ++j) {
     const int y = rows.y0 + j;
-    auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
-    rows.sample_next(window, samples_.data(), [&](int first, int last) {
-      const int x = rows.x0 + first, end = rows.x0 + last;
-      const unsigned char* mask =
-          window && !window->row_open[static_cast<std::size_t>(y - window->y)]
-              ? coverage + static_cast<std::ptrdiff_t>(y - window->y) * coverage_stride + (x - window->x)
-              : nullptr;
-      std::pair<int, int> none{0, 0};
-      auto& unrestored = restore_pending_ ? (*target_->unrestored)[static_cast<std::size_t>(y)] : none;
-      if (unrestored.first < unrestored.second) {
-        // The first stretch of a row still to be restored is laid over the
-        // base layer's pixels, and only the rest of the row restored.
-        if (unrestored.first < x) restore(y, unrestored.first, std::min(unrestored.second, x));
-        if (end < unrestored.second) restore(y, std::max(unrestored.first, end), unrestored.second);
-        unrestored = {0, 0};
-        const auto* base = reinterpret_cast<const std::uint32_t*>(target_->base + static_cast<std::ptrdiff_t>(y) * target_->stride);
-        if (mask)
-          compose::over_row_masked_from(row + first, samples_.data() + first, mask, base + x, last - first);
-        else
-          compose::over_row_from(row + first, samples_.data() + first, base + x, last - first);
-      } else if (mask) {
-        compose::over_row_masked(row + first, samples_.data() + first, mask, last - first);
-      } else {
-        compose::over_row(row + first, samples_.data() + first, last - first);
-      }
-      touch(y, x, end);
-    });
+    rows.sample_next(window, samples_.data(), [&](int first, int last) { lay(y, first, last); });
   }
 }
 

@@ -228,6 +228,35 @@ inline std::int64_t lround_of(double x) {
   return whole + (part >= 0.5) - (part <= -0.5);
 }
 
+// A position in the bitmap's pixels as the samplers step it, held within
+// FIXED_LIMIT; not a number lands on 0, as the library's rounding leaves it.
+inline Fixed fixed_of(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<Fixed>(lround_of(std::clamp(value, -FIXED_LIMIT, FIXED_LIMIT) * FIXED_ONE));
+}
+
+// Both coordinates of a position as fixed_of has them, worked out side by
+// side: once for every row of a turned bitmap.
+inline std::pair<Fixed, Fixed> fixed_of(double u, double v) {
+#if defined(__SSE2__)
+  const __m128d both = _mm_set_pd(v, u);
+  const __m128d limited =
+      _mm_mul_pd(_mm_min_pd(_mm_max_pd(both, _mm_set1_pd(-FIXED_LIMIT)), _mm_set1_pd(FIXED_LIMIT)), _mm_set1_pd(FIXED_ONE));
+  // Whole parts toward naught, then one more away from it from half a unit.
+  const __m128i whole = _mm_cvttpd_epi32(limited);
+  const __m128d part = _mm_sub_pd(limited, _mm_cvtepi32_pd(whole));
+  const __m128d up = _mm_cmpge_pd(part, _mm_set1_pd(0.5)), down = _mm_cmple_pd(part, _mm_set1_pd(-0.5));
+  const __m128d unset = _mm_cmpunord_pd(both, both);
+  // Each 64-bit mask's low half, into the 32-bit lane of its whole part.
+  auto halves = [](__m128d mask) { return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0)); };
+  const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, halves(up)), halves(down));
+  const __m128i result = _mm_andnot_si128(halves(unset), rounded);
+  return {_mm_cvtsi128_si32(result), _mm_cvtsi128_si32(_mm_shuffle_epi32(result, _MM_SHUFFLE(1, 1, 1, 1)))};
+#else
+  return {fixed_of(u), fixed_of(v)};
+#endif
+}
+
 // steps_within for the rows of a turned bitmap one after another, each row's
 // start `per_row` on from the last: the limits move by an addition a row in
 // place of two divisions. Where a limit comes near a whole number, close
