@@ -679,7 +679,8 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
   const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
   const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
   rows.window_within = window && rows.window_lies_within(*window);
-  auto lay = [&](int y, int first, int last) {
+  // In line in each row loop: a call a row costs about as much as its laying.
+  auto lay = [&](int y, int first, int last) __attribute__((always_inline)) {
     auto* row = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride) + rows.x0;
     const int x = rows.x0 + first, end = rows.x0 + last;
     const unsigned char* mask =
