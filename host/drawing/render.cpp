@@ -708,19 +708,34 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     touch(y, x, end);
   };
   constexpr int NARROW = 16;
-  if (window && (rows.window_within || rows.width <= NARROW) && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
-    // A window lying well within a plain bitmap, as a ball's within its
-    // sky and ground: each row is the window's span of it, sampled whole.
+  if (window && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
+    // A window lying well within a plain bitmap, as a ball's within its sky
+    // and ground, or over a narrow one: each row is the window's span of it,
+    // sampled whole. Elsewhere, so is a row whose span's ends lie well within
+    // the bitmap, as across most of a turned card; the others end where the
+    // bitmap does.
+    const bool spans_within = rows.window_within || rows.width <= NARROW;
     const Placed& shown = *window;
     const int spans = static_cast<int>(shown.row_spans.size());
     for (int y = rows.y0; y < rows.y0 + rows.height; ++y) {
       const int window_row = y - shown.y;
       if (window_row < 0 || window_row >= spans) continue;
       const auto span = shown.row_spans[static_cast<std::size_t>(window_row)];
-      const int first = std::clamp(span.first + shown.x - rows.x0, 0, rows.width);
-      const int last = std::clamp(span.second + shown.x - rows.x0, 0, rows.width);
+      int first = std::clamp(span.first + shown.x - rows.x0, 0, rows.width);
+      int last = std::clamp(span.second + shown.x - rows.x0, 0, rows.width);
       if (first >= last) continue;
       const auto [u0, v0] = rows.source_at(rows.x0, y);
+      if (!spans_within) {
+        const double xx = rows.from_device.xx, yx = rows.from_device.yx;
+        const int end = last - 1;
+        if (!(rows.along_u.holds(u0 + first * xx) && rows.along_u.holds(u0 + end * xx) &&
+              rows.along_v.holds(v0 + first * yx) && rows.along_v.holds(v0 + end * yx))) {
+          const auto [first_u, last_u] = rows.along_u.limits(u0);
+          const auto [first_v, last_v] = rows.along_v.limits(v0);
+          first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
+          if (first >= last) continue;
+        }
+      }
       const auto [u, v] = fixed_of(u0 + first * rows.from_device.xx, v0 + first * rows.from_device.yx);
       constexpr Fixed MARGIN = PADDING << 16;
       sample_row_bilinear(rows.src, u + MARGIN, v + MARGIN, rows.step_u, rows.step_v, samples_.data() + first, last - first,

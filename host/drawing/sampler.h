@@ -272,6 +272,9 @@ class RowSteps {
   // lies within them all along.
   bool holds(double position) const { return position >= well_within_lo_ && position < well_within_hi_; }
 
+  // The limits of a row that starts at `start`, worked out for it alone.
+  std::pair<int, int> limits(double start) const { return steps_within(lo_, hi_, start, step_, count_); }
+
   // Steps on past a row whose limits are not needed.
   void pass() {
     if (rows_ > 0) a_ += per_row_, ++rows_;
