@@ -496,8 +496,7 @@ struct Renderer::TurnedRows {
                    (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
                     along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
       along_u.pass(), along_v.pass();
-    } else if (cells.empty()) {
-      // A bitmap's cells lie within its box: their own limits are the row's.
+    } else {
       const auto [first_u, last_u] = along_u.next(u0);
       const auto [first_v, last_v] = along_v.next(v0);
       first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
