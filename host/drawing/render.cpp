@@ -707,14 +707,12 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     }
     touch(y, x, end);
   };
-  constexpr int NARROW = 16;
   if (window && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
     // A window lying well within a plain bitmap, as a ball's within its sky
-    // and ground, or over a narrow one: each row is the window's span of it,
-    // sampled whole. Elsewhere, so is a row whose span's ends lie well within
-    // the bitmap, as across most of a turned card; the others end where the
-    // bitmap does.
-    const bool spans_within = rows.window_within || rows.width <= NARROW;
+    // and ground: each row is the window's span of it, sampled whole.
+    // Elsewhere, so is a row whose span's ends lie well within the bitmap, as
+    // across most of a turned card; the others end where the bitmap does.
+    // Each row's samples step from its first, wherever that lies.
     const Placed& shown = *window;
     const int spans = static_cast<int>(shown.row_spans.size());
     for (int y = rows.y0; y < rows.y0 + rows.height; ++y) {
@@ -725,7 +723,7 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
       int last = std::clamp(span.second + shown.x - rows.x0, 0, rows.width);
       if (first >= last) continue;
       const auto [u0, v0] = rows.source_at(rows.x0, y);
-      if (!spans_within) {
+      if (!rows.window_within) {
         const double xx = rows.from_device.xx, yx = rows.from_device.yx;
         const int end = last - 1;
         if (!(rows.along_u.holds(u0 + first * xx) && rows.along_u.holds(u0 + end * xx) &&
