@@ -712,7 +712,8 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     // and ground: each row is the window's span of it, sampled whole.
     // Elsewhere, so is a row whose span's ends lie well within the bitmap, as
     // across most of a turned card; the others end where the bitmap does.
-    // Each row's samples step from its first, wherever that lies.
+    // Samples step on from a row's first: a row that started elsewhere, even
+    // on a transparent sample, would round some of them apart.
     const Placed& shown = *window;
     const int spans = static_cast<int>(shown.row_spans.size());
     for (int y = rows.y0; y < rows.y0 + rows.height; ++y) {
