@@ -106,9 +106,6 @@ TEST(Sampler, TurnedAndScaledRowsAcrossTheBitmapMatchSamplesOneByOne) {
   }
 }
 
-// A turned bitmap's row limits, stepped from row to row, are those worked
-// out afresh for each row: for turns of every size, at whole and half pixel
-// positions where a limit falls on a whole number, and far outside.
 // A row's first position, both coordinates at once, rounds as each alone
 // does: halves away from naught, held at the limit, not a number to naught.
 TEST(Sampler, PositionsMadeFixedInPairsMatchEachMadeAlone) {
@@ -129,6 +126,9 @@ TEST(Sampler, PositionsMadeFixedInPairsMatchEachMadeAlone) {
   }
 }
 
+// A turned bitmap's row limits, stepped from row to row, are those worked
+// out afresh for each row: for turns of every size, at whole and half pixel
+// positions where a limit falls on a whole number, and far outside.
 TEST(Sampler, RowLimitsSteppedRowByRowMatchLimitsWorkedOutForEachRow) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> angle(0, 6.283185307179586), offset(-300, 300);

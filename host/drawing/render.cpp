@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "compose.h"
 #include "panel_text.h"
@@ -457,6 +458,24 @@ struct Renderer::TurnedRows {
             from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift};
   }
 
+  // Device row y's span of what the window shows, in columns from x0.
+  std::pair<int, int> window_span(const Placed& window, int y) const {
+    const int window_row = y - window.y;
+    const auto span = window_row >= 0 && window_row < static_cast<int>(window.row_spans.size())
+                          ? window.row_spans[static_cast<std::size_t>(window_row)]
+                          : std::make_pair(0, 0);
+    return {std::clamp(span.first + window.x - x0, 0, width), std::clamp(span.second + window.x - x0, 0, width)};
+  }
+
+  // Whether the row from column `first` to before `last`, whose column 0
+  // reads the bitmap at (u0, v0), lies well within the bitmap's box: its
+  // ends decide.
+  bool row_lies_within(double u0, double v0, int first, int last) const {
+    const int end = last - 1;
+    return along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
+           along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx);
+  }
+
   // Whether the box of what the window shows, as far as these rows reach,
   // lies well within the bitmap's box: then so does every row's span of it.
   // Positions move along straight lines across the box: its corners decide.
@@ -482,19 +501,10 @@ struct Renderer::TurnedRows {
     // Each device pixel samples the source under its centre.
     const auto [u0, v0] = source_at(x0, y0 + j);
     int first = 0, last = width;
-    if (window) {
-      const int window_row = j - (window->y - y0);
-      const auto span = window_row >= 0 && window_row < static_cast<int>(window->row_spans.size())
-                            ? window->row_spans[static_cast<std::size_t>(window_row)]
-                            : std::make_pair(0, 0);
-      first = std::clamp(span.first + window->x - x0, 0, width), last = std::clamp(span.second + window->x - x0, 0, width);
-    }
+    if (window) std::tie(first, last) = window_span(*window, y0 + j);
     // Where the window's span of the row lies well within the bitmap's box,
     // as across most of a compass card, the box's limits need not be found.
-    const int end = last - 1;
-    if (window && (window_within || first >= last ||
-                   (along_u.holds(u0 + first * from_device.xx) && along_u.holds(u0 + end * from_device.xx) &&
-                    along_v.holds(v0 + first * from_device.yx) && along_v.holds(v0 + end * from_device.yx)))) {
+    if (window && (window_within || first >= last || row_lies_within(u0, v0, first, last))) {
       along_u.pass(), along_v.pass();
     } else {
       const auto [first_u, last_u] = along_u.next(u0);
@@ -714,26 +724,15 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     // across most of a turned card; the others end where the bitmap does.
     // Samples step on from a row's first: a row that started elsewhere, even
     // on a transparent sample, would round some of them apart.
-    const Placed& shown = *window;
-    const int spans = static_cast<int>(shown.row_spans.size());
     for (int y = rows.y0; y < rows.y0 + rows.height; ++y) {
-      const int window_row = y - shown.y;
-      if (window_row < 0 || window_row >= spans) continue;
-      const auto span = shown.row_spans[static_cast<std::size_t>(window_row)];
-      int first = std::clamp(span.first + shown.x - rows.x0, 0, rows.width);
-      int last = std::clamp(span.second + shown.x - rows.x0, 0, rows.width);
+      auto [first, last] = rows.window_span(*window, y);
       if (first >= last) continue;
       const auto [u0, v0] = rows.source_at(rows.x0, y);
-      if (!rows.window_within) {
-        const double xx = rows.from_device.xx, yx = rows.from_device.yx;
-        const int end = last - 1;
-        if (!(rows.along_u.holds(u0 + first * xx) && rows.along_u.holds(u0 + end * xx) &&
-              rows.along_v.holds(v0 + first * yx) && rows.along_v.holds(v0 + end * yx))) {
-          const auto [first_u, last_u] = rows.along_u.limits(u0);
-          const auto [first_v, last_v] = rows.along_v.limits(v0);
-          first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
-          if (first >= last) continue;
-        }
+      if (!rows.window_within && !rows.row_lies_within(u0, v0, first, last)) {
+        const auto [first_u, last_u] = rows.along_u.limits(u0);
+        const auto [first_v, last_v] = rows.along_v.limits(v0);
+        first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
+        if (first >= last) continue;
       }
       const auto [u, v] = fixed_of(u0 + first * rows.from_device.xx, v0 + first * rows.from_device.yx);
       constexpr Fixed MARGIN = PADDING << 16;
