@@ -245,3 +245,12 @@ TEST(Sampler, RingsOfOneColourHoldOnlyThatColourWithinReachOfThem) {
         ASSERT_EQ(inside ? pixels[static_cast<std::size_t>(y) * SIZE + x] : 0u, ring.colour) << x << "," << y;
       }
 }
+
+TEST(Sampler, FillsCoverTheirStretchAndNothingPastIt) {
+  constexpr std::uint32_t COLOUR = 0xFF161616u, UNTOUCHED = 0x12345678u;
+  for (int count = 0; count <= 21; ++count) {
+    std::vector<std::uint32_t> row(32, UNTOUCHED);
+    fill_samples(row.data() + 3, count, COLOUR);
+    for (int i = 0; i < 32; ++i) ASSERT_EQ(row[i], i >= 3 && i < 3 + count ? COLOUR : UNTOUCHED) << count << " at " << i;
+  }
+}

@@ -443,7 +443,7 @@ struct Renderer::TurnedRows {
       const int from = std::max(first + fills[k].first, next + (first + fills[k].first - next + WIDTH - 1) / WIDTH * WIDTH);
       if (to - from < WIDTH) continue;
       sample_into(next, from);
-      std::fill(out + from, out + to, fills[k].colour);
+      fill_samples(out + from, to - from, fills[k].colour);
       next = to;
     }
     sample_into(next, last);

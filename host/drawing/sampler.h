@@ -113,6 +113,25 @@ inline Fixed stepped(Fixed start, Fixed step, int i) {
   return static_cast<Fixed>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(step));
 }
 
+// `count` samples of one colour, as a ring of one colour gives them: eight
+// at a time in two stores, the last few in stores overlapping those before.
+inline void fill_samples(std::uint32_t* out, int count, std::uint32_t colour) {
+#if defined(__SSE2__)
+  if (count >= 4) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), four);
+    }
+    if (i + 4 <= count) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four), i += 4;
+    if (i < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), four);
+    return;
+  }
+#endif
+  std::fill(out, out + count, colour);
+}
+
 // One row of `count` samples from (u, v), stepping by (du, dv); every
 // sample's four pixels inside the bitmap. Several at a time in 16-bit lanes,
 // with the same arithmetic as `bilinear`, so the pixels are the same. Where
