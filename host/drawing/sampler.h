@@ -203,10 +203,12 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
 
 // The same. Most rows of a turned bitmap lie inside it from end to end, up to
 // the next multiple of eight samples: those are taken eight at a time in one
-// call, without the tests at the ends.
+// call, without the tests at the ends. So are stretches shorter than eight,
+// as across a pointer's thin tail, where the row has room past them: eight
+// samples at once cost less than a few tested one by one.
 inline void sample_row_bilinear(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count,
                                 int spare = 0) {
-  if (src.wide && count >= 8 && inside(src, u, v)) {
+  if (src.wide && count > 0 && inside(src, u, v)) {
     // The positions lie on a line: with its ends inside the bitmap, all do.
     const int wide = (count + 7) & ~7;
     if (wide - count <= spare && inside(src, stepped(u, du, wide - 1), stepped(v, dv, wide - 1)) &&
