@@ -254,3 +254,21 @@ TEST(Sampler, FillsCoverTheirStretchAndNothingPastIt) {
     for (int i = 0; i < 32; ++i) ASSERT_EQ(row[i], i >= 3 && i < 3 + count ? COLOUR : UNTOUCHED) << count << " at " << i;
   }
 }
+
+TEST(Sampler, RowsPassingOutsideEveryRingHaveNoFills) {
+  const std::vector<Ring> rings{{0, 20, 0xFF161616u}, {31.5, 44, 0xFF202020u}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> position(-80, 80), step(-1.5, 1.5);
+  int crossed = 0;
+  for (int row = 0; row < 2000; ++row) {
+    const RingCrossings crossings(rings, step(random), step(random));
+    const double x = position(random), y = position(random);
+    Fill fills[2 * MOST_RINGS];
+    const int found = crossings.fills(x, y, 160, fills);
+    if (crossings.crossed(x, y))
+      ++crossed;
+    else
+      ASSERT_EQ(found, 0) << "row through " << x << "," << y;
+  }
+  EXPECT_GT(crossed, 100);
+}

@@ -421,6 +421,9 @@ struct Renderer::TurnedRows {
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns) {}
 
+  // A position as the samplers have it, in the bitmap's pixels from the pivot.
+  double ring_position(Fixed at, double pivot) const { return at / FIXED_ONE + (bilinear ? 0.5 : 0.0) - pivot; }
+
   // Where the row from step `first` crosses rings of one colour, the samples
   // are that colour; the rest are sampled. The row goes to `sampled`.
   // Kept out of line: most bitmaps have no rings, and their rows take the
@@ -429,10 +432,7 @@ struct Renderer::TurnedRows {
   [[gnu::noinline]] void sample_with_rings(int first, int last, Fixed u, Fixed v, SampleInto& sample_into, std::uint32_t* out,
                          Sampled& sampled) const {
     Fill fills[2 * MOST_RINGS];
-    // Positions as the samplers have them, in the bitmap's pixels from the pivot.
-    const double centre_shift = bilinear ? 0.5 : 0.0;
-    const int count = rings->fills(u / FIXED_ONE + centre_shift - pivot_x, v / FIXED_ONE + centre_shift - pivot_y,
-                                   last - first, fills);
+    const int count = rings->fills(ring_position(u, pivot_x), ring_position(v, pivot_y), last - first, fills);
     // The samplers take eight samples at a time: each stretch sampled is
     // carried on into the fill after it to a multiple of eight, and a fill too
     // short for that is sampled with the rest.
@@ -551,7 +551,8 @@ struct Renderer::TurnedRows {
       // Positions far out, where the stepping could wrap, are all sampled.
       constexpr double NEAR = 20000;
       if (rings && std::abs(u0 + first * from_device.xx) < NEAR && std::abs(v0 + first * from_device.yx) < NEAR &&
-          std::abs(u0 + last * from_device.xx) < NEAR && std::abs(v0 + last * from_device.yx) < NEAR)
+          std::abs(u0 + last * from_device.xx) < NEAR && std::abs(v0 + last * from_device.yx) < NEAR &&
+          rings->crossed(ring_position(u, pivot_x), ring_position(v, pivot_y)))
         sample_with_rings(first, last, u, v, sample_into, out, sampled);
       else
         sample(first, last);

@@ -379,7 +379,16 @@ class RingCrossings {
       const double inner = rings[i].inner > 0 ? rings[i].inner + 0.01 : 0, outer = rings[i].outer - 0.01;
       inner_[i] = inner > 0 ? a_ * inner * inner : -1;
       outer_[i] = a_ * std::min(outer * outer, 1e30);
+      widest_ = std::max(widest_, outer_[i]);
     }
+  }
+
+  // Whether a row through (x, y), relative to the rings' centre, crosses
+  // any of them: as `fills` finds, from the same positions; a row past the
+  // outermost has no fills.
+  bool crossed(double x, double y) const {
+    const double half_b = x * dx_ + y * dy_;
+    return per_a_ != 0 && half_b * half_b - a_ * (x * x + y * y) + widest_ > 0;
   }
 
   // The fills of a row of `count` steps from (x, y), relative to the rings'
@@ -422,6 +431,7 @@ class RingCrossings {
   const std::vector<Ring>& rings_;
   double dx_, dy_, a_, per_a_;
   double inner_[MOST_RINGS] = {}, outer_[MOST_RINGS] = {};
+  double widest_ = -HUGE_VAL;  // the outermost ring's outer_
 };
 
 // A box of sample positions whose whole parts run from (x1, y1) to before
