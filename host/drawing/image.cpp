@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -23,6 +24,23 @@ Image::Image(int width, int height) : surface_(cairo_image_surface_create(CAIRO_
 }
 
 Image::Image(cairo_surface_t* adopted) : surface_(adopted) {}
+
+Image Image::uncleared(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  void* pixels = stride > 0 && height > 0 ? std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) : nullptr;
+  cairo_surface_t* surface =
+      pixels ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride)
+             : nullptr;
+  // The surface frees its pixels when it goes.
+  static const cairo_user_data_key_t PIXELS{};
+  if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &PIXELS, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+    if (surface) cairo_surface_destroy(surface);
+    std::free(pixels);
+    return Image(width, height);
+  }
+  return Image(surface);
+}
 
 Image::Image(Image&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
 

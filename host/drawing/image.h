@@ -18,6 +18,9 @@ class Image {
  public:
   Image(int width, int height);
   explicit Image(cairo_surface_t* adopted);
+  // An image whose pixels are left as the allocator gives them, for one that
+  // is written over whole before it is read: clearing it would be wasted.
+  static Image uncleared(int width, int height);
   Image(Image&&) noexcept;
   Image& operator=(Image&&) noexcept;
   ~Image();

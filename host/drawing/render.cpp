@@ -1127,7 +1127,8 @@ void copy_pixels(const Image& from, Image& to) {
 
 Image Renderer::render(std::span<const ElementState> elements, const RenderOptions& options) {
   const bool native = options.width <= 0 || options.height <= 0;
-  Image image(native ? native_.width : options.width, native ? native_.height : options.height);
+  // The base layer is copied over all of it.
+  Image image = Image::uncleared(native ? native_.width : options.width, native ? native_.height : options.height);
   draw_frame(image, elements, options);
   return image;
 }
