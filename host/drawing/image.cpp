@@ -27,10 +27,11 @@ Image::Image(cairo_surface_t* adopted) : surface_(adopted) {}
 
 Image Image::uncleared(int width, int height) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  void* pixels = stride > 0 && height > 0 ? std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) : nullptr;
-  cairo_surface_t* surface =
-      pixels ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride)
-             : nullptr;
+  const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(height, 0));
+  void* pixels = bytes > 0 ? std::malloc(bytes) : nullptr;
+  cairo_surface_t* surface = pixels ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                                          CAIRO_FORMAT_ARGB32, width, height, stride)
+                                    : nullptr;
   // The surface frees its pixels when it goes.
   static const cairo_user_data_key_t PIXELS{};
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
