@@ -422,7 +422,11 @@ struct Renderer::TurnedRows {
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns) {}
 
   // A position as the samplers have it, in the bitmap's pixels from the pivot.
-  double ring_position(Fixed at, double pivot) const { return at / FIXED_ONE + (bilinear ? 0.5 : 0.0) - pivot; }
+  double ring_position(Fixed at, double pivot) const { return at / FIXED_ONE + centre_shift() - pivot; }
+
+  // How far a sample's position lies from its device pixel's centre: the
+  // bilinear samplers have pixel centres at whole numbers.
+  double centre_shift() const { return bilinear ? 0.5 : 0.0; }
 
   // Where the row from step `first` crosses rings of one colour, the samples
   // are that colour; the rest are sampled. The row goes to `sampled`.
@@ -452,10 +456,9 @@ struct Renderer::TurnedRows {
 
   // Where the sampler reads for the centre of device pixel (x, y).
   std::pair<double, double> source_at(int x, int y) const {
-    const double centre_shift = bilinear ? 0.5 : 0.0;
     const double dx = x + 0.5, dy = y + 0.5;
-    return {from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift,
-            from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift};
+    return {from_device.xx * dx + from_device.xy * dy + from_device.x0 - centre_shift(),
+            from_device.yx * dx + from_device.yy * dy + from_device.y0 - centre_shift()};
   }
 
   // Device row y's span of what the window shows, in columns from x0.

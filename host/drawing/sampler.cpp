@@ -378,13 +378,7 @@ WideSampler wide_sampler_for(const Pixels& src) {
   return WIDE_SAMPLER;
 }
 
-int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count) {
-  return count < 8 ? 0 : wide_sampler_for(src)(src, u, v, du, dv, out, count);
-}
-
 #else
-
-int sample_row_inside_wide(const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; }
 
 WideSampler wide_sampler_for(const Pixels&) {
   return [](const Pixels&, Fixed, Fixed, Fixed, Fixed, std::uint32_t*, int) { return 0; };

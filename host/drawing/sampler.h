@@ -99,13 +99,10 @@ inline bool inside(const Pixels& src, Fixed u, Fixed v) {
 // it: 8 bytes a pixel, 8 * width a row.
 std::vector<std::uint32_t> pair_rows(const std::uint32_t* pixels, int width, int height);
 
-// Eight samples at a time where the processor has AVX2 (chosen when the
-// program starts), from (u, v) stepping by (du, dv); returns how many it took,
-// a multiple of eight, none on other processors.
-int sample_row_inside_wide(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv, std::uint32_t* out, int count);
-
-// The sampler sample_row_inside_wide takes for `src`'s rows, eight or more
-// samples at a time; one that takes none where there is none.
+// The sampler for `src`'s rows that takes eight samples at a time where the
+// processor has AVX2 (chosen when the program starts), from (u, v) stepping
+// by (du, dv), and returns how many it took, a multiple of eight; one that
+// takes none on other processors.
 WideSampler wide_sampler_for(const Pixels& src);
 
 // Sample i's position from (u, v), stepping by (du, dv), as the samplers step.
@@ -145,7 +142,7 @@ inline void sample_row_inside(const Pixels& src, Fixed u, Fixed v, Fixed du, Fix
     const int up = (count + 7) / 8 * 8;
     if (inside(src, stepped(u, du, up - 1), stepped(v, dv, up - 1))) wide = up;
   }
-  int i = !src.wide ? sample_row_inside_wide(src, u, v, du, dv, out, wide) : wide >= 8 ? src.wide(src, u, v, du, dv, out, wide) : 0;
+  int i = wide >= 8 ? (src.wide ? src.wide : wide_sampler_for(src))(src, u, v, du, dv, out, wide) : 0;
   if (i >= count) return;
   u += i * du, v += i * dv;
 #if defined(__SSE2__)
