@@ -369,11 +369,13 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
                static_cast<int>(device_y), stays);
       return;
     }
+    finish_restore();
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     return;
   }
   const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear);
   if (!copy) {
+    finish_restore();
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     if (target_) touch_box(cr, x, y, width, height);
     return;
@@ -802,6 +804,62 @@ void Renderer::lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t
   }
 }
 
+void Renderer::lay_runs_restoring(const std::vector<Run>& runs, const std::vector<RunRow>& rows, const std::uint32_t* pixels,
+                                  int x, int y) {
+  unsigned char* const frame = target_->data;
+  const unsigned char* const base = target_->base;
+  const int width = target_->width, height = target_->height, frame_stride = target_->stride;
+  auto& unrestored = *target_->unrestored;
+  for (const RunRow& run_row : rows) {
+    const int row_y = y + run_row.y;
+    if (row_y < 0 || row_y >= height) continue;
+    auto& [from, to] = unrestored[static_cast<std::size_t>(row_y)];
+    // A row with nothing to restore under its runs is laid as it comes, and
+    // what it has to restore is left to be restored with the other rows.
+    const bool restoring = from < to && from < x + run_row.x2 && x + run_row.x1 < to;
+    const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row_y) * frame_stride;
+    auto* const row = reinterpret_cast<std::uint32_t*>(frame + offset);
+    const auto* const below = reinterpret_cast<const std::uint32_t*>(base + offset);
+    // Columns to restore before this one are restored or laid over.
+    int restored_to = from;
+    for (int i = run_row.first; i < run_row.last;) {
+      // Runs side by side, whose pixels are packed one after another, as one.
+      int next = i + 1;
+      bool opaque = runs[static_cast<std::size_t>(i)].opaque;
+      for (; next < run_row.last && runs[static_cast<std::size_t>(next)].x1 == runs[static_cast<std::size_t>(next - 1)].x2; ++next)
+        opaque = opaque && runs[static_cast<std::size_t>(next)].opaque;
+      const Run& first = runs[static_cast<std::size_t>(i)];
+      const int x1 = std::max(0, x + first.x1), x2 = std::min(width, x + runs[static_cast<std::size_t>(next - 1)].x2);
+      i = next;
+      if (x2 <= x1) continue;
+      const std::uint32_t* source = pixels + first.at + (x1 - (x + first.x1));
+      auto lay = [&](int a, int b, const std::uint32_t* under) {
+        if (opaque)
+          std::memcpy(row + a, source + (a - x1), 4 * static_cast<std::size_t>(b - a));
+        else
+          compose::over_row_from(row + a, source + (a - x1), under + a, b - a);
+      };
+      touch(row_y, x1, x2);
+      if (!restoring || to <= x1 || x2 <= from) {
+        lay(x1, x2, row);
+        continue;
+      }
+      // Over the base layer's pixels where the columns to restore lie under
+      // it, over the frame's own elsewhere.
+      const int inside_from = std::max(from, x1), inside_to = std::min(to, x2);
+      if (x1 < inside_from) lay(x1, inside_from, row);
+      restore(row_y, restored_to, inside_from);
+      lay(inside_from, inside_to, below);
+      restored_to = inside_to;
+      if (inside_to < x2) lay(inside_to, x2, row);
+    }
+    if (restoring) {
+      restore(row_y, restored_to, to);
+      from = to = 0;
+    }
+  }
+}
+
 void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>& rows, bool soft, const std::uint32_t* pixels,
                         int x, int y, bool stays) {
   // The frame's own, held here: laying pixels could, as far as the compiler
@@ -812,6 +870,13 @@ void Renderer::lay_runs(const std::vector<Run>& runs, const std::vector<RunRow>&
   const std::pair<int, int>* const touched = target_->touched->data();
   const std::pair<int, int>* const reach = restored && target_->reach ? target_->reach->data() : nullptr;
   if (reach && soft) soft_staying_seen_ = true;
+  if (restore_pending_) {
+    if (!stays) {
+      lay_runs_restoring(runs, rows, pixels, x, y);
+      return;
+    }
+    finish_restore();
+  }
   auto lay = [&](const Run& run) {
     const int row_y = y + run.y;
     if (row_y < 0 || row_y >= height) return;
@@ -1058,8 +1123,9 @@ void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lightin
                                                                : Light::dim;
     const bool bilinear = (e.image_flags & IMAGE_BILINEAR_COLOR) != 0;
     // What the last frame drew is restored before anything else is drawn,
-    // but for a first needle or sprite, which restores it as it goes.
-    if (e.element_type != ELEMENT_TYPE_NEEDLE && e.element_type != ELEMENT_TYPE_SPRITE) finish_restore();
+    // but for a first needle, sprite, icon or slider, which restores it as
+    // it goes.
+    if (e.element_type == ELEMENT_TYPE_STATIC_IMAGE || e.element_type == ELEMENT_TYPE_STRING) finish_restore();
     switch (e.element_type) {
       case ELEMENT_TYPE_STATIC_IMAGE:
         draw_bitmap(cr, e.resource_id, e.position.x, e.position.y, light, bilinear, true);

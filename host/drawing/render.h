@@ -219,6 +219,11 @@ class Renderer {
   // The runs of a bitmap that does not stay and has soft runs, those side by
   // side laid as one.
   void lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t* pixels, int x, int y);
+  // The same for the first bitmap drawn while the frame is still to be
+  // restored: each row's runs are laid over the base layer's pixels where
+  // the row is to be restored, and only the rest of that is restored.
+  void lay_runs_restoring(const std::vector<Run>& runs, const std::vector<RunRow>& rows, const std::uint32_t* pixels, int x,
+                          int y);
   // Records that the frame's pixels of row y from x1 to x2 were drawn over.
   void touch(int y, int x1, int x2);
   // The same beyond the columns of row y reached before.
@@ -273,7 +278,7 @@ class Renderer {
     std::vector<std::pair<int, int>>* kept_soft_now = nullptr;
   };
   // Restores what is left to restore of the kept frame before anything but
-  // the first needle or sprite is drawn.
+  // the first needle, sprite, icon or slider is drawn.
   void finish_restore();
   // Copies the base layer's pixels of row y from x1 to x2 into the frame.
   void restore(int y, int x1, int x2);
