@@ -164,6 +164,23 @@ class RowBits {
   std::vector<std::uint64_t> shown_, opaque_;
 };
 
+// The columns of a row from its first pixel that is not transparent to
+// after its last, four at a time from either end.
+std::pair<int, int> shown_within(const std::uint32_t* row, int width) {
+  int first = 0, last = width;
+#if defined(__SSE2__)
+  auto clear = [row](int x) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xFFFF;
+  };
+  while (first + 4 <= last && clear(first)) first += 4;
+  while (last - 4 >= first && clear(last - 4)) last -= 4;
+#endif
+  while (first < last && row[first] == 0) ++first;
+  while (last > first && row[last - 1] == 0) --last;
+  return {first, last};
+}
+
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 // Returns whether any run is soft.
@@ -312,7 +329,8 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, double x, double y, Light light, 
   paint_placed(cr, id, Use::plain, light, x, y, bilinear, stays);
 }
 
-const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear) {
+const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear,
+                                              bool find_runs) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return nullptr;
@@ -325,6 +343,10 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   if (kept.surface && kept.scale_x == ctm.xx && kept.scale_y == ctm.yy && kept.fraction_x == fraction_x &&
       kept.fraction_y == fraction_y && kept.bilinear == bilinear) {
     kept.x = static_cast<int>(whole_x) - kept.x_from_whole, kept.y = static_cast<int>(whole_y) - kept.y_from_whole;
+    if (use != Use::sprite_window && !kept.runs_found) {
+      kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows, kept.run_pixels);
+      kept.runs_found = true;
+    }
     return &kept;
   }
   // A bitmap sliding between whole pixels, as a glideslope pointer does, is
@@ -383,7 +405,8 @@ const Renderer::Placed* Renderer::placed_copy(cairo_t* cr, ID id, Use use, Light
   cairo_surface_flush(kept.surface);
 
   if (use != Use::sprite_window) {
-    kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows, kept.run_pixels);
+    if (find_runs) kept.soft = runs_of(kept.surface, kept.runs, kept.run_rows, kept.run_pixels);
+    kept.runs_found = find_runs;
     return &kept;
   }
   const unsigned char* data = cairo_image_surface_get_data(kept.surface);
@@ -429,7 +452,7 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     return;
   }
-  const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear);
+  const Placed* copy = placed_copy(cr, id, use, light, x, y, bilinear, target_ && stays);
   if (!copy) {
     finish_restore();
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
@@ -437,7 +460,10 @@ void Renderer::paint_placed(cairo_t* cr, ID id, Use use, Light light, double x, 
     return;
   }
   if (target_) {
-    lay_runs(copy->runs, copy->run_rows, copy->soft, copy->run_pixels.data(), copy->x, copy->y, stays);
+    if (copy->runs_found)
+      lay_runs(copy->runs, copy->run_rows, copy->soft, copy->run_pixels.data(), copy->x, copy->y, stays);
+    else
+      lay_copy(*copy);
     return;
   }
   cairo_save(cr);
@@ -857,6 +883,24 @@ void Renderer::lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t
     else
       compose::over_row(to, from, x2 - x1);
     touch(row_y, x1, x2);
+  }
+}
+
+void Renderer::lay_copy(const Placed& copy) {
+  finish_restore();
+  const auto* data = cairo_image_surface_get_data(copy.surface);
+  const int stride = cairo_image_surface_get_stride(copy.surface);
+  const int columns = cairo_image_surface_get_width(copy.surface), rows = cairo_image_surface_get_height(copy.surface);
+  for (int row = 0; row < rows; ++row) {
+    const int y = copy.y + row;
+    if (y < 0 || y >= target_->height) continue;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    const auto [first, last] = shown_within(pixels, columns);
+    const int x1 = std::max(0, copy.x + first), x2 = std::min(target_->width, copy.x + last);
+    if (x1 >= x2) continue;
+    auto* to = reinterpret_cast<std::uint32_t*>(target_->data + static_cast<std::ptrdiff_t>(y) * target_->stride);
+    compose::over_row(to + x1, pixels + (x1 - copy.x), x2 - x1);
+    touch(y, x1, x2);
   }
 }
 

@@ -181,9 +181,16 @@ class Renderer {
     std::vector<RunRow> run_rows;
     std::vector<std::uint32_t> run_pixels;
     bool soft = false;                           // whether any run is
+    // Whether the runs are found: not for a copy laid once, as a slider
+    // sliding between pixels makes one anew every frame, until it is laid again.
+    bool runs_found = false;
   };
-  // Null when cr turns or shears what it draws.
-  const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear);
+  // Null when cr turns or shears what it draws. `find_runs`: find a colour
+  // copy's runs when it is made, not only when it is used again.
+  const Placed* placed_copy(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear,
+                            bool find_runs = true);
+  // A colour copy without its runs laid over the frame's pixels row by row.
+  void lay_copy(const Placed& copy);
   // Paints a bitmap at (x, y) through cr, from its placed copy where cr scales.
   // `stays`: the bitmap is drawn at that place in every frame while the
   // elements that draw such bitmaps stay as they are, a static image or a
