@@ -944,13 +944,17 @@ void Renderer::lay_runs_restoring(const std::vector<Run>& runs, const std::vecto
         lay(x1, x2, row);
         continue;
       }
+      const int inside_from = std::max(from, x1), inside_to = std::min(to, x2);
+      restore(row_y, restored_to, inside_from);
+      restored_to = inside_to;
+      if (opaque) {
+        lay(x1, x2, row);
+        continue;
+      }
       // Over the base layer's pixels where the columns to restore lie under
       // it, over the frame's own elsewhere.
-      const int inside_from = std::max(from, x1), inside_to = std::min(to, x2);
       if (x1 < inside_from) lay(x1, inside_from, row);
-      restore(row_y, restored_to, inside_from);
       lay(inside_from, inside_to, below);
-      restored_to = inside_to;
       if (inside_to < x2) lay(inside_to, x2, row);
     }
     if (restoring) {
