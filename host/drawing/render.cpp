@@ -129,14 +129,6 @@ class RowBits {
       shown_[static_cast<std::size_t>(x) / 64] |= (~clear & 0xFFFF) << (x % 64);
       opaque_[static_cast<std::size_t>(x) / 64] |= full << (x % 64);
     }
-    for (; x + 4 <= width; x += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const auto clear = static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, zero))));
-      const auto full =
-          static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha))));
-      shown_[static_cast<std::size_t>(x) / 64] |= (~clear & 0xF) << (x % 64);
-      opaque_[static_cast<std::size_t>(x) / 64] |= full << (x % 64);
-    }
 #endif
     for (; x < width; ++x) {
       shown_[static_cast<std::size_t>(x) / 64] |= static_cast<std::uint64_t>(row[x] != 0) << (x % 64);
