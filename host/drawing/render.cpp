@@ -173,6 +173,18 @@ std::pair<int, int> shown_within(const std::uint32_t* row, int width) {
   return {first, last};
 }
 
+// The runs from `i` on, before `end`, that lie side by side in one row, their
+// pixels packed one after another: the index after them, and whether all
+// of them are opaque.
+template <class Run>
+std::pair<std::size_t, bool> side_by_side(const std::vector<Run>& runs, std::size_t i, std::size_t end) {
+  std::size_t next = i + 1;
+  bool opaque = runs[i].opaque;
+  for (; next < end && runs[next].y == runs[i].y && runs[next].x1 == runs[next - 1].x2; ++next)
+    opaque = opaque && runs[next].opaque;
+  return {next, opaque};
+}
+
 // A colour bitmap's rows as runs of pixels that are not transparent, each
 // all opaque or not: what laying it over a frame has to touch.
 // Returns whether any run is soft.
@@ -860,10 +872,7 @@ void Renderer::lay_joined_runs(const std::vector<Run>& runs, const std::uint32_t
   // as fast as they are copied, and one call for a row's soft edges and what
   // lies between them costs less than three.
   for (std::size_t i = 0; i < runs.size();) {
-    std::size_t next = i + 1;
-    bool opaque = runs[i].opaque;
-    for (; next < runs.size() && runs[next].y == runs[i].y && runs[next].x1 == runs[next - 1].x2; ++next)
-      opaque = opaque && runs[next].opaque;
+    const auto [next, opaque] = side_by_side(runs, i, runs.size());
     const Run& first = runs[i];
     const int row_y = y + first.y, x1 = std::max(0, x + first.x1), x2 = std::min(width, x + runs[next - 1].x2);
     i = next;
@@ -914,14 +923,11 @@ void Renderer::lay_runs_restoring(const std::vector<Run>& runs, const std::vecto
     const auto* const below = reinterpret_cast<const std::uint32_t*>(base + offset);
     // Columns to restore before this one are restored or laid over.
     int restored_to = from;
-    for (int i = run_row.first; i < run_row.last;) {
+    for (auto i = static_cast<std::size_t>(run_row.first); i < static_cast<std::size_t>(run_row.last);) {
       // Runs side by side, whose pixels are packed one after another, as one.
-      int next = i + 1;
-      bool opaque = runs[static_cast<std::size_t>(i)].opaque;
-      for (; next < run_row.last && runs[static_cast<std::size_t>(next)].x1 == runs[static_cast<std::size_t>(next - 1)].x2; ++next)
-        opaque = opaque && runs[static_cast<std::size_t>(next)].opaque;
-      const Run& first = runs[static_cast<std::size_t>(i)];
-      const int x1 = std::max(0, x + first.x1), x2 = std::min(width, x + runs[static_cast<std::size_t>(next - 1)].x2);
+      const auto [next, opaque] = side_by_side(runs, i, static_cast<std::size_t>(run_row.last));
+      const Run& first = runs[i];
+      const int x1 = std::max(0, x + first.x1), x2 = std::min(width, x + runs[next - 1].x2);
       i = next;
       if (x2 <= x1) continue;
       const std::uint32_t* source = pixels + first.at + (x1 - (x + first.x1));
