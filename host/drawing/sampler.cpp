@@ -226,20 +226,15 @@ __attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b,
   return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(apart, apart), t128));
 }
 
-// The two neighbouring pixels at a byte offset from `base`, 8 bytes, in
-// every 64-bit lane.
-__attribute__((target("avx2"))) inline __m256i pair(const unsigned char* base, std::int32_t offset) {
-  long long p;
-  std::memcpy(&p, base + offset, sizeof p);
-  return _mm256_set1_epi64x(p);
-}
-
-// The pairs at four byte offsets, one to a 64-bit lane: each read broadcast
-// and the four put together by blends, which keeps them off the shuffle units.
+// The pairs at four byte offsets, one to a 64-bit lane: two to each half,
+// the low 8 bytes read and the high 8 bytes read in after them.
 __attribute__((target("avx2"))) inline __m256i pairs_at(const unsigned char* base, std::int32_t a, std::int32_t b,
                                                         std::int32_t c, std::int32_t d) {
-  return _mm256_blend_epi32(_mm256_blend_epi32(pair(base, a), pair(base, b), 0x0C),
-                            _mm256_blend_epi32(pair(base, c), pair(base, d), 0xC0), 0xF0);
+  auto two = [base](std::int32_t low, std::int32_t high) __attribute__((always_inline)) {
+    const __m128d first = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + low)));
+    return _mm_castpd_si128(_mm_loadh_pd(first, reinterpret_cast<const double*>(base + high)));
+  };
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(two(a, b)), two(c, d), 1);
 }
 
 // The left and right pixels of the pairs of samples 0, 1, 4, 5 (first) and
@@ -304,8 +299,26 @@ __attribute__((target("avx2"))) inline __m256i samples_of(__m256i p00, __m256i p
   return _mm256_or_si256(blue_red, _mm256_slli_epi16(green_alpha, 8));
 }
 
-// Eight samples a pass, one to a 32-bit lane; the four pixels of every
-// sample are read as two 8-byte pairs.
+// The four pixels of each of eight samples whose top left pixels lie at
+// byte offsets `at`, read as two 8-byte pairs: the top pairs of samples 0,
+// 1, 4, 5 and 2, 3, 6, 7, then the bottom ones.
+struct EightPairs {
+  __m256i top_first, top_second, bottom_first, bottom_second;
+};
+__attribute__((target("avx2"))) inline EightPairs eight_pairs(const unsigned char* top, const unsigned char* bottom,
+                                                              const std::int32_t* at) {
+  return {pairs_at(top, at[0], at[1], at[4], at[5]), pairs_at(top, at[2], at[3], at[6], at[7]),
+          pairs_at(bottom, at[0], at[1], at[4], at[5]), pairs_at(bottom, at[2], at[3], at[6], at[7])};
+}
+
+// Those eight samples at (us, vs).
+__attribute__((target("avx2"))) inline __m256i samples_of(const EightPairs& read, __m256i us, __m256i vs) {
+  return samples_of(lefts(read.top_first, read.top_second), rights(read.top_first, read.top_second),
+                    lefts(read.bottom_first, read.bottom_second), rights(read.bottom_first, read.bottom_second), us, vs);
+}
+
+// Eight samples at a time, one to a 32-bit lane, sixteen a pass: two groups
+// of reads in flight together keep the processor busier than one.
 __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fixed u, Fixed v, Fixed du, Fixed dv,
                                                            std::uint32_t* out, int count) {
   __m256i us = eight_from(u, du), vs = eight_from(v, dv);
@@ -314,18 +327,23 @@ __attribute__((target("avx2"))) int sample_eight_at_a_time(const Pixels& src, Fi
   const unsigned char* const bottom = src.data + src.stride;
   // Each pass's offsets are worked out while the pass before it blends, so
   // that its reads need not wait for them.
-  std::int32_t at[8];
+  std::int32_t at[16];
   offsets_at(us, vs, stride, pixel, at);
+  offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, pixel, at + 8);
   int i = 0;
-  for (; i + 8 <= count; i += 8, us = _mm256_add_epi32(us, step_u), vs = _mm256_add_epi32(vs, step_v)) {
-    const __m256i top_first = pairs_at(top, at[0], at[1], at[4], at[5]);
-    const __m256i top_second = pairs_at(top, at[2], at[3], at[6], at[7]);
-    const __m256i bottom_first = pairs_at(bottom, at[0], at[1], at[4], at[5]);
-    const __m256i bottom_second = pairs_at(bottom, at[2], at[3], at[6], at[7]);
-    offsets_at(_mm256_add_epi32(us, step_u), _mm256_add_epi32(vs, step_v), stride, pixel, at);
-    const __m256i p00 = lefts(top_first, top_second), p10 = rights(top_first, top_second);
-    const __m256i p01 = lefts(bottom_first, bottom_second), p11 = rights(bottom_first, bottom_second);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(p00, p10, p01, p11, us, vs));
+  for (; i + 16 <= count; i += 16) {
+    const EightPairs first = eight_pairs(top, bottom, at), second = eight_pairs(top, bottom, at + 8);
+    const __m256i us_second = _mm256_add_epi32(us, step_u), vs_second = _mm256_add_epi32(vs, step_v);
+    const __m256i us_next = _mm256_add_epi32(us_second, step_u), vs_next = _mm256_add_epi32(vs_second, step_v);
+    offsets_at(us_next, vs_next, stride, pixel, at);
+    offsets_at(_mm256_add_epi32(us_next, step_u), _mm256_add_epi32(vs_next, step_v), stride, pixel, at + 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(first, us, vs));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), samples_of(second, us_second, vs_second));
+    us = us_next, vs = vs_next;
+  }
+  if (i + 8 <= count) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples_of(eight_pairs(top, bottom, at), us, vs));
+    i += 8;
   }
   return i;
 }
