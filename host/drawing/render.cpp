@@ -582,12 +582,13 @@ struct Renderer::TurnedRows {
     return true;
   }
 
-  // Samples the next row into out, out[0] being device column x0, within the
-  // window's span of that row when a window is given, and within the
-  // bitmap's cells where it has them; hands each stretch sampled, first and
-  // last, to `sampled`.
-  template <class Sampled>
-  [[gnu::always_inline]] void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
+  // Works out the next row, within the window's span of it when a window
+  // is given, and within the bitmap's cells where it has them: hands each
+  // stretch to sample, from step `from` to before `to`, with its first
+  // sample's position, to `stretch`, and a row that crosses rings of one
+  // colour, whole, with its first position, to `ringed`.
+  template <class Stretch, class Ringed>
+  [[gnu::always_inline]] void stretches_next(const Placed* window, Stretch stretch, Ringed ringed) {
     const int j = next_row++;
     // Each device pixel samples the source under its centre.
     const auto [u0, v0] = source_at(x0, y0 + j);
@@ -602,8 +603,6 @@ struct Renderer::TurnedRows {
       const auto [first_v, last_v] = along_v.next(v0);
       first = std::max({first, first_u, first_v}), last = std::min({last, last_u, last_v});
     }
-    // In the padded copy, positions lie a margin further on.
-    constexpr Fixed MARGIN = PADDING << 16;
     // Every row a cell may cross steps its limits on, whether sampled or not.
     struct CellSpan {
       int from, to;
@@ -622,45 +621,59 @@ struct Renderer::TurnedRows {
     // Every sample's position is stepped on from that of the row's first,
     // as the samplers step.
     const auto [u, v] = fixed_of(u0 + first * from_device.xx, v0 + first * from_device.yx);
-    auto at = [first](Fixed start, Fixed step, int i) {
-      return static_cast<Fixed>(static_cast<std::uint32_t>(start) +
-                                static_cast<std::uint32_t>(i - first) * static_cast<std::uint32_t>(step));
-    };
-    auto sample_into = [&](int from, int to) {
-      if (from >= to) return;
-      Fixed su = at(u, step_u, from) + MARGIN, sv = at(v, step_v, from) + MARGIN;
-      if (bilinear)
-        sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from, spare + (width - to));
-      else
-        for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
-    };
-    auto sample = [&](int from, int to) {
-      sample_into(from, to);
-      sampled(from, to);
-    };
     if (cells.empty()) {
       // Positions far out, where the stepping could wrap, are all sampled.
       constexpr double NEAR = 20000;
       if (rings && std::abs(u0 + first * from_device.xx) < NEAR && std::abs(v0 + first * from_device.yx) < NEAR &&
           std::abs(u0 + last * from_device.xx) < NEAR && std::abs(v0 + last * from_device.yx) < NEAR &&
           rings->crossed(ring_position(u, pivot_x), ring_position(v, pivot_y)))
-        sample_with_rings(first, last, u, v, sample_into, out, sampled);
+        ringed(first, last, u, v);
       else
-        sample(first, last);
+        stretch(first, last, u, v);
       return;
     }
     for (const auto& [from, to, cell] : std::span(cell_spans, crossed)) {
       // The limits take a step more each way; the cell holds exactly the
       // samples whose positions' whole parts lie within it.
       auto within = [&](int i) {
-        const int whole_u = at(u, step_u, i) >> 16, whole_v = at(v, step_v, i) >> 16;
+        const int whole_u = stepped(u, step_u, i - first) >> 16, whole_v = stepped(v, step_v, i - first) >> 16;
         return whole_u >= cell->x1 && whole_u < cell->x2 && whole_v >= cell->y1 && whole_v < cell->y2;
       };
       int a = std::max(from, first), b = std::min(to, last);
       while (a < b && !within(a)) ++a;
       while (b > a && !within(b - 1)) --b;
-      if (a < b) sample(a, b);
+      if (a < b) stretch(a, b, stepped(u, step_u, a - first), stepped(v, step_v, a - first));
     }
+  }
+
+  // Samples a stretch of a row from step `from` to before `to`, the first
+  // sample at (u, v), into out, out[0] being device column x0.
+  void sample_stretch(int from, int to, Fixed u, Fixed v, std::uint32_t* out) const {
+    // In the padded copy, positions lie a margin further on.
+    constexpr Fixed MARGIN = PADDING << 16;
+    Fixed su = u + MARGIN, sv = v + MARGIN;
+    if (bilinear)
+      sample_row_bilinear(src, su, sv, step_u, step_v, out + from, to - from, spare + (width - to));
+    else
+      for (int i = from; i < to; ++i, su += step_u, sv += step_v) out[i] = sample_nearest(src, su, sv);
+  }
+
+  // Samples the next row into out, as stretches_next finds it; hands each
+  // stretch sampled, first and last, to `sampled`.
+  template <class Sampled>
+  [[gnu::always_inline]] void sample_next(const Placed* window, std::uint32_t* out, Sampled sampled) {
+    stretches_next(
+        window,
+        [&](int from, int to, Fixed u, Fixed v) {
+          sample_stretch(from, to, u, v, out);
+          sampled(from, to);
+        },
+        [&](int first, int last, Fixed u, Fixed v) {
+          auto sample_into = [&](int from, int to) {
+            if (from < to) sample_stretch(from, to, stepped(u, step_u, from - first), stepped(v, step_v, from - first), out);
+          };
+          sample_with_rings(first, last, u, v, sample_into, out, sampled);
+        });
   }
 };
 
@@ -809,6 +822,10 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     }
     touch(y, x, end);
   };
+  // Every row's stretches and their first positions are worked out before
+  // any is sampled: apart from the sampling, rows do not wait on one another,
+  // and worked out one after another they do not wait on it either.
+  row_stretches_.clear();
   if (window && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
     // A window lying well within a plain bitmap, as a ball's within its sky
     // and ground: each row is the window's span of it, sampled whole.
@@ -827,16 +844,24 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
         if (first >= last) continue;
       }
       const auto [u, v] = fixed_of(u0 + first * rows.from_device.xx, v0 + first * rows.from_device.yx);
-      constexpr Fixed MARGIN = PADDING << 16;
-      sample_row_bilinear(rows.src, u + MARGIN, v + MARGIN, rows.step_u, rows.step_v, samples_.data() + first, last - first,
-                          SPARE + (rows.width - last));
-      lay(y, first, last);
+      row_stretches_.push_back({y, first, last, u, v});
+    }
+  } else if (!rows.rings) {
+    for (int y = rows.y0; y < rows.y0 + rows.height; ++y)
+      rows.stretches_next(
+          window, [&](int from, int to, Fixed u, Fixed v) { row_stretches_.push_back({y, from, to, u, v}); },
+          [](int, int, Fixed, Fixed) {});
+  } else {
+    // Rows crossing rings of one colour are sampled in pieces about them.
+    for (int j = 0; j < rows.height; ++j) {
+      const int y = rows.y0 + j;
+      rows.sample_next(window, samples_.data(), [&](int first, int last) { lay(y, first, last); });
     }
     return;
   }
-  for (int j = 0; j < rows.height; ++j) {
-    const int y = rows.y0 + j;
-    rows.sample_next(window, samples_.data(), [&](int first, int last) { lay(y, first, last); });
+  for (const RowStretch& stretch : row_stretches_) {
+    rows.sample_stretch(stretch.from, stretch.to, stretch.u, stretch.v, samples_.data());
+    lay(stretch.y, stretch.from, stretch.to);
   }
 }
 

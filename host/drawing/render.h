@@ -252,6 +252,13 @@ class Renderer {
   std::map<std::tuple<ID, Use, Light>, Placed> placed_;
   cairo_surface_t* scratch_ = nullptr;  // turned bitmaps, resampled in device pixels
   std::vector<std::uint32_t> samples_;  // one row of them, laid straight into a frame
+  // The stretches of the rows of a turned bitmap to sample, each with its
+  // first sample's position in the bitmap's pixels, 16.16 fixed point.
+  struct RowStretch {
+    int y, from, to;
+    std::int32_t u, v;
+  };
+  std::vector<RowStretch> row_stretches_;
   struct CellRows;
   std::vector<CellRows> cell_rows_;     // where the rows cross each cell of a turned bitmap
   BaseLayer base_;
