@@ -823,8 +823,8 @@ void Renderer::lay_turned(TurnedRows& rows, const Placed* window) {
     touch(y, x, end);
   };
   // Every row's stretches and their first positions are worked out before
-  // any is sampled: apart from the sampling, rows do not wait on one another,
-  // and worked out one after another they do not wait on it either.
+  // any is sampled: worked out between one row's sampling and the next's,
+  // each row's sampling had to wait for them.
   row_stretches_.clear();
   if (window && rows.cells.empty() && !rows.rings && rows.bilinear && rows.src.wide) {
     // A window lying well within a plain bitmap, as a ball's within its sky
