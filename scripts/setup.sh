@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev
   fonts-liberation2 fonts-dseg fonts-dejavu-core
   python3 python3-pil python3-pefile
+  clang-format
   chromium chromium-driver python3-selenium
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
