@@ -14,7 +14,7 @@ ELEMENT_STATIC_IMAGE slot =
 ELEMENT_ICON lever = frame::icon({
     .bitmap = LEVER_BITMAP,
     .position = {0, 0},
-    .token = GEAR_LEVER,
+    .token = sim::GEAR_LEVER,
     .callback = frame::pass_through,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
@@ -22,8 +22,8 @@ ELEMENT_ICON lever = frame::icon({
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Gear Lever"),
-    frame::mouse_area(LEVER_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK, frame::send_key_event<KEY_GEAR_DOWN>),
-    frame::mouse_area(LEVER_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK, frame::send_key_event<KEY_GEAR_UP>),
+    frame::mouse_area(LEVER_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK, frame::send_key_event<sim::KEY_GEAR_DOWN>),
+    frame::mouse_area(LEVER_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK, frame::send_key_event<sim::KEY_GEAR_UP>),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_gear_handle {
-
-inline constexpr ID GEAR_LEVER = 331;  // 0 up, 1 down
-inline constexpr ID KEY_GEAR_DOWN = 66079;
-inline constexpr ID KEY_GEAR_UP = 66080;
 
 inline constexpr ID SLOT_BITMAP = 0x1500;
 inline constexpr ID LEVER_BITMAP = 0x1600;  // image 0 knob at the top (up), image 1 (0x1601) at the bottom (down)

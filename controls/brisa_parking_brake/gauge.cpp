@@ -17,7 +17,7 @@ ELEMENT_STATIC_IMAGE background = frame::static_image({
 ELEMENT_ICON handle = frame::icon({
     .bitmap = HANDLE_BITMAP,
     .position = {0, 0},
-    .token = PARKING_BRAKE,
+    .token = sim::PARKING_BRAKE,
     .callback = frame::pass_through,
     .flags = IMAGE_LUMINOUS_DIAL,
 });
@@ -25,7 +25,7 @@ ELEMENT_ICON handle = frame::icon({
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Parking brake"),
-    frame::mouse_area(HANDLE_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_PARKING_BRAKES>),
+    frame::mouse_area(HANDLE_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_PARKING_BRAKES>),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_parking_brake {
-
-inline constexpr ID PARKING_BRAKE = 323;  // 0 released, 1 set
-inline constexpr ID KEY_PARKING_BRAKES = 65752;
 
 inline constexpr ID BACKGROUND_BITMAP = 0x100;
 inline constexpr ID HANDLE_BITMAP = 0x1200;  // image 0 level (released), image 1 (0x1201) turned (set)

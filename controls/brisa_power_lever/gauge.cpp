@@ -24,7 +24,7 @@ constexpr SINT32 throttle_for_row(SINT32 row) {
 
 // The panel passes the pointer relative to the area's top left corner.
 SINT32 FSAPI drag_throttle(PIXPOINT* pointer, FLAGS32) {
-  frame::trigger_key_event(KEY_THROTTLE_SET, static_cast<UINT32>(throttle_for_row(pointer->y)));
+  frame::trigger_key_event(sim::KEY_THROTTLE_SET, static_cast<UINT32>(throttle_for_row(pointer->y)));
   return 0;
 }
 
@@ -47,7 +47,7 @@ ELEMENT_SLIDER flaps_pointer = frame::slider({
     .bitmap = FLAPS_POINTER_BITMAP,
     .position = FLAPS_POINTER_AT,
     .x = {.callback = frame::pass_through_axis<Axis::x>},
-    .y = {.token = FLAPS_POSITION, .scale = FLAPS_SCALE, .callback = frame::pass_through_axis<Axis::y>},
+    .y = {.token = sim::FLAPS_POSITION, .scale = FLAPS_SCALE, .callback = frame::pass_through_axis<Axis::y>},
     .flags = IMAGE_LUMINOUS_DIAL,
 });
 

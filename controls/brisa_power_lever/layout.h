@@ -7,9 +7,6 @@
 
 namespace brisa_power_lever {
 
-inline constexpr ID FLAPS_POSITION = 328;  // 0 up, 16384 fully down (40)
-inline constexpr ID KEY_THROTTLE_SET = 65820;
-
 inline constexpr ID QUADRANT_BITMAP = 0x100;
 inline constexpr ID GRIP_BITMAP = 0x1100;
 inline constexpr ID FLAPS_POINTER_BITMAP = 0x1200;

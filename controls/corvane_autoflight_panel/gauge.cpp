@@ -32,7 +32,7 @@ ELEMENT_ICON autopilot_lamp = frame::icon({
 ELEMENT_ICON altitude_hold_lamp = frame::icon({
     .bitmap = ALTITUDE_BUTTON_BITMAP,
     .position = ALTITUDE_BUTTON_AT,
-    .token = ALTITUDE_HOLD,
+    .token = sim::ALTITUDE_HOLD,
     .callback = frame::pass_through,
     .next = frame::followed_by<nav_lamp>,
 });
@@ -40,7 +40,7 @@ ELEMENT_ICON altitude_hold_lamp = frame::icon({
 ELEMENT_ICON nav_lamp = frame::icon({
     .bitmap = NAV_BUTTON_BITMAP,
     .position = NAV_BUTTON_AT,
-    .token = NAV_MODE,
+    .token = sim::NAV_MODE,
     .callback = frame::pass_through,
     .next = frame::followed_by<approach_lamp>,
 });
@@ -56,7 +56,7 @@ ELEMENT_ICON approach_lamp = frame::icon({
 ELEMENT_ICON vertical_speed_knob_lamp = frame::icon({
     .bitmap = VERTICAL_SPEED_KNOB_BITMAP,
     .position = VERTICAL_SPEED_KNOB_AT,
-    .token = VERTICAL_SPEED_HOLD,
+    .token = sim::VERTICAL_SPEED_HOLD,
     .callback = frame::pass_through,
     .next = frame::followed_by<heading_knob_lamp>,
 });
@@ -64,7 +64,7 @@ ELEMENT_ICON vertical_speed_knob_lamp = frame::icon({
 ELEMENT_ICON heading_knob_lamp = frame::icon({
     .bitmap = HEADING_KNOB_BITMAP,
     .position = HEADING_KNOB_AT,
-    .token = HEADING_HOLD,
+    .token = sim::HEADING_HOLD,
     .callback = frame::pass_through,
     .next = frame::followed_by<altitude_readout>,
 });
@@ -72,7 +72,7 @@ ELEMENT_ICON heading_knob_lamp = frame::icon({
 ELEMENT_STRING altitude_readout = frame::string({
     .position = ALTITUDE_READOUT.at,
     .box = ALTITUDE_READOUT.size,
-    .token = SELECTED_ALTITUDE,
+    .token = sim::SELECTED_ALTITUDE,
     .callback = frame::formatted_text<"%05.0f">,
     .color = READOUT_COLOUR,
     .font = READOUT_FACE,
@@ -83,7 +83,7 @@ ELEMENT_STRING altitude_readout = frame::string({
 ELEMENT_STRING vertical_speed_readout = frame::string({
     .position = VERTICAL_SPEED_READOUT.at,
     .box = VERTICAL_SPEED_READOUT.size,
-    .token = SELECTED_VERTICAL_SPEED,
+    .token = sim::SELECTED_VERTICAL_SPEED,
     .callback = frame::formatted_text<"%04.0f">,
     .color = READOUT_COLOUR,
     .font = READOUT_FACE,
@@ -116,7 +116,7 @@ ELEMENT_STRING speed_readout = frame::string({
 ELEMENT_ICON speed_knob_lamp = frame::icon({
     .bitmap = SPEED_KNOB_BITMAP,
     .position = SPEED_KNOB_AT,
-    .token = SPEED_HOLD,
+    .token = sim::SPEED_HOLD,
     .callback = frame::pass_through,
 });
 
@@ -124,25 +124,25 @@ ELEMENT_ICON speed_knob_lamp = frame::icon({
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Autopilot "),
-    frame::mouse_area(AUTOPILOT_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_AUTOPILOT>),
-    frame::mouse_area(ALTITUDE_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_ALTITUDE_HOLD>),
-    frame::mouse_area(NAV_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_NAV_MODE>),
-    frame::mouse_area(APPROACH_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_APPROACH_MODE>),
+    frame::mouse_area(AUTOPILOT_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_AUTOPILOT>),
+    frame::mouse_area(ALTITUDE_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_ALTITUDE_HOLD>),
+    frame::mouse_area(NAV_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_NAV_MODE>),
+    frame::mouse_area(APPROACH_BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_APPROACH_MODE>),
     frame::mouse_area(ALTITUDE_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_SELECTED_ALTITUDE_UP>),
+                      frame::send_key_event<sim::KEY_SELECTED_ALTITUDE_UP>),
     frame::mouse_area(HEADING_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<sim::KEY_SELECTED_HEADING_UP>),
     frame::mouse_area(HEADING_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<sim::KEY_SELECTED_HEADING_DOWN>),
-    frame::mouse_area(HEADING_HOLD_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<KEY_HEADING_HOLD>),
+    frame::mouse_area(HEADING_HOLD_AREA, CURSOR_HAND, MOUSE_CLICK, frame::send_key_event<sim::KEY_HEADING_HOLD>),
     frame::mouse_area(ALTITUDE_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_SELECTED_ALTITUDE_DOWN>),
+                      frame::send_key_event<sim::KEY_SELECTED_ALTITUDE_DOWN>),
     frame::mouse_area(VERTICAL_SPEED_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_SELECTED_VERTICAL_SPEED_DOWN>),
+                      frame::send_key_event<sim::KEY_SELECTED_VERTICAL_SPEED_DOWN>),
     frame::mouse_area(VERTICAL_SPEED_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_SELECTED_VERTICAL_SPEED_UP>),
+                      frame::send_key_event<sim::KEY_SELECTED_VERTICAL_SPEED_UP>),
     frame::mouse_area(VERTICAL_SPEED_HOLD_AREA, CURSOR_HAND, MOUSE_CLICK,
-                      frame::send_key_event<KEY_VERTICAL_SPEED_HOLD>),
+                      frame::send_key_event<sim::KEY_VERTICAL_SPEED_HOLD>),
     frame::mouse_area(SPEED_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<sim::KEY_SELECTED_SPEED_UP>),
     frame::mouse_area(SPEED_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,

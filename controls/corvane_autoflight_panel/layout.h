@@ -8,27 +8,6 @@
 
 namespace corvane_autoflight_panel {
 
-// Mode states, 0 or 1, each lighting its lamp.
-inline constexpr ID ALTITUDE_HOLD = 108;
-inline constexpr ID NAV_MODE = 105;
-inline constexpr ID VERTICAL_SPEED_HOLD = 119;
-inline constexpr ID HEADING_HOLD = 106;
-inline constexpr ID SPEED_HOLD = 115;
-// Settings shown by the readouts.
-inline constexpr ID SELECTED_ALTITUDE = 109;
-inline constexpr ID SELECTED_VERTICAL_SPEED = 120;
-
-inline constexpr ID KEY_AUTOPILOT = 65580;
-inline constexpr ID KEY_ALTITUDE_HOLD = 65799;
-inline constexpr ID KEY_NAV_MODE = 65729;
-inline constexpr ID KEY_APPROACH_MODE = 65724;
-inline constexpr ID KEY_SELECTED_ALTITUDE_UP = 65892;
-inline constexpr ID KEY_SELECTED_ALTITUDE_DOWN = 65893;
-inline constexpr ID KEY_HEADING_HOLD = 65725;
-inline constexpr ID KEY_SELECTED_VERTICAL_SPEED_DOWN = 65895;
-inline constexpr ID KEY_SELECTED_VERTICAL_SPEED_UP = 65894;
-inline constexpr ID KEY_VERTICAL_SPEED_HOLD = 65890;
-
 // Bitmaps; every lamp's lit image is its number + 1.
 inline constexpr ID PANEL_BITMAP = 0x1800;
 inline constexpr ID AUTOPILOT_BUTTON_BITMAP = 0x1100;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace corvane_warning_lamp {
 

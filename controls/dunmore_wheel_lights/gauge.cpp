@@ -29,7 +29,7 @@ ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = BACKGROUND_BITM
 ELEMENT_ICON greens = frame::icon({
     .bitmap = GREEN_LAMPS_BITMAP,
     .position = {0, 0},
-    .token = GEAR_POSITION,
+    .token = sim::GEAR_POSITION,
     .callback = green_lamps,
     .next = frame::followed_by<red>,
 });
@@ -37,7 +37,7 @@ ELEMENT_ICON greens = frame::icon({
 ELEMENT_ICON red = frame::icon({
     .bitmap = RED_LAMP_BITMAP,
     .position = RED_LAMP_AT,
-    .token = GEAR_POSITION,
+    .token = sim::GEAR_POSITION,
     .callback = red_lamp,
 });
 

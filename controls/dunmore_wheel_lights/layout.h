@@ -3,10 +3,10 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace dunmore_wheel_lights {
 
-inline constexpr ID GEAR_POSITION = 333;  // 0 retracted, growing as the gear extends
 // Above this the gear is down and locked; between 0 and this it is travelling.
 inline constexpr FLOAT64 GEAR_DOWN_ABOVE = 16380;
 

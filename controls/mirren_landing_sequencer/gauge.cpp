@@ -12,14 +12,14 @@ namespace mirren_landing_sequencer {
 // the gauge must not clear it in the simulator, and clearing only a copy of
 // it here would change nothing before the next refresh replaced it.
 MODULE_VAR watched[] = {
-    frame::token(sim::TWO_STATE_60),
-    frame::token(sim::APPROACH_MODE),
-    frame::token(sim::INDICATED_AIRSPEED),
-    frame::token(HEIGHT),
-    frame::token(sim::AUTOPILOT_ENGAGED),
-    frame::token(sim::VALUE_329),
-    frame::token(sim::SUPPLY_LEVEL),
-    frame::token(sim::SPOILERS_POSITION),
+    frame::token(sim::TWO_STATE_60),        // low height, approach speed
+    frame::token(sim::APPROACH_MODE),       // low height, approach speed
+    frame::token(sim::INDICATED_AIRSPEED),  // approach speed
+    frame::token(sim::HEIGHT),              // low height
+    frame::token(sim::AUTOPILOT_ENGAGED),   // low height, approach speed
+    frame::token(sim::VALUE_329),           // approach speed
+    frame::token(sim::SUPPLY_LEVEL),        // spoilers
+    frame::token(sim::SPOILERS_POSITION),   // spoilers
 };
 const MODULE_VAR& two_state_60 = watched[0];
 const MODULE_VAR& approach_mode = watched[1];
@@ -48,13 +48,13 @@ bool spoilers_out_with_supply() { return supply_level.value > SUPPLY_LEVEL_ABOVE
 // value, always 0, goes out right-aligned in a 300-wide field, so no digit
 // reaches the 42-pixel box and nothing shows; it does not light the element.
 FLOAT64 FSAPI approach_logic(ELEMENT_STRING* e) {
-  if (low_height_on_approach()) frame::trigger_key_event(KEY_LOW_HEIGHT, 0);
+  if (low_height_on_approach()) frame::trigger_key_event(sim::KEY_LOW_HEIGHT, 0);
   if (approach_speed_on_approach()) {
-    frame::trigger_key_event(KEY_APPROACH_FIRST, 0);
-    frame::trigger_key_event(KEY_APPROACH_SECOND, 0);
+    frame::trigger_key_event(sim::KEY_APPROACH_FIRST, 0);
+    frame::trigger_key_event(sim::KEY_APPROACH_SECOND, 0);
     frame::trigger_key_event(sim::KEY_SPEED_HOLD, 0);
   }
-  if (spoilers_out_with_supply()) frame::trigger_key_event(KEY_SPOILERS_OUT, 0);
+  if (spoilers_out_with_supply()) frame::trigger_key_event(sim::KEY_SPOILERS_OUT, 0);
   frame::print_to_element(e, "%300.0f", frame::through_single_precision(frame::bound_value(e)));
   return 0.0;
 }

@@ -7,13 +7,6 @@
 
 namespace mirren_landing_sequencer {
 
-inline constexpr ID HEIGHT = 614;  // metres
-
-inline constexpr ID KEY_LOW_HEIGHT = 65604;
-inline constexpr ID KEY_APPROACH_FIRST = 65791;
-inline constexpr ID KEY_APPROACH_SECOND = 66064;
-inline constexpr ID KEY_SPOILERS_OUT = 66065;
-
 inline constexpr ID BACKGROUND_BITMAP = 0x100;
 inline constexpr PIXPOINT GAUGE_SIZE{40, 18};
 inline constexpr PIXPOINT TEXT_BOX{42, 10};

@@ -13,14 +13,14 @@ ELEMENT_STATIC_IMAGE face = frame::static_image({.bitmap = FACE_BITMAP, .next = 
 ELEMENT_ICON button = frame::icon({
     .bitmap = BUTTON_BITMAP,
     .position = {0, 0},
-    .token = STARTER,
+    .token = sim::STARTER,
     .callback = frame::pass_through,
 });
 
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Engine starter"),
-    frame::mouse_area(BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK_REPEAT, frame::send_key_event<KEY_TOGGLE_STARTER>),
+    frame::mouse_area(BUTTON_AREA, CURSOR_HAND, MOUSE_CLICK_REPEAT, frame::send_key_event<sim::KEY_TOGGLE_STARTER>),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

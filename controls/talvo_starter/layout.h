@@ -3,11 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace talvo_starter {
-
-inline constexpr ID STARTER = 563;  // 0 released, 1 engaged
-inline constexpr ID KEY_TOGGLE_STARTER = 66300;
 
 inline constexpr ID FACE_BITMAP = 0x1200;
 inline constexpr ID BUTTON_BITMAP = 0x1300;  // image 0 out, image 1 (0x1301) pushed in

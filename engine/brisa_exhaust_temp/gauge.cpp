@@ -19,7 +19,7 @@ ELEMENT_NEEDLE pointer = frame::needle({
     .bitmap = POINTER_BITMAP,
     .position = POINTER_AT,
     .pivot = POINTER_PIVOT,
-    .token = EXHAUST_GAS_TEMPERATURE,
+    .token = sim::EXHAUST_GAS_TEMPERATURE,
     .callback = exhaust_temperature,
     .scale = TEMPERATURE_SCALE,
 });

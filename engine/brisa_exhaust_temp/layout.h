@@ -4,10 +4,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_exhaust_temp {
-
-inline constexpr ID EXHAUST_GAS_TEMPERATURE = 567;  // degrees Rankine
 
 inline constexpr ID DIAL_BITMAP = 0x1300;
 inline constexpr ID POINTER_BITMAP = 0x1100;

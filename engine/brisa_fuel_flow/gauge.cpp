@@ -20,7 +20,7 @@ ELEMENT_NEEDLE pointer = frame::needle({
     .bitmap = POINTER_BITMAP,
     .position = DIAL_CENTRE,
     .pivot = POINTER_PIVOT,
-    .token = FUEL_FLOW,
+    .token = sim::FUEL_FLOW,
     .callback = frame::limit<0.0, TOP_OF_SCALE>,
     .scale = FUEL_FLOW_SCALE,
 });

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_fuel_flow {
 
-inline constexpr ID FUEL_FLOW = 638;           // pounds; the dial reads hundreds
 inline constexpr FLOAT64 TOP_OF_SCALE = 1000;  // pounds, the 10 mark
 
 inline constexpr ID BACKGROUND_BITMAP = 0x1700;

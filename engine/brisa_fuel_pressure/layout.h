@@ -2,10 +2,9 @@
 #pragma once
 
 #include "../brisa_pressure_design/pressure_layout.h"
+#include "simulator_numbers.h"
 
 namespace brisa_fuel_pressure {
-
-inline constexpr ID FUEL_PRESSURE = 899;
 
 inline constexpr PIXPOINT POINTER_AT{175, 176};
 inline constexpr PIXPOINT POINTER_PIVOT{9, 7};
@@ -19,7 +18,7 @@ inline constexpr NONLINEARITY PRESSURE_SCALE[] = {
 inline constexpr FLOAT64 PRESSURE_PER_MARK = 2376.0 / 2;
 
 inline constexpr brisa_pressure::Variant VARIANT{
-    .pressure_token = FUEL_PRESSURE,
+    .pressure_token = sim::FUEL_PRESSURE,
     .pointer_at = POINTER_AT,
     .pointer_pivot = POINTER_PIVOT,
     .scale = PRESSURE_SCALE,

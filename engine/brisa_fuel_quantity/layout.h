@@ -3,10 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_fuel_quantity {
-
-inline constexpr ID TOTAL_FUEL_QUANTITY = 791;
 
 inline constexpr ID DIAL_BITMAP = 0x100;
 inline constexpr ID POINTER_BITMAP = 0x1100;

@@ -2,10 +2,9 @@
 #pragma once
 
 #include "../brisa_pressure_design/pressure_layout.h"
+#include "simulator_numbers.h"
 
 namespace brisa_hydraulic_pressure {
-
-inline constexpr ID HYDRAULIC_PRESSURE = 732;
 
 inline constexpr PIXPOINT POINTER_AT{173, 173};
 inline constexpr PIXPOINT POINTER_PIVOT{9, 7};
@@ -20,7 +19,7 @@ inline constexpr NONLINEARITY PRESSURE_SCALE[] = {
 };
 
 inline constexpr brisa_pressure::Variant VARIANT{
-    .pressure_token = HYDRAULIC_PRESSURE,
+    .pressure_token = sim::HYDRAULIC_PRESSURE,
     .pointer_at = POINTER_AT,
     .pointer_pivot = POINTER_PIVOT,
     .scale = PRESSURE_SCALE,

@@ -2,10 +2,9 @@
 #pragma once
 
 #include "../brisa_pressure_design/pressure_layout.h"
+#include "simulator_numbers.h"
 
 namespace brisa_oil_pressure {
-
-inline constexpr ID OIL_PRESSURE = 562;
 
 inline constexpr PIXPOINT POINTER_AT{176, 176};
 inline constexpr PIXPOINT POINTER_PIVOT{8, 7};
@@ -19,7 +18,7 @@ inline constexpr NONLINEARITY PRESSURE_SCALE[] = {
 inline constexpr FLOAT64 PRESSURE_PER_PSI = 16384.0 / 40;
 
 inline constexpr brisa_pressure::Variant VARIANT{
-    .pressure_token = OIL_PRESSURE,
+    .pressure_token = sim::OIL_PRESSURE,
     .pointer_at = POINTER_AT,
     .pointer_pivot = POINTER_PIVOT,
     .scale = PRESSURE_SCALE,

@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_accelerometer {
 
-inline constexpr ID NORMAL_ACCELERATION = 351;  // 624 units to 1 g
 inline constexpr FLOAT64 UNITS_PER_G = 624;
 
 inline constexpr ID DIAL_BITMAP = 0x100;

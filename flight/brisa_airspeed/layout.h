@@ -7,8 +7,6 @@
 
 namespace brisa_airspeed {
 
-inline constexpr ID INDICATED_AIRSPEED = 61;  // knots
-inline constexpr ID RED_POINTER_SPEED = 63;   // 1/128 knot
 inline constexpr FLOAT64 KNOTS_PER_UNIT = 1.0 / 128;
 inline constexpr FLOAT64 TOP_SPEED = 650;
 

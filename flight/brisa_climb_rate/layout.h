@@ -3,10 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_climb_rate {
-
-inline constexpr ID VERTICAL_SPEED = 556;  // feet per second, up positive
 
 inline constexpr ID DIAL_BITMAP = 0x1300;
 inline constexpr ID POINTER_BITMAP = 0x1400;

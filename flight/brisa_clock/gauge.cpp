@@ -21,7 +21,7 @@ ELEMENT_STATIC_IMAGE dial = frame::static_image(
 ELEMENT_STRING readout = frame::string({
     .position = READOUT_AT,
     .box = READOUT_BOX,
-    .token = READOUT_VALUE,
+    .token = sim::CLOCK_READOUT,
     .callback = frame::formatted_text<"%05.2f">,
     .color = WHITE,
     .font = "Courier New",
@@ -33,7 +33,7 @@ ELEMENT_NEEDLE hour_hand = frame::needle({
     .bitmap = HOUR_HAND_BITMAP,
     .position = DIAL_CENTRE,
     .pivot = HOUR_HAND_PIVOT,
-    .token = CLOCK_HOUR,
+    .token = sim::CLOCK_HOUR,
     .callback = frame::pass_through,
     .scale = HOUR_SCALE,
     .next = frame::followed_by<minute_hand>,
@@ -43,7 +43,7 @@ ELEMENT_NEEDLE minute_hand = frame::needle({
     .bitmap = MINUTE_HAND_BITMAP,
     .position = DIAL_CENTRE,
     .pivot = MINUTE_HAND_PIVOT,
-    .token = CLOCK_MINUTE,
+    .token = sim::CLOCK_MINUTE,
     .callback = frame::pass_through,
     .scale = MINUTE_SCALE,
     .next = frame::followed_by<second_hand>,
@@ -53,15 +53,17 @@ ELEMENT_NEEDLE second_hand = frame::needle({
     .bitmap = SECOND_HAND_BITMAP,
     .position = DIAL_CENTRE,
     .pivot = SECOND_HAND_PIVOT,
-    .token = CLOCK_SECOND,
+    .token = sim::CLOCK_SECOND,
     .callback = frame::pass_through,
     .scale = SECOND_SCALE,
 });
 
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
-    frame::mouse_area(READOUT_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT, frame::send_key_event<KEY_READOUT_UP>),
-    frame::mouse_area(READOUT_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT, frame::send_key_event<KEY_READOUT_DOWN>),
+    frame::mouse_area(READOUT_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
+                      frame::send_key_event<sim::KEY_CLOCK_READOUT_UP>),
+    frame::mouse_area(READOUT_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
+                      frame::send_key_event<sim::KEY_CLOCK_READOUT_DOWN>),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

@@ -3,15 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_clock {
-
-inline constexpr ID CLOCK_HOUR = 3;
-inline constexpr ID CLOCK_MINUTE = 4;
-inline constexpr ID CLOCK_SECOND = 5;
-inline constexpr ID READOUT_VALUE = 336;  // shown below the hub, stepped by the readout's two halves
-inline constexpr ID KEY_READOUT_UP = 65789;
-inline constexpr ID KEY_READOUT_DOWN = 65790;
 
 inline constexpr ID DIAL_BITMAP = 0x1400;
 inline constexpr ID HOUR_HAND_BITMAP = 0x1100;

@@ -11,8 +11,8 @@ namespace brisa_machmeter {
 
 // Refreshed before every update pass, in this order.
 MODULE_VAR globals[] = {
-    frame::token(TRUE_AIRSPEED),
-    frame::token(OUTSIDE_TEMPERATURE),
+    frame::token(sim::TRUE_AIRSPEED),
+    frame::token(sim::OUTSIDE_TEMPERATURE),
 };
 const MODULE_VAR& true_airspeed = globals[0];
 const MODULE_VAR& outside_temperature = globals[1];

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace brisa_machmeter {
-
-inline constexpr ID TRUE_AIRSPEED = 832;        // metres per second
-inline constexpr ID OUTSIDE_TEMPERATURE = 341;  // degrees Celsius
 
 inline constexpr ID DIAL_BITMAP = 0x1300;
 inline constexpr ID POINTER_BITMAP = 0x1100;

@@ -34,7 +34,7 @@ ELEMENT_NEEDLE turn_pointer = frame::needle({
 ELEMENT_SLIDER ball = frame::slider({
     .bitmap = BALL_BITMAP,
     .position = BALL_AT,
-    .x = {.token = BALL_POSITION, .scale = BALL_SCALE, .callback = frame::pass_through_axis<frame::Axis::x>},
+    .x = {.token = sim::INCLINOMETER_BALL, .scale = BALL_SCALE, .callback = frame::pass_through_axis<frame::Axis::x>},
     .y = {.callback = frame::pass_through_axis<frame::Axis::y>},
     .next = frame::followed_by<flag>,
     .flags = IMAGE_LUMINOUS_DIAL,

@@ -7,8 +7,6 @@
 
 namespace brisa_turn_slip {
 
-inline constexpr ID BALL_POSITION = 69;  // -127 .. 127, right positive
-
 inline constexpr ID FACE_BITMAP = 0x100;
 inline constexpr ID TURN_POINTER_BITMAP = 0x1100;
 inline constexpr ID BALL_BITMAP = 0x1300;

@@ -20,7 +20,7 @@ ELEMENT_NEEDLE pointer = frame::needle({
     .bitmap = POINTER_BITMAP,
     .position = DIAL_CENTRE,
     .pivot = POINTER_PIVOT,
-    .token = INDICATED_ALTITUDE,
+    .token = sim::INDICATED_ALTITUDE,
     .callback = frame::pass_through,
     .scale = ALTITUDE_SCALE,
     .next = frame::followed_by<altitude_counter>,
@@ -29,7 +29,7 @@ ELEMENT_NEEDLE pointer = frame::needle({
 ELEMENT_STRING altitude_counter = frame::string({
     .position = ALTITUDE_COUNTER.at,
     .box = ALTITUDE_COUNTER.size,
-    .token = INDICATED_ALTITUDE,
+    .token = sim::INDICATED_ALTITUDE,
     .callback = frame::formatted_text<"%05.0f">,
     .color = WHITE,
     .font = "Courier New",
@@ -40,7 +40,7 @@ ELEMENT_STRING altitude_counter = frame::string({
 ELEMENT_STRING hectopascal_window = frame::string({
     .position = HECTOPASCAL_WINDOW.at,
     .box = HECTOPASCAL_WINDOW.size,
-    .token = BAROMETRIC_HECTOPASCALS,
+    .token = sim::BAROMETRIC_HECTOPASCALS,
     .callback = frame::formatted_text<"%.0f">,
     .color = WHITE,
     .font = "Courier New",
@@ -51,7 +51,7 @@ ELEMENT_STRING hectopascal_window = frame::string({
 ELEMENT_STRING inches_of_mercury_window = frame::string({
     .position = INCHES_OF_MERCURY_WINDOW.at,
     .box = INCHES_OF_MERCURY_WINDOW.size,
-    .token = BAROMETRIC_INCHES_OF_MERCURY,
+    .token = sim::BAROMETRIC_INCHES_OF_MERCURY,
     .callback = frame::formatted_text<"%.2f">,
     .color = WHITE,
     .font = "Courier New",
@@ -62,9 +62,9 @@ MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Altimeter"),
     frame::mouse_area(SETTING_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_BAROMETRIC_SETTING_UP>),
+                      frame::send_key_event<sim::KEY_BAROMETRIC_SETTING_UP>),
     frame::mouse_area(SETTING_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
-                      frame::send_key_event<KEY_BAROMETRIC_SETTING_DOWN>),
+                      frame::send_key_event<sim::KEY_BAROMETRIC_SETTING_DOWN>),
     frame::mouse_end_parent(),
     frame::mouse_end(),
 };

@@ -3,14 +3,9 @@
 #pragma once
 
 #include "host_panel.h"
+#include "simulator_numbers.h"
 
 namespace corvane_altitude {
-
-inline constexpr ID INDICATED_ALTITUDE = 74;          // feet
-inline constexpr ID BAROMETRIC_HECTOPASCALS = 75;
-inline constexpr ID BAROMETRIC_INCHES_OF_MERCURY = 76;
-inline constexpr ID KEY_BAROMETRIC_SETTING_UP = 65883;
-inline constexpr ID KEY_BAROMETRIC_SETTING_DOWN = 65884;
 
 inline constexpr ID BACKGROUND_BITMAP = 0x100;
 inline constexpr ID POINTER_BITMAP = 0x1100;

@@ -8,7 +8,7 @@
 namespace corvane_nav_situation {
 
 MODULE_VAR navigation[] = {
-    frame::token(SELECTED_COURSE),
+    frame::token(sim::SELECTED_COURSE),
     frame::token(sim::HEADING),
     frame::token(sim::SELECTED_HEADING),
 };
@@ -51,7 +51,7 @@ ELEMENT_NEEDLE course_pointer = frame::needle({
     .bitmap = COURSE_POINTER_BITMAP,
     .position = COURSE_POINTER_AT,
     .pivot = COURSE_POINTER_PIVOT,
-    .token = SELECTED_COURSE,
+    .token = sim::SELECTED_COURSE,
     .callback = relative_course,
     .scale = COURSE_SCALE,
     .next = frame::followed_by<deviation_bar>,
@@ -62,7 +62,9 @@ ELEMENT_NEEDLE course_pointer = frame::needle({
 ELEMENT_SPRITE deviation_bar = frame::sprite({
     .bitmap = DEVIATION_BAR_BITMAP,
     .texture_centre = DEVIATION_BAR_CENTRE,
-    .x = {.token = COURSE_DEVIATION, .scale = DEVIATION_SCALE, .callback = frame::pass_through_axis<frame::Axis::x>},
+    .x = {.token = sim::COURSE_DEVIATION,
+          .scale = DEVIATION_SCALE,
+          .callback = frame::pass_through_axis<frame::Axis::x>},
     .y = {.callback = frame::pass_through_axis<frame::Axis::y>},
     .angle = {.scale = -1, .callback = relative_course},
     .next = frame::followed_by<lubber_line>,
@@ -80,7 +82,9 @@ ELEMENT_SLIDER glideslope_pointer = frame::slider({
     .bitmap = GLIDESLOPE_POINTER_BITMAP,
     .position = GLIDESLOPE_POINTER_AT,
     .x = {.callback = frame::pass_through_axis<frame::Axis::x>},
-    .y = {.token = GLIDESLOPE_DEVIATION, .scale = GLIDESLOPE_SCALE, .callback = frame::pass_through_axis<frame::Axis::y>},
+    .y = {.token = sim::GLIDESLOPE_DEVIATION,
+          .scale = GLIDESLOPE_SCALE,
+          .callback = frame::pass_through_axis<frame::Axis::y>},
     .next = frame::followed_by<heading_bug>,
 });
 
@@ -96,8 +100,9 @@ ELEMENT_NEEDLE heading_bug = frame::needle({
 MOUSERECT mouse_areas[] = {
     frame::mouse_parent(),
     frame::mouse_tooltip("Horizontal Situation Indicator"),
-    frame::mouse_area(COURSE_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT, frame::send_key_event<KEY_COURSE_UP>),
-    frame::mouse_area(COURSE_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT, frame::send_key_event<KEY_COURSE_DOWN>),
+    frame::mouse_area(COURSE_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT, frame::send_key_event<sim::KEY_COURSE_UP>),
+    frame::mouse_area(COURSE_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,
+                      frame::send_key_event<sim::KEY_COURSE_DOWN>),
     frame::mouse_area(HEADING_BUG_UP_AREA, CURSOR_UPARROW, MOUSE_CLICK_REPEAT,
                       frame::send_key_event<sim::KEY_SELECTED_HEADING_UP>),
     frame::mouse_area(HEADING_BUG_DOWN_AREA, CURSOR_DOWNARROW, MOUSE_CLICK_REPEAT,

@@ -7,12 +7,6 @@
 
 namespace corvane_nav_situation {
 
-inline constexpr ID SELECTED_COURSE = 854;       // degrees
-inline constexpr ID COURSE_DEVIATION = 40;       // -127 .. 127 full scale
-inline constexpr ID GLIDESLOPE_DEVIATION = 41;
-inline constexpr ID KEY_COURSE_UP = 65663;
-inline constexpr ID KEY_COURSE_DOWN = 65662;
-
 inline constexpr ID FACE_BITMAP = 0x100;
 inline constexpr ID COMPASS_CARD_BITMAP = 0x1200;  // frame image 0x1201
 inline constexpr ID LUBBER_LINE_BITMAP = 0x1400;   // both images alike

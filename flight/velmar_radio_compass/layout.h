@@ -7,8 +7,6 @@
 
 namespace velmar_radio_compass {
 
-inline constexpr ID RELATIVE_BEARING = 39;  // degrees clockwise from the nose to the tuned station
-
 inline constexpr ID FACE_BITMAP = 0x100;
 inline constexpr ID CARD_BITMAP = 0x1200;  // frame image 0x1201
 inline constexpr ID POINTER_BITMAP = 0x1100;

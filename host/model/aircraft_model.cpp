@@ -10,19 +10,6 @@ namespace model {
 
 namespace {
 
-// Tokens only one gauge reads, by the names the model gives them.
-constexpr ID CLOCK_HOUR = 3, CLOCK_MINUTE = 4, CLOCK_SECOND = 5;
-constexpr ID RADIO_BEARING = 39, COURSE_DEVIATION = 40, GLIDESLOPE_DEVIATION = 41;
-constexpr ID SPEED_LIMIT = 63, INCLINOMETER = 69;
-constexpr ID ALTITUDE = 74, BAROMETRIC_HPA = 75, BAROMETRIC_INHG = 76;
-constexpr ID NAV_MODE = 105, HEADING_HOLD = 106, ALTITUDE_HOLD = 108, SELECTED_ALTITUDE = 109;
-constexpr ID SPEED_HOLD = 115, VERTICAL_SPEED_HOLD = 119, SELECTED_VERTICAL_SPEED = 120;
-constexpr ID PARKING_BRAKE = 323, FLAPS = 328, GEAR_LEVER = 331, GEAR_POSITION = 333, CLOCK_READOUT = 336;
-constexpr ID OUTSIDE_TEMPERATURE = 341, NORMAL_ACCELERATION = 351, FUEL_FLOW_SECOND = 390;
-constexpr ID VERTICAL_SPEED = 556, OIL_PRESSURE = 562, STARTER = 563, EXHAUST_TEMPERATURE = 567;
-constexpr ID HEIGHT = 614, FUEL_FLOW = 638, HYDRAULIC_PRESSURE = 732, FUEL_QUANTITY = 791;
-constexpr ID TRUE_AIRSPEED = 832, SELECTED_COURSE = 854, FUEL_PRESSURE = 899;
-
 constexpr double GEAR_DOWN_AND_LOCKED = 16383;  // the green lamps light above 16380
 constexpr double GEAR_TRAVEL_SECONDS = 5;
 constexpr double FULL_THROTTLE = 16384;
@@ -40,58 +27,58 @@ constexpr double RANKINE_PER_KELVIN = 1.8;
 constexpr double TOGGLE_PRESS_SECONDS = 0.1;
 
 const std::vector<TokenInfo> TOKENS = {
-    {CLOCK_HOUR, "clock_hour", 10},
-    {CLOCK_MINUTE, "clock_minute", 0},
-    {CLOCK_SECOND, "clock_second", 0},
-    {RADIO_BEARING, "radio_bearing", 0, true},
-    {COURSE_DEVIATION, "course_deviation", 0},
-    {GLIDESLOPE_DEVIATION, "glideslope_deviation", 0},
+    {sim::CLOCK_HOUR, "clock_hour", 10},
+    {sim::CLOCK_MINUTE, "clock_minute", 0},
+    {sim::CLOCK_SECOND, "clock_second", 0},
+    {sim::RELATIVE_BEARING, "radio_bearing", 0, true},
+    {sim::COURSE_DEVIATION, "course_deviation", 0},
+    {sim::GLIDESLOPE_DEVIATION, "glideslope_deviation", 0},
     {sim::TWO_STATE_60, "state_60", 0},
     {sim::INDICATED_AIRSPEED, "airspeed", 0},
-    {SPEED_LIMIT, "speed_limit_128ths", 350 * 128},
-    {INCLINOMETER, "inclinometer_ball", 0},
-    {ALTITUDE, "altitude", 0},
-    {BAROMETRIC_HPA, "barometric_hpa", STANDARD_HPA},
-    {BAROMETRIC_INHG, "barometric_inhg", 29.92},
+    {sim::SPEED_LIMIT, "speed_limit_128ths", 350 * 128},
+    {sim::INCLINOMETER_BALL, "inclinometer_ball", 0},
+    {sim::INDICATED_ALTITUDE, "altitude", 0},
+    {sim::BAROMETRIC_HECTOPASCALS, "barometric_hpa", STANDARD_HPA},
+    {sim::BAROMETRIC_INCHES_OF_MERCURY, "barometric_inhg", 29.92},
     {sim::PITCH, "pitch", 0},
     {sim::BANK, "bank", 0},
     {sim::HEADING, "heading", 360, true},
     {sim::AUTOPILOT_ENGAGED, "autopilot", 0},
-    {NAV_MODE, "nav_mode", 0},
-    {HEADING_HOLD, "heading_hold", 0},
+    {sim::NAV_MODE, "nav_mode", 0},
+    {sim::HEADING_HOLD, "heading_hold", 0},
     {sim::SELECTED_HEADING, "selected_heading", 360, true},
-    {ALTITUDE_HOLD, "altitude_hold", 0},
-    {SELECTED_ALTITUDE, "selected_altitude", 5000},
+    {sim::ALTITUDE_HOLD, "altitude_hold", 0},
+    {sim::SELECTED_ALTITUDE, "selected_altitude", 5000},
     {sim::APPROACH_MODE, "approach_mode", 0},
-    {SPEED_HOLD, "speed_hold", 0},
+    {sim::SPEED_HOLD, "speed_hold", 0},
     {sim::SELECTED_SPEED, "selected_speed", 180},
-    {VERTICAL_SPEED_HOLD, "vertical_speed_hold", 0},
-    {SELECTED_VERTICAL_SPEED, "selected_vertical_speed", 0},
+    {sim::VERTICAL_SPEED_HOLD, "vertical_speed_hold", 0},
+    {sim::SELECTED_VERTICAL_SPEED, "selected_vertical_speed", 0},
     {sim::THROTTLE_POSITION, "throttle", 0},
-    {PARKING_BRAKE, "parking_brake", 1},
+    {sim::PARKING_BRAKE, "parking_brake", 1},
     {sim::SPOILERS_POSITION, "spoilers", 0},
-    {FLAPS, "flaps", 0},
+    {sim::FLAPS_POSITION, "flaps", 0},
     {sim::VALUE_329, "value_329", 0},
-    {GEAR_LEVER, "gear_lever", 1},
-    {GEAR_POSITION, "gear_position", GEAR_DOWN_AND_LOCKED},
-    {CLOCK_READOUT, "clock_readout", 0},
-    {OUTSIDE_TEMPERATURE, "outside_temperature", 15},
-    {NORMAL_ACCELERATION, "normal_acceleration", 624},
+    {sim::GEAR_LEVER, "gear_lever", 1},
+    {sim::GEAR_POSITION, "gear_position", GEAR_DOWN_AND_LOCKED},
+    {sim::CLOCK_READOUT, "clock_readout", 0},
+    {sim::OUTSIDE_TEMPERATURE, "outside_temperature", 15},
+    {sim::NORMAL_ACCELERATION, "normal_acceleration", 624},
     {sim::SUPPLY_SWITCH, "supply_switch", 1},
-    {FUEL_FLOW_SECOND, "token_390", 0},
-    {VERTICAL_SPEED, "vertical_speed", 0},
-    {OIL_PRESSURE, "oil_pressure", 0},
-    {STARTER, "starter", 0},
-    {EXHAUST_TEMPERATURE, "exhaust_temperature", (15 + 273) * RANKINE_PER_KELVIN},
-    {HEIGHT, "height", 0},
+    {sim::VALUE_390, "token_390", 0},
+    {sim::VERTICAL_SPEED, "vertical_speed", 0},
+    {sim::OIL_PRESSURE, "oil_pressure", 0},
+    {sim::STARTER, "starter", 0},
+    {sim::EXHAUST_GAS_TEMPERATURE, "exhaust_temperature", (15 + 273) * RANKINE_PER_KELVIN},
+    {sim::HEIGHT, "height", 0},
     {sim::SUPPLY_LEVEL, "supply_level", 100},
     {sim::ENGINE_RPM_PERCENT, "engine_rpm", 0},
-    {FUEL_FLOW, "fuel_flow", 0},
-    {HYDRAULIC_PRESSURE, "hydraulic_pressure", 0},
-    {FUEL_QUANTITY, "fuel_quantity", 3200},
-    {TRUE_AIRSPEED, "true_airspeed", 0},
-    {SELECTED_COURSE, "selected_course", 360, true},
-    {FUEL_PRESSURE, "fuel_pressure", 0},
+    {sim::FUEL_FLOW, "fuel_flow", 0},
+    {sim::HYDRAULIC_PRESSURE, "hydraulic_pressure", 0},
+    {sim::FUEL_QUANTITY, "fuel_quantity", 3200},
+    {sim::TRUE_AIRSPEED, "true_airspeed", 0},
+    {sim::SELECTED_COURSE, "selected_course", 360, true},
+    {sim::FUEL_PRESSURE, "fuel_pressure", 0},
 };
 
 // Headings and courses run 1 to 360, as a compass shows them.
@@ -104,8 +91,8 @@ double wrapped_heading(double degrees) {
 void step_heading(AircraftModel& a, ID token, double by) { a.set(token, wrapped_heading(a.token(token) + by)); }
 void step_at_least_zero(AircraftModel& a, ID token, double by) { a.set(token, std::max(0.0, a.token(token) + by)); }
 void step(AircraftModel& a, ID token, double by) { a.set(token, a.token(token) + by); }
-void toggle(AircraftModel& a, ID event, ID token) {
-  if (a.first_of_press(event)) a.set(token, a.token(token) == 0 ? 1 : 0);
+void toggle(AircraftModel& a, ID token) {
+  if (a.first_of_press(token)) a.set(token, a.token(token) == 0 ? 1 : 0);
 }
 
 // The events' values are 32-bit words; the throttle's is a signed position.
@@ -114,36 +101,55 @@ double signed_value(UINT32 value) { return static_cast<double>(static_cast<SINT3
 // What each key event a gauge sends does. Steps act on every event, so a
 // held knob keeps turning; toggles act once per press.
 const std::vector<EventInfo> EVENTS = {
-    {65580, "autopilot", [](AircraftModel& a, UINT32) { toggle(a, 65580, sim::AUTOPILOT_ENGAGED); }},
-    {65604, "low height: throttle to idle", [](AircraftModel& a, UINT32) { a.set(sim::THROTTLE_POSITION, 0); }},
-    {65662, "selected course -1", [](AircraftModel& a, UINT32) { step_heading(a, SELECTED_COURSE, -1); }},
-    {65663, "selected course +1", [](AircraftModel& a, UINT32) { step_heading(a, SELECTED_COURSE, 1); }},
-    {65724, "approach mode", [](AircraftModel& a, UINT32) { toggle(a, 65724, sim::APPROACH_MODE); }},
-    {65725, "heading hold", [](AircraftModel& a, UINT32) { toggle(a, 65725, HEADING_HOLD); }},
-    {65729, "nav mode", [](AircraftModel& a, UINT32) { toggle(a, 65729, NAV_MODE); }},
-    {65752, "parking brake", [](AircraftModel& a, UINT32) { toggle(a, 65752, PARKING_BRAKE); }},
-    {65789, "clock readout +0.1", [](AircraftModel& a, UINT32) { step(a, CLOCK_READOUT, 0.1); }},
-    {65790, "clock readout -0.1", [](AircraftModel& a, UINT32) { step(a, CLOCK_READOUT, -0.1); }},
-    {65791, "approach: landing flaps", [](AircraftModel& a, UINT32) { a.set(FLAPS, FULL_FLAPS); }},
-    {65799, "altitude hold", [](AircraftModel& a, UINT32) { toggle(a, 65799, ALTITUDE_HOLD); }},
-    {65820, "throttle set", [](AircraftModel& a, UINT32 v) { a.set(sim::THROTTLE_POSITION, signed_value(v)); }},
-    {65879, "selected heading +1", [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_HEADING, 1); }},
-    {65880, "selected heading -1", [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_HEADING, -1); }},
-    {65883, "barometric setting +1 hPa", [](AircraftModel& a, UINT32) { a.set_barometric_hpa(a.barometric_hpa() + 1); }},
-    {65884, "barometric setting -1 hPa", [](AircraftModel& a, UINT32) { a.set_barometric_hpa(a.barometric_hpa() - 1); }},
-    {65890, "vertical speed hold", [](AircraftModel& a, UINT32) { toggle(a, 65890, VERTICAL_SPEED_HOLD); }},
-    {65891, "speed hold", [](AircraftModel& a, UINT32) { toggle(a, 65891, SPEED_HOLD); }},
-    {65892, "selected altitude +100 ft", [](AircraftModel& a, UINT32) { step_at_least_zero(a, SELECTED_ALTITUDE, 100); }},
-    {65893, "selected altitude -100 ft", [](AircraftModel& a, UINT32) { step_at_least_zero(a, SELECTED_ALTITUDE, -100); }},
-    {65894, "selected vertical speed +100 ft/min", [](AircraftModel& a, UINT32) { step(a, SELECTED_VERTICAL_SPEED, 100); }},
-    {65895, "selected vertical speed -100 ft/min", [](AircraftModel& a, UINT32) { step(a, SELECTED_VERTICAL_SPEED, -100); }},
-    {65896, "selected speed +1 kt", [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_SPEED, 1); }},
-    {65897, "selected speed -1 kt", [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_SPEED, -1); }},
-    {66064, "approach: gear down", [](AircraftModel& a, UINT32) { a.set(GEAR_LEVER, 1); }},
-    {66065, "spoilers out", [](AircraftModel& a, UINT32) { a.set(sim::SPOILERS_POSITION, FULL_SPOILERS); }},
-    {66079, "gear lever down", [](AircraftModel& a, UINT32) { a.set(GEAR_LEVER, 1); }},
-    {66080, "gear lever up", [](AircraftModel& a, UINT32) { a.set(GEAR_LEVER, 0); }},
-    {66300, "starter", [](AircraftModel& a, UINT32) { a.engage_starter(); }},
+    {sim::KEY_AUTOPILOT, "autopilot", [](AircraftModel& a, UINT32) { toggle(a, sim::AUTOPILOT_ENGAGED); }},
+    {sim::KEY_LOW_HEIGHT, "low height: throttle to idle",
+     [](AircraftModel& a, UINT32) { a.set(sim::THROTTLE_POSITION, 0); }},
+    {sim::KEY_COURSE_DOWN, "selected course -1",
+     [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_COURSE, -1); }},
+    {sim::KEY_COURSE_UP, "selected course +1",
+     [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_COURSE, 1); }},
+    {sim::KEY_APPROACH_MODE, "approach mode", [](AircraftModel& a, UINT32) { toggle(a, sim::APPROACH_MODE); }},
+    {sim::KEY_HEADING_HOLD, "heading hold", [](AircraftModel& a, UINT32) { toggle(a, sim::HEADING_HOLD); }},
+    {sim::KEY_NAV_MODE, "nav mode", [](AircraftModel& a, UINT32) { toggle(a, sim::NAV_MODE); }},
+    {sim::KEY_PARKING_BRAKES, "parking brake", [](AircraftModel& a, UINT32) { toggle(a, sim::PARKING_BRAKE); }},
+    {sim::KEY_CLOCK_READOUT_UP, "clock readout +0.1",
+     [](AircraftModel& a, UINT32) { step(a, sim::CLOCK_READOUT, 0.1); }},
+    {sim::KEY_CLOCK_READOUT_DOWN, "clock readout -0.1",
+     [](AircraftModel& a, UINT32) { step(a, sim::CLOCK_READOUT, -0.1); }},
+    {sim::KEY_APPROACH_FIRST, "approach: landing flaps",
+     [](AircraftModel& a, UINT32) { a.set(sim::FLAPS_POSITION, FULL_FLAPS); }},
+    {sim::KEY_ALTITUDE_HOLD, "altitude hold", [](AircraftModel& a, UINT32) { toggle(a, sim::ALTITUDE_HOLD); }},
+    {sim::KEY_THROTTLE_SET, "throttle set",
+     [](AircraftModel& a, UINT32 v) { a.set(sim::THROTTLE_POSITION, signed_value(v)); }},
+    {sim::KEY_SELECTED_HEADING_UP, "selected heading +1",
+     [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_HEADING, 1); }},
+    {sim::KEY_SELECTED_HEADING_DOWN, "selected heading -1",
+     [](AircraftModel& a, UINT32) { step_heading(a, sim::SELECTED_HEADING, -1); }},
+    {sim::KEY_BAROMETRIC_SETTING_UP, "barometric setting +1 hPa",
+     [](AircraftModel& a, UINT32) { a.set_barometric_hpa(a.barometric_hpa() + 1); }},
+    {sim::KEY_BAROMETRIC_SETTING_DOWN, "barometric setting -1 hPa",
+     [](AircraftModel& a, UINT32) { a.set_barometric_hpa(a.barometric_hpa() - 1); }},
+    {sim::KEY_VERTICAL_SPEED_HOLD, "vertical speed hold",
+     [](AircraftModel& a, UINT32) { toggle(a, sim::VERTICAL_SPEED_HOLD); }},
+    {sim::KEY_SPEED_HOLD, "speed hold", [](AircraftModel& a, UINT32) { toggle(a, sim::SPEED_HOLD); }},
+    {sim::KEY_SELECTED_ALTITUDE_UP, "selected altitude +100 ft",
+     [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_ALTITUDE, 100); }},
+    {sim::KEY_SELECTED_ALTITUDE_DOWN, "selected altitude -100 ft",
+     [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_ALTITUDE, -100); }},
+    {sim::KEY_SELECTED_VERTICAL_SPEED_UP, "selected vertical speed +100 ft/min",
+     [](AircraftModel& a, UINT32) { step(a, sim::SELECTED_VERTICAL_SPEED, 100); }},
+    {sim::KEY_SELECTED_VERTICAL_SPEED_DOWN, "selected vertical speed -100 ft/min",
+     [](AircraftModel& a, UINT32) { step(a, sim::SELECTED_VERTICAL_SPEED, -100); }},
+    {sim::KEY_SELECTED_SPEED_UP, "selected speed +1 kt",
+     [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_SPEED, 1); }},
+    {sim::KEY_SELECTED_SPEED_DOWN, "selected speed -1 kt",
+     [](AircraftModel& a, UINT32) { step_at_least_zero(a, sim::SELECTED_SPEED, -1); }},
+    {sim::KEY_APPROACH_SECOND, "approach: gear down", [](AircraftModel& a, UINT32) { a.set(sim::GEAR_LEVER, 1); }},
+    {sim::KEY_SPOILERS_OUT, "spoilers out",
+     [](AircraftModel& a, UINT32) { a.set(sim::SPOILERS_POSITION, FULL_SPOILERS); }},
+    {sim::KEY_GEAR_DOWN, "gear lever down", [](AircraftModel& a, UINT32) { a.set(sim::GEAR_LEVER, 1); }},
+    {sim::KEY_GEAR_UP, "gear lever up", [](AircraftModel& a, UINT32) { a.set(sim::GEAR_LEVER, 0); }},
+    {sim::KEY_TOGGLE_STARTER, "starter", [](AircraftModel& a, UINT32) { a.engage_starter(); }},
 };
 
 // Moves `from` toward `to` by at most `most`.
@@ -195,7 +201,7 @@ void AircraftModel::hold(ID token, double value) {
 
 void AircraftModel::set(ID token, double value) {
   tokens_[token] = value;
-  if (token == BAROMETRIC_HPA) barometric_hpa_ = value;
+  if (token == sim::BAROMETRIC_HECTOPASCALS) barometric_hpa_ = value;
 }
 
 void AircraftModel::derive(ID token, double value) {
@@ -212,22 +218,22 @@ bool AircraftModel::apply_event(ID event, UINT32 value) {
   return true;
 }
 
-bool AircraftModel::first_of_press(ID event) {
-  const auto last = last_toggle_.find(event);
+bool AircraftModel::first_of_press(ID toggled_token) {
+  const auto last = last_toggle_.find(toggled_token);
   const bool first = last == last_toggle_.end() || time_ - last->second > TOGGLE_PRESS_SECONDS;
-  last_toggle_[event] = time_;
+  last_toggle_[toggled_token] = time_;
   return first;
 }
 
 void AircraftModel::engage_starter() {
   starter_left_ = STARTER_HOLD_SECONDS;
-  set(STARTER, 1);
+  set(sim::STARTER, 1);
 }
 
 void AircraftModel::set_barometric_hpa(double hpa) {
   barometric_hpa_ = hpa;
-  set(BAROMETRIC_HPA, hpa);
-  set(BAROMETRIC_INHG, std::round(hpa / HPA_PER_INHG * 100) / 100);
+  set(sim::BAROMETRIC_HECTOPASCALS, hpa);
+  set(sim::BAROMETRIC_INCHES_OF_MERCURY, std::round(hpa / HPA_PER_INHG * 100) / 100);
 }
 
 void AircraftModel::advance(double seconds) { advance_to(time_ + seconds); }
@@ -237,29 +243,30 @@ void AircraftModel::advance_to(double time) {
   time_ = time;
 
   const long clock = std::lround(std::floor(CLOCK_START_SECONDS + time_));
-  derive(CLOCK_HOUR, static_cast<double>(clock / 3600 % 24));
-  derive(CLOCK_MINUTE, static_cast<double>(clock / 60 % 60));
-  derive(CLOCK_SECOND, static_cast<double>(clock % 60));
+  derive(sim::CLOCK_HOUR, static_cast<double>(clock / 3600 % 24));
+  derive(sim::CLOCK_MINUTE, static_cast<double>(clock / 60 % 60));
+  derive(sim::CLOCK_SECOND, static_cast<double>(clock % 60));
 
   // The gear runs through its travel toward where the lever points.
-  const double gear_target = token(GEAR_LEVER) >= 0.5 ? GEAR_DOWN_AND_LOCKED : 0;
-  derive(GEAR_POSITION, toward(token(GEAR_POSITION), gear_target, GEAR_DOWN_AND_LOCKED / GEAR_TRAVEL_SECONDS * seconds));
+  const double gear_target = token(sim::GEAR_LEVER) >= 0.5 ? GEAR_DOWN_AND_LOCKED : 0;
+  derive(sim::GEAR_POSITION,
+         toward(token(sim::GEAR_POSITION), gear_target, GEAR_DOWN_AND_LOCKED / GEAR_TRAVEL_SECONDS * seconds));
 
   // The starter stays in while its button is pressed again within the hold
   // time; it spins the engine up until the engine lights and runs by itself.
   if (starter_left_ > 0) {
     starter_left_ -= seconds;
-    if (starter_left_ <= 0) derive(STARTER, 0);
+    if (starter_left_ <= 0) derive(sim::STARTER, 0);
   }
   const double rpm = token(sim::ENGINE_RPM_PERCENT);
-  const bool supplied = token(sim::SUPPLY_SWITCH) != 0 && token(FUEL_QUANTITY) > 0;
+  const bool supplied = token(sim::SUPPLY_SWITCH) != 0 && token(sim::FUEL_QUANTITY) > 0;
   if (!supplied) engine_running_ = false;
-  if (token(STARTER) != 0 && supplied && rpm >= LIGHT_OFF_RPM) engine_running_ = true;
+  if (token(sim::STARTER) != 0 && supplied && rpm >= LIGHT_OFF_RPM) engine_running_ = true;
   const double throttle = std::clamp(token(sim::THROTTLE_POSITION) / FULL_THROTTLE, 0.0, 1.0);
   double rpm_target = 0, spool = ENGINE_SPOOL_PER_SECOND;
   if (engine_running_) {
     rpm_target = IDLE_RPM + (100 - IDLE_RPM) * throttle;
-  } else if (token(STARTER) != 0) {
+  } else if (token(sim::STARTER) != 0) {
     rpm_target = STARTER_SPIN_RPM;
     spool = STARTER_SPIN_UP_PER_SECOND;
   }
@@ -268,18 +275,18 @@ void AircraftModel::advance_to(double time) {
   // What the turning engine drives: its pumps, its fuel flow and its heat.
   const double n = token(sim::ENGINE_RPM_PERCENT) / 100;
   const double flow = engine_running_ ? 900 * n * n : 0;
-  derive(OIL_PRESSURE, 13500 * std::min(1.0, n / 0.5));
-  derive(HYDRAULIC_PRESSURE, 20500 * std::min(1.0, n / 0.4));
-  derive(FUEL_PRESSURE, 1800 * std::min(1.0, n / 0.3));
-  derive(FUEL_FLOW, flow);
+  derive(sim::OIL_PRESSURE, 13500 * std::min(1.0, n / 0.5));
+  derive(sim::HYDRAULIC_PRESSURE, 20500 * std::min(1.0, n / 0.4));
+  derive(sim::FUEL_PRESSURE, 1800 * std::min(1.0, n / 0.3));
+  derive(sim::FUEL_FLOW, flow);
   const double exhaust_celsius = engine_running_ ? 380 + 420 * (n - IDLE_RPM / 100) : 15 + 200 * n;
-  derive(EXHAUST_TEMPERATURE, (exhaust_celsius + 273) * RANKINE_PER_KELVIN);
-  derive(FUEL_QUANTITY, std::max(0.0, token(FUEL_QUANTITY) - flow / 3600 * seconds));
+  derive(sim::EXHAUST_GAS_TEMPERATURE, (exhaust_celsius + 273) * RANKINE_PER_KELVIN);
+  derive(sim::FUEL_QUANTITY, std::max(0.0, token(sim::FUEL_QUANTITY) - flow / 3600 * seconds));
 
   // What follows from the flight: height above the field, true airspeed.
-  derive(HEIGHT, token(ALTITUDE) / FEET_PER_METRE);
-  const double true_knots = token(sim::INDICATED_AIRSPEED) * (1 + 0.02 * token(ALTITUDE) / 1000);
-  derive(TRUE_AIRSPEED, true_knots / KNOTS_PER_METRE_PER_SECOND);
+  derive(sim::HEIGHT, token(sim::INDICATED_ALTITUDE) / FEET_PER_METRE);
+  const double true_knots = token(sim::INDICATED_AIRSPEED) * (1 + 0.02 * token(sim::INDICATED_ALTITUDE) / 1000);
+  derive(sim::TRUE_AIRSPEED, true_knots / KNOTS_PER_METRE_PER_SECOND);
 }
 
 }  // namespace model

@@ -75,7 +75,7 @@ class AircraftModel {
   // Toggles act once per press: the same toggle arriving again within this
   // long (a held button's repeats, a logic gauge sending it every pass) is
   // the same press.
-  bool first_of_press(ID event);
+  bool first_of_press(ID toggled_token);
 
   // The engine's own state, for the events that act on it.
   void engage_starter();
