@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bitmap_reader step_parser panel_file flight_script viewer_request)
+if [ ${#targets[@]} -eq 0 ]; then
+  read -r -a targets <<<"$(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' fuzz/targets.cmake)"
+fi
 
 missing=()
 for p in clang libclang-rt-dev; do
