@@ -17,7 +17,7 @@
 #include "simulator_numbers.h"
 #include "image.h"
 #include "panel_file.h"
-#include "panel_picture.h"
+#include "panel_document.h"
 #include "render.h"
 
 using testing_support::expect_refused;
@@ -427,13 +427,13 @@ TEST(PanelPictures, KeptFramesLaidOverTheWindowsAreTheGaugesDrawnOntoThePanel) {
     for (const host::Lighting lighting : {host::Lighting::day, host::Lighting::night}) {
       SCOPED_TRACE(::testing::Message() << "scale " << scale << (lighting == host::Lighting::night ? " night" : ""));
       panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, panel::read_flight_script(script));
-      host::PanelPicture picture(cockpit, scale);
+      host::PanelPicture picture = host::picture_of(cockpit, scale);
       std::vector<std::unique_ptr<host::Renderer>> renderers;
       for (const panel::PlacedGauge& gauge : cockpit.gauges())
         renderers.push_back(std::make_unique<host::Renderer>(*gauge.module));
       for (int moment = 0; moment < 3; ++moment) {
         cockpit.run_until(0.4 * moment);
-        const host::Image laid = picture.draw(cockpit, lighting);
+        const host::Image laid = picture.draw(lighting);
         host::Image drawn(picture.width(), picture.height());
         cairo_t* cr = cairo_create(drawn.surface());
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -441,7 +441,7 @@ TEST(PanelPictures, KeptFramesLaidOverTheWindowsAreTheGaugesDrawnOntoThePanel) {
         const bool night = lighting == host::Lighting::night;
         for (const auto& place : picture.windows()) {
           ASSERT_TRUE(place.window->background);
-          const panel::Rgb colour = *place.window->background;
+          const host::Paint colour = *place.window->background;
           cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? 0.20 : 1), colour.g / 255.0 * (night ? 0.20 : 1),
                                colour.b / 255.0 * (night ? 0.25 : 1));
           cairo_rectangle(cr, place.x, 0, place.window->width * scale, place.window->height * scale);

@@ -1,5 +1,4 @@
 #include "panel_commands.h"
-#include "panel_document.h"
 
 #include <unistd.h>
 
@@ -13,8 +12,7 @@
 #include "commands.h"
 #include "fonts.h"
 #include "output_file.h"
-#include "panel_picture.h"
-#include "probe_document.h"
+#include "panel_document.h"
 #include "steps.h"
 #include "webp_animation.h"
 
@@ -192,16 +190,6 @@ void run_step(panel::Cockpit& cockpit, const PanelStep& step) {
   }
 }
 
-// The name a gauge goes by in the document: its line name, qualified by its
-// window where another window has a line of that name.
-std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
-  int same = 0;
-  for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;
-  return same == 1 ? gauge.line.name : gauge.full_name;
-}
-
-Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
-
 }  // namespace
 
 std::string default_gauges_dir() {
@@ -209,66 +197,6 @@ std::string default_gauges_dir() {
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "gauges";
   return (program.parent_path().parent_path() / "gauges").string();
-}
-
-Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
-  Json doc;
-  doc["schema"] = PROBE_SCHEMA;
-  doc["panel"] = cockpit.file().path;
-  doc["time"] = cockpit.time();
-  doc["cycles"] = cockpit.cycles();
-  doc["size"] = {picture.width(), picture.height()};
-  Json gauges = Json::object();
-  for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
-    panel::PlacedGauge& gauge = cockpit.gauges()[i];
-    const GaugeBox& box = picture.boxes()[i];
-    Json entry;
-    entry["window"] = gauge.window;
-    entry["line"] = gauge.line.line;
-    entry["box"] = {box.x, box.y, box.width, box.height};
-    entry["document"] = gauge_json(*gauge.module, *gauge.instance, cockpit.panel(), 1, &gauge.sent);
-    gauges[document_name(cockpit, gauge)] = entry;
-  }
-  doc["gauges"] = gauges;
-  Json tokens = Json::array();
-  for (const auto& [token, value] : cockpit.aircraft().tokens()) {
-    const model::TokenInfo* info = model::find_token(token);
-    tokens.push_back({{"token", token}, {"name", info ? Json(info->name) : Json(nullptr)}, {"value", number(value)}});
-  }
-  doc["tokens"] = tokens;
-  doc["named_variables"] = named_variables_json(cockpit.panel());
-  Json ignored = Json::array();
-  for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events())
-    ignored.push_back({{"time", event.time}, {"event", event.event}, {"value", event.value}});
-  doc["ignored_events"] = ignored;
-  return doc;
-}
-
-// As printed: one member of the top level a line, and one gauge, token or
-// ignored event a line, each compact.
-std::string panel_text(const Json& document) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [key, value] : document.items()) {
-    out += first ? "\n " : ",\n ";
-    first = false;
-    out += Json(key).dump() + ": ";
-    if ((value.is_object() || value.is_array()) && key != "size" && !value.empty()) {
-      const bool object = value.is_object();
-      out += object ? "{" : "[";
-      bool first_entry = true;
-      for (const auto& [entry_key, entry] : value.items()) {
-        out += first_entry ? "\n  " : ",\n  ";
-        first_entry = false;
-        if (object) out += Json(entry_key).dump() + ": ";
-        out += entry.dump();
-      }
-      out += object ? "}" : "]";
-    } else {
-      out += value.dump();
-    }
-  }
-  return out + "\n}\n";
 }
 
 namespace {
@@ -286,14 +214,14 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   if (!options.json) check_output(options.out, "png");
   const panel::PanelFile file = panel::read_panel_file(panel_file);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
-  PanelPicture picture(cockpit, options.scale);
+  PanelPicture picture = picture_of(cockpit, options.scale);
   cockpit.run_until(options.at.value_or(0));
   for (const PanelStep& step : options.steps) run_step(cockpit, step);
   if (options.json) {
     write_standard_output(panel_text(panel_document(cockpit, picture)), "the panel document");
     return 0;
   }
-  write_png_output(picture.draw(cockpit, options.lighting), *options.out);
+  write_png_output(picture.draw(options.lighting), *options.out);
   return 0;
 }
 
@@ -305,7 +233,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   check_output(options.out, "webp");
   const panel::PanelFile file = panel::read_panel_file(panel_file);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
-  PanelPicture picture(cockpit, options.scale);
+  PanelPicture picture = picture_of(cockpit, options.scale);
   WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);
   // A long flight is interrupted more often than a picture: its temporary is
   // there from the first frame, so that an interrupt at any frame removes it.
@@ -320,7 +248,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
   for (long frame = 0; frame < frames; ++frame) {
     cockpit.cycle();
-    animation.add(picture.draw(cockpit, options.lighting));
+    animation.add(picture.draw(options.lighting));
   }
   const std::vector<std::uint8_t> bytes = animation.finish();
   try {

@@ -6,6 +6,9 @@
 
 namespace host {
 
+// The gauges folder beside the program's own folder, as the build lays them out.
+std::string default_gauges_dir();
+
 // panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]
 //       (--out FILE.png [--night] | --json)
 int panel_command(const std::string& panel_file, const std::vector<std::string>& args);

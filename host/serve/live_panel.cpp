@@ -21,15 +21,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto CYCLE = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / model::PANEL_RATE));
 constexpr auto FALLEN_BEHIND = std::chrono::milliseconds(500);
 
-// The name a gauge goes by in the documents: its line name, qualified by
-// its window where another window has a line of that name.
-std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
-  int same = 0;
-  for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;
-  return same == 1 ? gauge.line.name : gauge.full_name;
-}
-
-std::string hex_colour(panel::Rgb colour) {
+std::string hex_colour(host::Paint colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r & 0xFF, colour.g & 0xFF, colour.b & 0xFF);
   return text;
@@ -115,7 +107,7 @@ double process_cpu_seconds() {
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
                      std::optional<panel::FlightScript> script, double sharpness, std::size_t kept_sent_events)
     : cockpit_(file, gauges_dir, std::move(script)),
-      picture_(cockpit_, 1),
+      picture_(host::picture_of(cockpit_, 1)),
       sharpness_(sharpness),
       kept_sent_events_(kept_sent_events),
       playing_(true) {
@@ -128,7 +120,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
     const host::GaugeBox& box = picture_.boxes()[i];
     const host::Size native = renderers_.at(gauge.module)->native_size();
     const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
-    spots_.push_back({document_name(cockpit_, gauge), gauge.full_name, x, y,
+    spots_.push_back({host::document_name(cockpit_, gauge), gauge.full_name, x, y,
                       std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
                       std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
   }

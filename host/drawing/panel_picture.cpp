@@ -8,27 +8,27 @@ namespace host {
 namespace {
 
 // The panel's paint where a window names no background colour.
-constexpr panel::Rgb PANEL_GREY{58, 61, 64};
+constexpr Paint PANEL_GREY{58, 61, 64};
 // The cabin at night, as the renderer dims the unlit parts of a gauge.
 constexpr double NIGHT_RED = 0.20, NIGHT_GREEN = 0.20, NIGHT_BLUE = 0.25;
 constexpr int LARGEST_PICTURE_SIDE = 16384;
 
 }  // namespace
 
-panel::Rgb window_colour(const panel::Window& window, Lighting lighting) {
-  const panel::Rgb colour = window.background.value_or(PANEL_GREY);
+Paint window_colour(const PictureWindow& window, Lighting lighting) {
+  const Paint colour = window.background.value_or(PANEL_GREY);
   if (lighting == Lighting::day) return colour;
   auto dim = [](int channel, double factor) { return static_cast<int>(std::lround(channel * factor)); };
   return {dim(colour.r, NIGHT_RED), dim(colour.g, NIGHT_GREEN), dim(colour.b, NIGHT_BLUE)};
 }
 
-PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_(scale) {
+PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<PictureGauge> gauges, double scale)
+    : picture_windows_(std::move(windows)), gauges_(std::move(gauges)), scale_(scale) {
   double x = 0, tallest = 0;
-  std::map<std::string, double> window_x;
-  for (const panel::Window& window : cockpit.file().windows) {
-    if (window.gauges.empty()) continue;
+  std::vector<double> window_x;
+  for (const PictureWindow& window : picture_windows_) {
     windows_.push_back({x, &window});
-    window_x[window.section] = x;
+    window_x.push_back(x);
     x += window.width * scale;
     tallest = std::max(tallest, window.height * scale);
   }
@@ -37,13 +37,13 @@ PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_
   if (width_ > LARGEST_PICTURE_SIDE || height_ > LARGEST_PICTURE_SIDE)
     throw HostError("the panel's picture would be " + std::to_string(width_) + "x" + std::to_string(height_) +
                     " pixels, more than " + std::to_string(LARGEST_PICTURE_SIDE) + " a side");
-  for (const panel::PlacedGauge& gauge : cockpit.gauges()) {
+  for (const PictureGauge& gauge : gauges_) {
     renderers_.push_back(std::make_unique<Renderer>(*gauge.module));
     const Size native = renderers_.back()->native_size();
-    const panel::GaugeLine& line = gauge.line;
-    const double w = line.width ? *line.width : native.width;
-    const double h = line.height ? *line.height : line.width ? w * native.height / native.width : native.height;
-    const GaugeBox& box = boxes_.emplace_back(window_x[gauge.window] + line.x * scale, line.y * scale, w * scale, h * scale);
+    const double w = gauge.width ? *gauge.width : native.width;
+    const double h = gauge.height ? *gauge.height : gauge.width ? w * native.height / native.width : native.height;
+    const GaugeBox& box =
+        boxes_.emplace_back(window_x.at(gauge.window) + gauge.x * scale, gauge.y * scale, w * scale, h * scale);
     const double left = std::floor(box.x), top = std::floor(box.y);
     pixel_boxes_.push_back({static_cast<int>(left), static_cast<int>(top),
                             std::max(1, static_cast<int>(std::ceil(box.x + box.width) - left)),
@@ -51,20 +51,20 @@ PanelPicture::PanelPicture(const panel::Cockpit& cockpit, double scale) : scale_
   }
 }
 
-Image PanelPicture::draw(const panel::Cockpit& cockpit, Lighting lighting) {
+Image PanelPicture::draw(Lighting lighting) {
   Image picture(width_, height_);
   cairo_t* cr = cairo_create(picture.surface());
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   for (const WindowPlace& place : windows_) {
-    const panel::Rgb colour = place.window->background.value_or(PANEL_GREY);
+    const Paint colour = place.window->background.value_or(PANEL_GREY);
     const bool night = lighting == Lighting::night;
     cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? NIGHT_RED : 1), colour.g / 255.0 * (night ? NIGHT_GREEN : 1),
                          colour.b / 255.0 * (night ? NIGHT_BLUE : 1));
     cairo_rectangle(cr, place.x, 0, place.window->width * scale_, place.window->height * scale_);
     cairo_fill(cr);
   }
-  const auto& gauges = cockpit.gauges();
+  const auto& gauges = gauges_;
   auto& backdrops = backdrops_[lighting == Lighting::night];
   if (backdrops.empty()) {
     cairo_surface_flush(picture.surface());

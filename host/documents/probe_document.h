@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "steps.h"
+#include "session.h"
 
 namespace host {
 

@@ -4,14 +4,40 @@
 // and over the window's paint there.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "cockpit.h"
 #include "image.h"
+#include "instance.h"
+#include "module.h"
 #include "render.h"
 
 namespace host {
+
+// A window's paint, 0 to 255 a channel.
+struct Paint {
+  int r, g, b;
+};
+
+// A panel window as the picture lays it out, in its own size_mm space.
+struct PictureWindow {
+  std::string section;  // "Window00"
+  int width = 0, height = 0;
+  std::optional<Paint> background;
+};
+
+// A gauge of the panel, at its line's place in its window; a width alone
+// keeps the gauge's proportions. The module and instance outlive the picture.
+struct PictureGauge {
+  const GaugeModule* module = nullptr;
+  const GaugeInstance* instance = nullptr;
+  std::size_t window = 0;  // among the picture's windows
+  int x = 0, y = 0;
+  std::optional<int> width, height;
+};
 
 // Where a gauge lands in the picture, in picture pixels.
 struct GaugeBox {
@@ -19,12 +45,13 @@ struct GaugeBox {
 };
 
 // A window's paint under that lighting.
-panel::Rgb window_colour(const panel::Window& window, Lighting lighting);
+Paint window_colour(const PictureWindow& window, Lighting lighting);
 
 class PanelPicture {
  public:
+  // `windows`: those with gauges, in file order; `gauges` in line order.
   // `scale`: picture pixels per unit of the windows' size_mm space.
-  PanelPicture(const panel::Cockpit& cockpit, double scale);
+  PanelPicture(std::vector<PictureWindow> windows, std::vector<PictureGauge> gauges, double scale);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -33,11 +60,12 @@ class PanelPicture {
   // Each window with gauges, at its left edge in the picture, in file order.
   struct WindowPlace {
     double x;
-    const panel::Window* window;
+    const PictureWindow* window;
   };
   const std::vector<WindowPlace>& windows() const { return windows_; }
 
-  Image draw(const panel::Cockpit& cockpit, Lighting lighting);
+  // The gauges as their instances show now.
+  Image draw(Lighting lighting);
 
  private:
   // The whole pixels a gauge's box reaches: its frame's image.
@@ -45,6 +73,8 @@ class PanelPicture {
     int x, y, width, height;
   };
 
+  std::vector<PictureWindow> picture_windows_;
+  std::vector<PictureGauge> gauges_;
   double scale_;
   int width_ = 0, height_ = 0;
   std::vector<WindowPlace> windows_;

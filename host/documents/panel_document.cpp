@@ -1,0 +1,100 @@
+#include "panel_document.h"
+
+#include <cmath>
+
+#include "probe_document.h"
+
+namespace host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+}  // namespace
+
+PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
+  std::vector<PictureWindow> windows;
+  std::map<std::string, std::size_t> window_index;
+  for (const panel::Window& window : cockpit.file().windows) {
+    if (window.gauges.empty()) continue;
+    window_index[window.section] = windows.size();
+    std::optional<Paint> background;
+    if (window.background) background = Paint{window.background->r, window.background->g, window.background->b};
+    windows.push_back({window.section, window.width, window.height, background});
+  }
+  std::vector<PictureGauge> gauges;
+  for (const panel::PlacedGauge& gauge : cockpit.gauges())
+    gauges.push_back({gauge.module, gauge.instance.get(), window_index.at(gauge.window), gauge.line.x, gauge.line.y,
+                      gauge.line.width, gauge.line.height});
+  return PanelPicture(std::move(windows), std::move(gauges), scale);
+}
+
+std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
+  int same = 0;
+  for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;
+  return same == 1 ? gauge.line.name : gauge.full_name;
+}
+
+Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
+  Json doc;
+  doc["schema"] = PROBE_SCHEMA;
+  doc["panel"] = cockpit.file().path;
+  doc["time"] = cockpit.time();
+  doc["cycles"] = cockpit.cycles();
+  doc["size"] = {picture.width(), picture.height()};
+  Json gauges = Json::object();
+  for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+    panel::PlacedGauge& gauge = cockpit.gauges()[i];
+    const GaugeBox& box = picture.boxes()[i];
+    Json entry;
+    entry["window"] = gauge.window;
+    entry["line"] = gauge.line.line;
+    entry["box"] = {box.x, box.y, box.width, box.height};
+    entry["document"] = gauge_json(*gauge.module, *gauge.instance, cockpit.panel(), 1, &gauge.sent);
+    gauges[document_name(cockpit, gauge)] = entry;
+  }
+  doc["gauges"] = gauges;
+  Json tokens = Json::array();
+  for (const auto& [token, value] : cockpit.aircraft().tokens()) {
+    const model::TokenInfo* info = model::find_token(token);
+    tokens.push_back({{"token", token}, {"name", info ? Json(info->name) : Json(nullptr)}, {"value", number(value)}});
+  }
+  doc["tokens"] = tokens;
+  doc["named_variables"] = named_variables_json(cockpit.panel());
+  Json ignored = Json::array();
+  for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events())
+    ignored.push_back({{"time", event.time}, {"event", event.event}, {"value", event.value}});
+  doc["ignored_events"] = ignored;
+  return doc;
+}
+
+// As printed: one member of the top level a line, and one gauge, token or
+// ignored event a line, each compact.
+std::string panel_text(const Json& document) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    out += first ? "\n " : ",\n ";
+    first = false;
+    out += Json(key).dump() + ": ";
+    if ((value.is_object() || value.is_array()) && key != "size" && !value.empty()) {
+      const bool object = value.is_object();
+      out += object ? "{" : "[";
+      bool first_entry = true;
+      for (const auto& [entry_key, entry] : value.items()) {
+        out += first_entry ? "\n  " : ",\n  ";
+        first_entry = false;
+        if (object) out += Json(entry_key).dump() + ": ";
+        out += entry.dump();
+      }
+      out += object ? "}" : "]";
+    } else {
+      out += value.dump();
+    }
+  }
+  return out + "\n}\n";
+}
+
+}  // namespace host

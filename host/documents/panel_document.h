@@ -1,0 +1,27 @@
+// The panel's document, as `gauge-host panel --json` prints it and the live
+// panel serves it, and the picture of a whole panel at work.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "cockpit.h"
+#include "panel_picture.h"
+
+namespace host {
+
+// The picture of the cockpit's windows with gauges and of all its gauges;
+// it draws them as the cockpit's instances show.
+PanelPicture picture_of(const panel::Cockpit& cockpit, double scale);
+
+// The name a gauge goes by in the documents: its line name, qualified by
+// its window where another window has a line of that name.
+std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge);
+
+nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture);
+// As printed: one member of the top level a line, and one gauge, token or
+// ignored event a line.
+std::string panel_text(const nlohmann::ordered_json& document);
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "session.h"
+
+#include <unistd.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform_library.h"
+
+namespace host {
+
+namespace {
+
+void set_environment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+// Makes `path` the library the name "GaugeSound" stands for. Natively the
+// platform layer reads its file from GAUGESOUND_LIBRARY. Windows knows a
+// library by its file's name alone, as the simulator's modules ask for it: the
+// file must be called GaugeSound.dll, and its folder is searched first after
+// gauge-host's own.
+void choose_sound_library(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(path, error);
+#if defined(_WIN32)
+  std::string name = file.filename().string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "gaugesound.dll") throw HostError("--sound-library: " + path + " is not named GaugeSound.dll");
+  SetDllDirectoryA(file.parent_path().string().c_str());
+#else
+  set_environment("GAUGESOUND_LIBRARY", file.string());
+#endif
+}
+
+// A fresh empty file for the sound library's log, or "" when none can be made.
+std::string new_sound_log() {
+  std::string path = (std::filesystem::temp_directory_path() / "gauge-host-sound-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return "";
+  close(fd);
+  return path;
+}
+
+}  // namespace
+
+Session::Session(const std::string& module_path, const SessionOptions& options) : options_(options) {
+  if (options_.sound_library) {
+    choose_sound_library(*options_.sound_library);
+    if (options_.sound_holder) {
+      sound_holder_ = platform::load_library("GaugeSound");
+      if (!sound_holder_) throw HostError("--sound-library: " + *options_.sound_library + " cannot be loaded");
+    }
+    // A sound library that logs its calls (as the test double does) has them
+    // shown among the module's calls of the panel's services.
+    const char* chosen = std::getenv("GAUGESOUND_LOG");
+    if (chosen && *chosen) {
+      panel_.watch_sound_log(chosen);
+    } else if (!(sound_log_ = new_sound_log()).empty()) {
+      set_environment("GAUGESOUND_LOG", sound_log_);
+      panel_.watch_sound_log(sound_log_);
+    }
+  }
+  try {
+    module_ = std::make_unique<GaugeModule>(module_path, panel_);
+  } catch (...) {
+    if (sound_holder_) platform::release_library(sound_holder_);
+    if (!sound_log_.empty()) std::filesystem::remove(sound_log_);
+    throw;
+  }
+  for (int i = 0; i < options_.instances; ++i) instances_.push_back(std::make_unique<GaugeInstance>(*module_));
+  current_ = instances_.size() - 1;
+}
+
+Session::~Session() {
+  instances_.clear();
+  module_.reset();
+  if (sound_holder_) platform::release_library(sound_holder_);
+  if (!sound_log_.empty()) {
+    std::error_code error;
+    std::filesystem::remove(sound_log_, error);
+  }
+}
+
+void Session::run_steps() {
+  check_panel();  // what installing the instances called
+  bool updated = false;
+  for (const Step& step : options_.steps) {
+    GaugeInstance& target = instance();
+    switch (step.kind) {
+      case Step::set:
+        panel_.set_token(step.token, step.value);
+        break;
+      case Step::update:
+        for (int i = 0; i < step.count; ++i) target.cycle();
+        updated = true;
+        break;
+      case Step::update_all:
+        for (auto& each : instances_) each->cycle();
+        updated = true;
+        break;
+      case Step::pass:
+        target.update_pass();
+        updated = true;
+        break;
+      case Step::service:
+        target.service(step.count);
+        break;
+      case Step::click:
+        target.click(step.x, step.y);
+        break;
+      case Step::hold:
+        target.hold(step.x, step.y, step.count);
+        break;
+      case Step::drag:
+        target.drag(step.x, step.y);
+        break;
+      case Step::press:
+        target.press(step.x, step.y);
+        break;
+      case Step::move:
+        target.move(step.x, step.y);
+        break;
+      case Step::release:
+        target.release();
+        break;
+      case Step::kill:
+        for (auto& each : instances_) each->kill();
+        break;
+      case Step::install:
+        instances_.push_back(std::make_unique<GaugeInstance>(*module_));
+        current_ = instances_.size() - 1;
+        break;
+      case Step::select_instance:
+        current_ = static_cast<std::size_t>(step.count - 1);
+        break;
+    }
+    check_panel();
+  }
+  if (!updated && !options_.no_cycle) instance().cycle();
+  check_panel();
+}
+
+void Session::check_panel() const {
+  if (!panel_.refused_call().empty()) throw HostError(panel_.refused_call());
+  if (panel_.key_events_omitted() > 0)
+    throw HostError("the gauge sent more than " + std::to_string(KEY_EVENT_LIMIT) +
+                    " key events, the most one run keeps");
+}
+
+}  // namespace host

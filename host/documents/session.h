@@ -1,0 +1,76 @@
+// A run on one module: its steps, known in full before anything is done,
+// carried out on a panel of its own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "instance.h"
+#include "module.h"
+#include "panel.h"
+
+namespace host {
+
+struct Step {
+  enum Kind {
+    set,              // --set TOKEN=VALUE
+    update,           // --update [N]: N host cycles of the instance acted on
+    update_all,       // --update all: one host cycle of every instance, in order
+    pass,             // --pass: an update pass without its pre-update
+    service,          // --service CODE: one raw service code
+    click,            // --click X,Y
+    hold,             // --hold X,Y,N
+    drag,             // --drag X,Y
+    press,            // --press X,Y
+    move,             // --move X,Y
+    release,          // --release
+    kill,             // --kill: pre-kill of every instance
+    install,          // --install: a new instance of the loaded module
+    select_instance,  // --instance K
+  } kind;
+  ID token = 0;
+  double value = 0;
+  int x = 0, y = 0, count = 1;
+};
+
+struct SessionOptions {
+  std::vector<Step> steps;
+  int instances = 1;
+  std::optional<std::string> sound_library;
+  bool sound_holder = false;
+  bool no_cycle = false;  // no implicit cycle before the document
+};
+
+class Session {
+ public:
+  // Points "GaugeSound" at the chosen library, takes the holder's reference,
+  // loads the module and installs the instances.
+  Session(const std::string& module_path, const SessionOptions& options);
+  ~Session();
+
+  // Carries out the steps; then, unless a step ran an update pass or the
+  // options say otherwise, one host cycle of the instance acted on.
+  void run_steps();
+
+  Panel& panel() { return panel_; }
+  GaugeModule& module() { return *module_; }
+  GaugeInstance& instance() { return *instances_[current_]; }
+  const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
+
+ private:
+  // Refuses the run once the gauge has passed the panel's services memory
+  // outside the module, or sent more key events than the panel keeps.
+  void check_panel() const;
+
+  SessionOptions options_;
+  Panel panel_;
+  void* sound_holder_ = nullptr;
+  std::string sound_log_;  // made by the session, removed at its end
+  std::unique_ptr<GaugeModule> module_;
+  std::vector<std::unique_ptr<GaugeInstance>> instances_;
+  std::size_t current_ = 0;
+};
+
+}  // namespace host
