@@ -14,11 +14,11 @@
 #include "flight_script.h"
 #include "gauge_test_support.h"
 #include "host_error.h"
-#include "simulator_numbers.h"
 #include "image.h"
-#include "panel_file.h"
 #include "panel_document.h"
+#include "panel_file.h"
 #include "render.h"
+#include "simulator_numbers.h"
 
 using testing_support::expect_refused;
 using testing_support::run_host;

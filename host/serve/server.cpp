@@ -127,12 +127,12 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
     response.set_content("the panel failed: " + what + "\n", "text/plain; charset=utf-8");
   });
 
-    if (port == 0) {
+  if (port == 0) {
     port = server.bind_to_any_port(address);
     if (port < 0) throw host::HostError("cannot listen on " + address + ": no port is free");
   } else if (!server.bind_to_port(address, port)) {
     throw host::HostError("cannot listen on " + address + ":" + std::to_string(port) +
-                    " (the address is not this machine's, or the port is taken)");
+                          " (the address is not this machine's, or the port is taken)");
   }
 
   std::atomic<bool> listening_over{false};
