@@ -9,8 +9,6 @@ using namespace corvane_nav_situation;
 
 namespace {
 
-// The card and the deviation bar turn about the middle of their 229 x 228 frames.
-constexpr Point TURN_CENTRE{114.5, 114};
 // The card as drawn on its texture, whose centre lies on the turning centre.
 constexpr Point CARD_CENTRE{COMPASS_CARD_CENTRE.x, COMPASS_CARD_CENTRE.y};
 constexpr double CARD_RADIUS = 99;  // covers the whole window at every heading
@@ -21,8 +19,8 @@ constexpr double WINDOW_HALF_WIDTH = 89.5, WINDOW_HALF_HEIGHT = 92;
 constexpr double BEZEL_OUTER = 108;
 
 // The course pointer's table says where it points for each relative course.
-constexpr Point COURSE_PIVOT{COURSE_POINTER_AT.x, COURSE_POINTER_AT.y};
 const Calibration RELATIVE_COURSE(COURSE_POINTER_AT, COURSE_SCALE);
+const Point COURSE_PIVOT = RELATIVE_COURSE.pivot();
 
 // Full deviation, 127 units, is three dots each side.
 constexpr double DEVIATION_DOT = -127 * DEVIATION_SCALE / 3;
@@ -117,19 +115,20 @@ void bezel_frame(cairo_t* cr) {
   cairo_restore(cr);
 }
 
-// Drawn pointing right from the pivot at (64, 52): the arrowhead segment,
-// the tail segment, and between them the gap where the deviation bar moves,
-// crossed by the column of deviation dots.
+// Drawn pointing right from the pivot: the arrowhead segment, the tail
+// segment, and between them the gap where the deviation bar moves, crossed by
+// the column of deviation dots. At zero deviation the bar, 42 pixels ahead of
+// the card's centre and 37 behind it, joins the two segments into one line.
 void course_pointer(cairo_t* cr) {
-  const Point pivot{64, 52};
-  pointer_bar(cr, pivot, 40, 50, 4, COURSE_COLOUR, false);
+  const Point pivot = pixel_centre(COURSE_POINTER_PIVOT);
+  pointer_bar(cr, pivot, 41.5, 50, 4, COURSE_COLOUR, false);
   cairo_move_to(cr, pivot.x + 48, pivot.y - 6.5);
   cairo_line_to(cr, pivot.x + 55.5, pivot.y);
   cairo_line_to(cr, pivot.x + 48, pivot.y + 6.5);
   cairo_close_path(cr);
   set_source(cr, COURSE_COLOUR);
   cairo_fill(cr);
-  pointer_bar(cr, pivot, -63.5, -40, 4, COURSE_COLOUR, false);
+  pointer_bar(cr, pivot, -63.5, -37.5, 4, COURSE_COLOUR, false);
   cairo_set_line_width(cr, 1.3);
   set_source(cr, WHITE);
   for (int k : {-3, -2, -1, 1, 2, 3}) {
@@ -138,23 +137,28 @@ void course_pointer(cairo_t* cr) {
   }
 }
 
+// Mend: columns 112 to 115, either side of the texture's centre, so that at
+// zero deviation the bar lies along the course pointer at every course (first
+// columns 114 to 118, 2.5 pixels to the right of it).
 void deviation_bar(cairo_t* cr) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   set_source(cr, COURSE_COLOUR);
-  cairo_rectangle(cr, 114, 77, 5, 79);
+  cairo_rectangle(cr, DEVIATION_BAR_CENTRE.x - 2, 77, 4, 79);
   cairo_fill(cr);
 }
 
 // A triangle on the bezel and a line below it over the card's marks, short
-// of the numerals.
+// of the numerals, both over the card's top: column 4 of the icon stands on
+// the card's turning centre.
 void lubber_line(cairo_t* cr) {
+  const double middle = 4.5;
   set_source(cr, WHITE);
-  cairo_move_to(cr, 0.5, 1);
-  cairo_line_to(cr, 11.5, 1);
-  cairo_line_to(cr, 6, 10);
+  cairo_move_to(cr, middle - 4.5, 1);
+  cairo_line_to(cr, middle + 4.5, 1);
+  cairo_line_to(cr, middle, 10);
   cairo_close_path(cr);
   cairo_fill(cr);
-  cairo_rectangle(cr, 5, 9, 2, 11);
+  cairo_rectangle(cr, middle - 1, 9, 2, 11);
   cairo_fill(cr);
 }
 
@@ -167,13 +171,15 @@ void glideslope_pointer(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-// Drawn pointing right from the pivot at (1, 7): the notched bug at the far end.
+// Drawn pointing right from the pivot: the notched bug at the far end, its
+// notch on the pivot's row.
 void heading_bug(cairo_t* cr) {
+  const double middle = pixel_centre(HEADING_BUG_PIVOT).y;
   set_source(cr, BUG_COLOUR);
-  cairo_rectangle(cr, 80, 1, 10, 5);
-  cairo_rectangle(cr, 80, 8, 10, 5);
+  cairo_rectangle(cr, 80, middle - 6.5, 10, 5);
+  cairo_rectangle(cr, 80, middle + 1.5, 10, 5);
   cairo_fill(cr);
-  cairo_rectangle(cr, 80, 1, 4, 12);
+  cairo_rectangle(cr, 80, middle - 6.5, 4, 13);
   cairo_fill(cr);
 }
 
@@ -184,10 +190,10 @@ void draw_gauge_art(Artwork& art) {
   const auto [w, h] = GAUGE_SIZE;
   art.bitmap(FACE_BITMAP, w, h, face);
   art.bitmap(COMPASS_CARD_BITMAP, w, h, card);
-  art.bitmap(COMPASS_CARD_BITMAP + 1, w, h, bezel_frame, with_window);
+  art.bitmap(COMPASS_CARD_BITMAP + 1, SPRITE_FRAME_SIZE.x, SPRITE_FRAME_SIZE.y, bezel_frame, with_window);
   art.bitmap(COURSE_POINTER_BITMAP, COURSE_POINTER_SIZE.x, COURSE_POINTER_SIZE.y, course_pointer);
   art.bitmap(DEVIATION_BAR_BITMAP, w, h, deviation_bar);
-  art.bitmap(DEVIATION_BAR_BITMAP + 1, w, h, bezel_frame, with_window);
+  art.bitmap(DEVIATION_BAR_BITMAP + 1, SPRITE_FRAME_SIZE.x, SPRITE_FRAME_SIZE.y, bezel_frame, with_window);
   art.bitmap(LUBBER_LINE_BITMAP, LUBBER_LINE_SIZE.x, LUBBER_LINE_SIZE.y, lubber_line);
   art.bitmap(LUBBER_LINE_BITMAP + 1, LUBBER_LINE_SIZE.x, LUBBER_LINE_SIZE.y, lubber_line);
   art.bitmap(GLIDESLOPE_POINTER_BITMAP, GLIDESLOPE_POINTER_SIZE.x, GLIDESLOPE_POINTER_SIZE.y, glideslope_pointer);
