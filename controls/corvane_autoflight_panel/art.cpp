@@ -29,8 +29,12 @@ constexpr Window digits_of(const TextBox& box, int characters) {
   return {box.at.x + INK_LEFT * size, static_cast<double>(box.at.y),
           box.at.x + ((characters - 1) * ADVANCE + INK_RIGHT) * size, static_cast<double>(box.at.y + box.size.y)};
 }
-constexpr Window VERTICAL_SPEED_DIGITS = digits_of(VERTICAL_SPEED_READOUT, 4);
 constexpr Window ALTITUDE_DIGITS = digits_of(ALTITUDE_READOUT, 5);
+// The smaller vertical-speed digits stand in a window as tall as the
+// altitude's, so the two windows line up.
+constexpr Window in_rows_of(Window w, const Window& rows) { return {w.left, rows.top, w.right, rows.bottom}; }
+constexpr Window VERTICAL_SPEED_DIGITS =
+    in_rows_of(digits_of(VERTICAL_SPEED_READOUT, VERTICAL_SPEED_CHARACTERS), ALTITUDE_DIGITS);
 constexpr Window HEADING_DIGITS = digits_of(HEADING_READOUT, 3);
 constexpr Window SPEED_DIGITS = digits_of(SPEED_READOUT, 3);
 

@@ -31,14 +31,20 @@ inline constexpr PIXPOINT VERTICAL_SPEED_KNOB_AT{63, 81};
 inline constexpr PIXPOINT HEADING_KNOB_AT{249, 84};
 inline constexpr PIXPOINT SPEED_KNOB_AT{306, 84};
 
-// Text boxes: top-left corner and size. The vertical-speed box reaches
-// across the altitude readout; each readout's digits end where they end.
+// Text boxes: top-left corner and size; the digits fill the box's height.
 struct TextBox {
   PIXPOINT at;
   PIXPOINT size;
 };
 inline constexpr TextBox ALTITUDE_READOUT{{114, 61}, {188, 24}};
-inline constexpr TextBox VERTICAL_SPEED_READOUT{{60, 61}, {242, 24}};
+// Mended: at (60, 61) and 242 x 24 the vertical speed's fifth character,
+// from -1000 ft/min down, landed on the altitude's first digit, and "-700"
+// stood 4 px from "05000", reading as one number. The window now takes the
+// five characters of -9900 in smaller digits, from further left, over its
+// SET knob, and ends 8 px short of the altitude's digits, so a rim of the
+// panel parts the two readouts.
+inline constexpr TextBox VERTICAL_SPEED_READOUT{{53, 63}, {55, 20}};
+inline constexpr int VERTICAL_SPEED_CHARACTERS = 5;
 inline constexpr TextBox HEADING_READOUT{{250, 66}, {113, 24}};
 inline constexpr TextBox SPEED_READOUT{{307, 66}, {56, 24}};
 

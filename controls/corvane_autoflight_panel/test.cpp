@@ -47,7 +47,7 @@ struct Readout {
 };
 const Readout READOUTS[] = {
     {ALTITUDE_READOUT, ALTITUDE, {114, 61}, {188, 24}},
-    {VS_READOUT, VERTICAL_SPEED, {60, 61}, {242, 24}},
+    {VS_READOUT, VERTICAL_SPEED, {53, 63}, {55, 20}},
     {HEADING_READOUT, HEADING, {250, 66}, {113, 24}},
     {SPEED_READOUT, SPEED, {307, 66}, {56, 24}},
 };
@@ -59,19 +59,19 @@ bool is_orange(const host::Rgba& p) { return p.r > 150 && p.g > 40 && p.g < 160 
 TEST(CorvaneAutoflightPanel, ElementChainAsDeclared) {
   LoadedGauge g(GAUGE);
   testing_support::expect_element_chain(g.module, {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1100, {181, 68}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1200, {208, 68}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1300, {181, 88}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1400, {208, 88}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1600, {63, 81}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1700, {249, 84}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {114, 61}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {60, 61}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {250, 66}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_STRING, NO_RESOURCE, {307, 66}, {0, 0}, IMAGE_DIAL},
-      {ELEMENT_TYPE_ICON, 0x1900, {306, 84}, {0, 0}, IMAGE_DIAL},
-  });
+                                                      {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1100, {181, 68}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1200, {208, 68}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1300, {181, 88}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1400, {208, 88}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1600, {63, 81}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1700, {249, 84}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {114, 61}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {53, 63}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {250, 66}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_STRING, NO_RESOURCE, {307, 66}, {0, 0}, IMAGE_DIAL},
+                                                      {ELEMENT_TYPE_ICON, 0x1900, {306, 84}, {0, 0}, IMAGE_DIAL},
+                                                  });
   for (const Lamp& lamp : LAMPS) {
     SCOPED_TRACE(lamp.element);
     const auto& icon = g.record<ELEMENT_ICON>(lamp.element);
@@ -287,7 +287,7 @@ TEST(CorvaneAutoflightPanel, LampsLightPureGreen) {
 }
 
 // Each readout, drawn alone, keeps its digits on the dark window painted for
-// them and within the room the layout leaves it: VS short of the ALT box,
+// them and within the room the layout leaves it: VS within its own box,
 // ALT short of the A/P button, HDG short of the SPD box, SPD inside the panel.
 TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindowsClearOfEachOther) {
   LoadedGauge g(GAUGE);
@@ -297,12 +297,12 @@ TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindowsClearOfEachOther) {
     std::size_t element;
     int left, right;  // columns, right exclusive
   };
-  const Room rooms[] = {{VS_READOUT, 60, 114}, {ALTITUDE_READOUT, 114, 181}, {HEADING_READOUT, 250, 307},
-                        {SPEED_READOUT, 307, 361}};
+  const Room rooms[] = {
+      {VS_READOUT, 53, 108}, {ALTITUDE_READOUT, 114, 181}, {HEADING_READOUT, 250, 307}, {SPEED_READOUT, 307, 361}};
   struct Shown {
     double altitude, vertical_speed, heading, speed;
   };
-  for (const Shown& s : {Shown{3000, -700, 275, 140}, {88888, -888, 888, 888}, {-8888, 8888, 5, 85}}) {
+  for (const Shown& s : {Shown{3000, -700, 275, 140}, {88888, -8888, 888, 888}, {-8888, 8888, 5, 85}}) {
     SCOPED_TRACE(::testing::Message() << s.altitude << " " << s.vertical_speed << " " << s.heading << " " << s.speed);
     g.cycle_with({{ALTITUDE, s.altitude}, {VERTICAL_SPEED, s.vertical_speed}, {HEADING, s.heading}, {SPEED, s.speed}});
     for (const Room& room : rooms) {
@@ -318,6 +318,73 @@ TEST(CorvaneAutoflightPanel, ReadoutsStandInTheirWindowsClearOfEachOther) {
           EXPECT_LT(testing_support::pixel(panel, x, y).luminance(), 20) << "a digit off its window at " << x << "," << y;
         }
       EXPECT_GT(drawn, 3 * 15) << "readout " << room.element;
+    }
+  }
+}
+
+namespace {
+
+// The columns of a readout's ink, drawn alone at twice the size, as runs of
+// inked columns: one run a character.
+struct Ink {
+  std::vector<std::pair<int, int>> characters;  // first and last column of each
+  int left() const { return characters.front().first; }
+  int right() const { return characters.back().second; }
+  // The space between two characters side by side (a "1" stands at the right
+  // of its cell, so the narrowest).
+  int spacing() const {
+    int gap = characters.empty() ? 0 : 1 << 20;
+    for (std::size_t i = 1; i < characters.size(); ++i)
+      gap = std::min(gap, characters[i].first - characters[i - 1].second - 1);
+    return gap;
+  }
+};
+
+Ink ink_of(host::Renderer& renderer, const std::vector<host::ElementState>& elements, std::size_t readout) {
+  std::vector<host::ElementState> alone = elements;
+  for (std::size_t i = 1; i < alone.size(); ++i) alone[i].visible = i == readout;
+  const host::Image image = renderer.render(alone, {.width = 2 * 361, .height = 2 * 137});
+  Ink ink;
+  bool in_character = false;
+  for (int x = 0; x < image.width(); ++x) {
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y) inked = is_orange(image.pixel(x, y));
+    if (inked && !in_character) ink.characters.push_back({x, x});
+    if (inked) ink.characters.back().second = x;
+    in_character = inked;
+  }
+  return ink;
+}
+
+}  // namespace
+
+// Over the whole range the knobs set, drawn at twice the size: every
+// character of the vertical speed stands apart (-1900 is five characters,
+// -190 four), its ink ends well short of the altitude's with the windows'
+// rim between them, and the altitude's ends short of the A/P button.
+TEST(CorvaneAutoflightPanel, ReadoutsKeepApartOverTheKnobsRange) {
+  LoadedGauge g(GAUGE);
+  host::Renderer renderer(g.module);
+  const host::Bitmap& panel = *g.module.bitmap(0x1800);
+  constexpr int A_P_BUTTON_LEFT = 2 * 181;
+  for (double altitude : {0.0, 5000.0, 99900.0}) {
+    for (double vertical_speed :
+         {-9900.0, -1900.0, -1000.0, -999.0, -700.0, -190.0, -50.0, -0.0, 0.0, 50.0, 700.0, 1800.0, 9900.0}) {
+      SCOPED_TRACE(::testing::Message() << "altitude " << altitude << ", vertical speed " << vertical_speed);
+      g.cycle_with({{ALTITUDE, altitude}, {VERTICAL_SPEED, vertical_speed}});
+      const std::string vs_text = g.element(VS_READOUT).text, altitude_text = g.element(ALTITUDE_READOUT).text;
+      const Ink vs = ink_of(renderer, g.instance.elements(), VS_READOUT);
+      const Ink alt = ink_of(renderer, g.instance.elements(), ALTITUDE_READOUT);
+      ASSERT_EQ(vs.characters.size(), vs_text.size()) << vs_text;
+      ASSERT_EQ(alt.characters.size(), altitude_text.size()) << altitude_text;
+      EXPECT_LT(alt.right(), A_P_BUTTON_LEFT) << altitude_text;
+      // Two numbers: the space between them well over the spacing of either's characters.
+      const int between = alt.left() - vs.right() - 1;
+      EXPECT_GE(2 * between, 5 * std::max(vs.spacing(), alt.spacing())) << vs_text << " beside " << altitude_text;
+      bool parted_by_rim = false;
+      for (int x = vs.right() / 2 + 1; x <= alt.left() / 2 - 1; ++x)
+        parted_by_rim = parted_by_rim || testing_support::pixel(panel, x, 73).luminance() > 60;
+      EXPECT_TRUE(parted_by_rim) << vs_text << " beside " << altitude_text;
     }
   }
 }
