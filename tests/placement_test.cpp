@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "placement.h"
 
@@ -90,6 +91,37 @@ TEST(NeedlePlacement, StepsOfMoreThanHalfATurn) {
   const double end = screen_direction(centre, b);
   EXPECT_NEAR(end, step, 0.1);
   EXPECT_NEAR(needle_angle(table, centre, 0.5), from + end / 2, TOLERANCE);
+}
+
+// Far beyond a table's end the degrees overflow a double; the needle still
+// points somewhere, where doubling the turn made at half the distance points
+// it, as it does wherever nothing overflows.
+TEST(NeedlePlacement, EveryFiniteValueHasADirection) {
+  constexpr double LARGEST = std::numeric_limits<double>::max();
+  const NONLINEARITY sub_dial[] = {{{127, 138}, 0, 0}, {{143, 133}, 9, 0}};  // the tachometer's, 326 degrees
+  struct Table {
+    std::span<const NONLINEARITY> entries;
+    PIXPOINT pivot;
+  };
+  for (const Table& table : {Table{exhaust, exhaust_pivot},
+                             {two_point_long_way, centre},
+                             {climb, climb_pivot},
+                             {descending, centre},
+                             {sub_dial, {126, 110}}})
+    for (double v : {LARGEST, -LARGEST, 1e308, -1e308, 5e306, -5e306, 1e300}) {
+      const double angle = needle_angle(table.entries, table.pivot, v);
+      EXPECT_TRUE(angle >= 0 && angle < 360)
+          << v << " on the table at " << table.pivot.x << "," << table.pivot.y << ": " << angle;
+    }
+
+  // Right of the pivot at 0, a quarter turn on for each unit past it.
+  const NONLINEARITY quarter_turns[] = {{{50, 0}, -1, 0}, {{100, 50}, 0, 0}};
+  for (double v : {1e300, 1e307, 1e308, LARGEST, 0.75 * LARGEST}) {
+    const double turn = needle_angle(quarter_turns, centre, v);
+    const double turn_at_half = needle_angle(quarter_turns, centre, v / 2);
+    const double apart = host::normalized_degrees(turn - 2 * turn_at_half + 180) - 180;
+    EXPECT_NEAR(apart, 0, 1e-9) << v;
+  }
 }
 
 TEST(NeedlePlacement, ValuesThatAreNotFinitePointAtTheFirstEntry) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -126,6 +127,20 @@ TEST(MirrenTachometer, DrawnPointersOnTheirNumbers) {
   testing_support::expect_pointers_drawn_toward_their_values(
       "mirren_tachometer", ENGINE_RPM_PERCENT, {0, 20, 55, 85},
       {{MAIN_POINTER, MAIN_CENTRE, 70, 84}, {SUB_DIAL_POINTER, SUB_CENTRE, 6, 12}});
+}
+
+// The sub-dial pointer takes a tenth of any engine speed without limit: up
+// to the largest finite one it points somewhere and is drawn there.
+TEST(MirrenTachometer, SubDialPointerDrawnUpToTheLargestSpeed) {
+  for (double percent : {5e307, 1e308, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+    SCOPED_TRACE(percent);
+    LoadedGauge g("mirren_tachometer");
+    g.cycle_with({{ENGINE_RPM_PERCENT, percent}});
+    const double angle = g.element(SUB_DIAL_POINTER).angle;
+    EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
+    testing_support::expect_pointers_drawn_toward_their_values("mirren_tachometer", ENGINE_RPM_PERCENT, {percent},
+                                                               {{SUB_DIAL_POINTER, SUB_CENTRE, 6, 12}});
+  }
 }
 
 TEST(MirrenTachometer, GoldenAt55Percent) {

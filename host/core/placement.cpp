@@ -26,6 +26,27 @@ double step_angle(double direction_a, double direction_b, bool clockwise) {
   return clockwise ? normalized_degrees(direction_b - direction_a) : -normalized_degrees(direction_a - direction_b);
 }
 
+// The turn `rate` degrees a unit makes from `from` to `value`, in [0, 360)
+// where it is large. Far enough beyond a table's end the degrees themselves
+// overflow, and a needle turned by infinity would point nowhere: there the
+// distance is halved until its turn is finite, the turn brought within a
+// circle, and doubled back one halving at a time, each doubling of an angle
+// under a full turn exact. So the direction is the one the product rounded
+// to a double would give had it not overflowed.
+double turn_beyond_end(double rate, double value, double from) {
+  const double turn = rate * (value - from);
+  if (std::isfinite(turn) || !std::isfinite(rate)) return turn;
+  int halvings = 0;
+  double halved = turn;
+  while (!std::isfinite(halved)) {
+    ++halvings;
+    halved = rate * (std::ldexp(value, -halvings) - std::ldexp(from, -halvings));
+  }
+  double angle = normalized_degrees(halved);
+  for (; halvings > 0; --halvings) angle = normalized_degrees(2 * angle);
+  return angle;
+}
+
 }  // namespace
 
 double needle_angle(std::span<const NONLINEARITY> table, PIXPOINT pivot, double v) {
@@ -66,7 +87,7 @@ double needle_angle(std::span<const NONLINEARITY> table, PIXPOINT pivot, double 
     const double step = step_angle(screen_direction(pivot, low->point), screen_direction(pivot, high->point),
                                    increasing_clockwise);
     const double rate = step / (high->value - low->value);
-    return normalized_degrees(end_direction + rate * (v - end->value));
+    return normalized_degrees(end_direction + turn_beyond_end(rate, v, end->value));
   }
 
   const double below_direction = screen_direction(pivot, below->point);

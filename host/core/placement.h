@@ -23,7 +23,8 @@ double normalized_degrees(double degrees);
 // second. The two entries around v are found wherever they are stored; the
 // angle between their points is measured in the table's sense and may exceed
 // half a turn; beyond the smallest or largest value the nearest end step's
-// rate continues. A value that is not finite points at the first stored entry.
+// rate continues, round and round for any finite value however large. A
+// value that is not finite points at the first stored entry.
 double needle_angle(std::span<const NONLINEARITY> table, PIXPOINT pivot, double v);
 
 struct Shift {
