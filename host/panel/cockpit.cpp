@@ -69,7 +69,7 @@ Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optio
       gauges_.push_back(std::move(placed));
       PlacedGauge& gauge = gauges_.back();
       gauge.instance = std::make_unique<host::GaugeInstance>(*module);
-      take_key_events(&gauge);
+      take_key_events(&gauge, model::Sender::update_pass);
     }
 }
 
@@ -83,7 +83,7 @@ void Cockpit::copy_tokens() {
   for (const auto& [token, value] : aircraft_.tokens()) panel_.set_token(token, value);
 }
 
-void Cockpit::take_key_events(PlacedGauge* sender) {
+void Cockpit::take_key_events(PlacedGauge* sender, model::Sender source) {
   // A module that handed the panel a record or name outside itself stops
   // the run: what it asked for was refused, and the panel would show a
   // gauge that does not work as if it did.
@@ -96,7 +96,7 @@ void Cockpit::take_key_events(PlacedGauge* sender) {
   for (; events_taken_ < events.size(); ++events_taken_) {
     const host::KeyEvent event = events[events_taken_];
     if (sender) sender->sent.push_back(event);
-    aircraft_.apply_event(event.event, event.value);
+    aircraft_.apply_event(event.event, event.value, source);
     any = true;
   }
   panel_.forget_key_events();
@@ -110,7 +110,8 @@ void Cockpit::cycle() {
   const double now = aircraft_.time();
   if (script_)
     for (const auto& [token, track] : script_->tracks)
-      if (const auto value = script_->value_at(token, now)) aircraft_.hold(token, *value);
+      if (const auto value = script_->value_at(token, now); value && !held_by_hand_.contains(token))
+        aircraft_.hold(token, *value);
   if (script_)
     for (; next_setting_ < script_->settings.size() && script_->settings[next_setting_].time <= now + 1e-9; ++next_setting_)
       aircraft_.set(script_->settings[next_setting_].token, script_->settings[next_setting_].value);
@@ -119,7 +120,7 @@ void Cockpit::cycle() {
   copy_tokens();
   for (PlacedGauge& gauge : gauges_) {
     gauge.instance->cycle();
-    take_key_events(&gauge);
+    take_key_events(&gauge, model::Sender::update_pass);
   }
 }
 
@@ -127,7 +128,7 @@ void Cockpit::refresh() {
   copy_tokens();
   for (PlacedGauge& gauge : gauges_) {
     gauge.instance->cycle();
-    take_key_events(&gauge);
+    take_key_events(&gauge, model::Sender::update_pass);
   }
 }
 
@@ -196,8 +197,19 @@ void Cockpit::release(PlacedGauge& gauge) {
 }
 
 void Cockpit::set_token(ID token, double value) {
+  aircraft_.set(token, value);
+  copy_tokens();
+}
+
+void Cockpit::hold_token(ID token, double value) {
+  held_by_hand_.insert(token);
   aircraft_.hold(token, value);
   copy_tokens();
+}
+
+void Cockpit::release_token(ID token) {
+  held_by_hand_.erase(token);
+  aircraft_.release(token);
 }
 
 }  // namespace panel

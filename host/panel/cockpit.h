@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,15 @@ class Cockpit {
   template <typename Action>
   void act(PlacedGauge& gauge, Action&& action) {
     action(*gauge.instance);
-    take_key_events(&gauge);
+    take_key_events(&gauge, model::Sender::pilot);
   }
 
-  // Holds the token at the value against the aircraft's own workings.
+  // Sets the token once; the aircraft moves it on from there.
   void set_token(ID token, double value);
+  // Holds the token at the value against the aircraft's own workings, and
+  // the script's keyframes, until it is released.
+  void hold_token(ID token, double value);
+  void release_token(ID token);
 
   std::vector<PlacedGauge>& gauges() { return gauges_; }
   const std::vector<PlacedGauge>& gauges() const { return gauges_; }
@@ -82,7 +87,9 @@ class Cockpit {
   const PanelFile& file() const { return file_; }
 
  private:
-  void take_key_events(PlacedGauge* sender);
+  // The key events sent since the last call act on the aircraft, as the
+  // pilot's (a mouse action) or as a gauge's update pass sent them.
+  void take_key_events(PlacedGauge* sender, model::Sender source = model::Sender::pilot);
   void copy_tokens();
   void repeat_period();
 
@@ -95,6 +102,7 @@ class Cockpit {
   std::size_t next_setting_ = 0;
   std::map<std::string, std::unique_ptr<host::GaugeModule>> modules_;
   std::vector<PlacedGauge> gauges_;
+  std::set<ID> held_by_hand_;  // held by hold_token until released, whatever the script says
   std::size_t events_taken_ = 0;
   long cycles_ = 0;
 };

@@ -431,7 +431,7 @@ Json LivePanel::control(const Json& body) {
 Json LivePanel::set_token(const Json& body) {
   const TokenRequest request = read_token(body);
   return on_panel_thread([this, request]() -> Json {
-    cockpit_.set_token(request.token, request.value);
+    cockpit_.hold_token(request.token, request.value);
     return {{"token", request.token}, {"value", request.value}};
   });
 }
