@@ -330,6 +330,51 @@ TEST(PanelChains, EveryEventTheGaugesSendHasAnEntry) {
   EXPECT_TRUE(cockpit.aircraft().ignored_events().empty()) << cockpit.aircraft().ignored_events()[0].event;
 }
 
+// Dragged anywhere over its slot, the quadrant's grip stays in the slot: the
+// model keeps the throttle within its travel whatever the quadrant sends.
+TEST(PanelChains, TheThrottleGripStaysInItsSlotWhereverItIsDragged) {
+  struct Drag {
+    int row;
+    double throttle;
+  };
+  // Rows of the throttle area, in the quadrant's pixels, 100 a row from 0 at
+  // row 166: the lowest rows send more than full reverse.
+  const Drag drags[] = {{67, 9900}, {120, 4600}, {166, 0}, {200, -3400}, {240, -4096}, {318, -4096}};
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.row);
+    const auto document = panel_document({"--drag", "gauge22:60," + std::to_string(d.row)});
+    EXPECT_EQ(token(document, sim::THROTTLE_POSITION), d.throttle);
+    const double shift = element(document, "gauge22", 1)["shift"][1].get<double>();
+    EXPECT_GE(shift, -155.0);  // full power: the grip at the top of the slot
+    EXPECT_LE(shift, 38.75);   // full reverse: at the bottom
+  }
+}
+
+// The approach logic sends speed hold on every pass while its condition
+// holds; speed hold is then engaged, whether it was before or not, and the
+// landing flaps and gear are out.
+TEST(PanelChains, TheApproachLogicLeavesSpeedHoldEngaged) {
+  for (double before : {0.0, 1.0}) {
+    SCOPED_TRACE(before);
+    panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR);
+    for (const auto& [token, value] : std::map<ID, double>{{sim::INDICATED_ALTITUDE, 2000},
+                                                           {sim::INDICATED_AIRSPEED, 150},
+                                                           {sim::AUTOPILOT_ENGAGED, 1},
+                                                           {sim::APPROACH_MODE, 1},
+                                                           {sim::TWO_STATE_60, 1},
+                                                           {sim::VALUE_329, 17000},
+                                                           {sim::SPEED_HOLD, before}})
+      cockpit.set_token(token, value);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+      cockpit.cycle();
+      EXPECT_EQ(cockpit.aircraft().token(sim::SPEED_HOLD), 1) << cycle;
+    }
+    EXPECT_EQ(cockpit.aircraft().token(sim::FLAPS_POSITION), 16384);
+    EXPECT_EQ(cockpit.aircraft().token(sim::GEAR_LEVER), 1);
+    EXPECT_GE(cockpit.gauge("gauge28").sent.size(), 30u);  // three events on every pass
+  }
+}
+
 // A panel left running carries out its events and lets the panel's list of
 // them go: the list's limit is never reached, however long it runs.
 TEST(PanelChains, EventsCarriedOutAreNotKeptByThePanel) {
