@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "drawn_lines.h"
 #include "gauge_test_support.h"
 #include "placement.h"
+#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr ID HEADING = 81, RELATIVE_BEARING = 39;
 constexpr std::size_t CARD = 1, POINTER = 2;
-constexpr PIXPOINT PIVOT{125, 123};
+constexpr PIXPOINT PIVOT{127, 127};
 
 double towards(PIXPOINT point) { return host::screen_direction(PIVOT, point); }
 
@@ -25,18 +28,19 @@ TEST(VelmarRadioCompass, Records) {
   LoadedGauge g("velmar_radio_compass");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "velmar_radio_compass");
-  testing_support::expect_element_chain(g.module, {
-      {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x4083},
-      {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {125, 124}, 0x4087},
-      {ELEMENT_TYPE_NEEDLE, 0x1100, {125, 123}, {86, 8}, 0x4083},  // never lit
-  });
+  testing_support::expect_element_chain(g.module,
+                                        {
+                                            {ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, 0x4083},
+                                            {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {125, 124}, 0x4087},
+                                            {ELEMENT_TYPE_NEEDLE, 0x1100, {127, 127}, {86, 8}, 0x4083},  // never lit
+                                        });
 
   testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(CARD), {0, 0}, {0, 0}, {HEADING, 1});
 
   const auto& pointer = g.record<ELEMENT_NEEDLE>(POINTER);
   EXPECT_EQ(pointer.source_var.id, RELATIVE_BEARING);
   EXPECT_EQ(pointer.max_degrees_per_tick, 0);
-  testing_support::expect_calibration_table(pointer, {{126, 33, 0}, {208, 168, 120}, {44, 171, 240}});
+  testing_support::expect_calibration_table(pointer, {{127, 32, 0}, {198, 168, 120}, {56, 168, 240}});
 
   testing_support::expect_mouse_list(g.module, "velmar_adf", {});
   testing_support::expect_clicks("velmar_radio_compass", {{27, 229, 0}, {128, 128, 0}, {128, 20, 0}, {0, 0, 0}});
@@ -44,7 +48,7 @@ TEST(VelmarRadioCompass, Records) {
 
 // The pointer follows the bearing alone, wherever the heading stands.
 TEST(VelmarRadioCompass, PointerShowsTheRelativeBearing) {
-  const double top = towards({126, 33}), lower_right = towards({208, 168}), lower_left = towards({44, 171});
+  const double top = towards({127, 32}), lower_right = towards({198, 168}), lower_left = towards({56, 168});
   const double first_rate = (lower_right + 360 - top) / 120, last_rate = (lower_left - lower_right) / 120;
   struct Case {
     double heading, bearing, angle;
@@ -69,7 +73,46 @@ TEST(VelmarRadioCompass, PointerShowsTheRelativeBearing) {
     EXPECT_EQ(g.element(POINTER).element->image_flags, 0x4083u);
   }
   g.cycle_with({{RELATIVE_BEARING, 180}});
-  EXPECT_NEAR(g.element(POINTER).angle, 90, 1.2);
+  EXPECT_NEAR(g.element(POINTER).angle, 90, 0.01);
+}
+
+// Measured on the gauge drawn at twice its size: at bearings every 45
+// degrees, on headings that turn the card, the pointer's head stands on the
+// card's mark of the bearing and its tail on the mark of the reciprocal,
+// each within a degree as seen from the card's centre.
+TEST(VelmarRadioCompass, HeadAndTailOnTheCardsMarksOfTheBearing) {
+  using testing_support::At;
+  LoadedGauge g("velmar_radio_compass");
+  host::Renderer renderer(g.module);
+  const host::Bitmap& card_frame = *g.module.bitmap(0x1201);
+  // Where the card turns: only where the cuts below are laid.
+  const At middle{card_frame.width / 2.0, card_frame.height / 2.0};
+  // How far round from `way`, in degrees seen from the middle, the colour
+  // lies `out` pixels along it.
+  const auto degrees_off = [&](const testing_support::DrawnPicture& picture, At way, double out, double half,
+                               const testing_support::ColourWeight& weight) {
+    const double o = picture.middle_across({middle.x + out * way.x, middle.y + out * way.y},
+                                           testing_support::across(way), half, weight);
+    EXPECT_FALSE(std::isnan(o)) << "nothing " << out << " pixels out";
+    return std::atan(o / std::abs(out)) * 180 / std::numbers::pi;
+  };
+  double worst = 0;
+  for (double heading : {0.0, 35.0, 250.0})
+    for (double bearing = 0; bearing < 360; bearing += 45) {
+      SCOPED_TRACE(testing::Message() << "heading " << heading << " bearing " << bearing);
+      g.cycle_with({{HEADING, heading}, {RELATIVE_BEARING, bearing}});
+      const host::Image image = renderer.render(g.instance, {.width = 512, .height = 512});
+      const testing_support::DrawnPicture picture(image, 256);
+      const At way = testing_support::toward(270 + bearing);
+      const double head = degrees_off(picture, way, 76, 8, testing_support::yellowness);
+      const double tail = degrees_off(picture, way, -78, 8, testing_support::yellowness);
+      const double mark = degrees_off(picture, way, 92.5, 3.5, testing_support::whiteness);
+      const double reciprocal = degrees_off(picture, way, -92.5, 3.5, testing_support::whiteness);
+      EXPECT_LE(std::abs(head - mark), 1) << "head off the bearing's mark";
+      EXPECT_LE(std::abs(tail - reciprocal), 1) << "tail off the reciprocal's mark";
+      worst = std::max({worst, std::abs(head - mark), std::abs(tail - reciprocal)});
+    }
+  RecordProperty("worst_degrees_off_mark", testing::PrintToString(worst));
 }
 
 TEST(VelmarRadioCompass, CardTurnsWithTheHeading) {
