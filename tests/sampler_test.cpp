@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "bitmap_shape.h"
+#include "row_limits.h"
 #include "sampler.h"
 
 using namespace host::sampling;

@@ -1,0 +1,35 @@
+// How a gauge is to be drawn: its size, light and place in the image.
+#pragma once
+
+namespace host {
+
+class Image;
+
+// Day: the instruments as they are. Night: a dim cabin, with the luminous
+// elements lit by the panel lights.
+enum class Lighting { day, night };
+
+struct RenderOptions {
+  int width = 0;  // 0 (with height 0): the gauge's own size
+  int height = 0;
+  Lighting lighting = Lighting::day;
+  // A gauge that lies between whole pixels, as on a panel, is drawn from
+  // (left, top) of the image, drawn_width by drawn_height pixels; 0 for the
+  // image's own width or height.
+  double left = 0, top = 0, drawn_width = 0, drawn_height = 0;
+  // What the gauge is drawn over, an image of the requested size, in place
+  // of transparency: the panel under a gauge's box, so that the gauge's
+  // edges blend with it as when drawn straight onto the panel. Kept by the
+  // caller, and the same image while its pixels stay.
+  const Image* backdrop = nullptr;
+
+  bool operator==(const RenderOptions&) const = default;
+};
+
+// The gauge's own size in pixels: its background bitmap.
+struct Size {
+  int width;
+  int height;
+};
+
+}  // namespace host
