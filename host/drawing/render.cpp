@@ -83,7 +83,7 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, d
       target_->lay_copy(copy);
     return;
   }
-  if (target_) target_->drawn_by_cairo(cr, x, y, width, height);
+  cairo_draws(cr, x, y, width, height);
   if (on_whole_pixels(cr, x, y)) {
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     return;
@@ -153,7 +153,7 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   } else if (path_for(Drawing::turned_through_window, cr) == Path::laid) {
     target_->lay_turned(*rows, placed_window);
   } else {
-    if (target_) target_->drawn_by_cairo(cr, frame_box[0], frame_box[1], frame_box[2], frame_box[3]);
+    cairo_draws(cr, frame_box[0], frame_box[1], frame_box[2], frame_box[3]);
     scratch_.set_source(cr, *rows, placed_window);
     if (placed_window) {
       cairo_identity_matrix(cr);
@@ -192,7 +192,7 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   // Cairo trusts a glyph's reported extents when deciding to clip, and a
   // hinted glyph can reach a row beyond them: the text goes through a group
   // no larger than the box.
-  if (target_) target_->drawn_by_cairo(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
+  cairo_draws(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
   cairo_save(cr);
   cairo_rectangle(cr, state.element->position.x, state.element->position.y, text.box_size.x, text.box_size.y);
   cairo_clip(cr);

@@ -95,6 +95,11 @@ class Renderer {
   void finish_restore() {
     if (target_) target_->finish_restore();
   }
+  // Cairo is to draw within a box in user space: into a frame, that is
+  // restored first and the box recorded as touched.
+  void cairo_draws(cairo_t* cr, double x, double y, double width, double height) {
+    if (target_) target_->drawn_by_cairo(cr, x, y, width, height);
+  }
 
   // Paints a bitmap at (x, y) through cr, from its placed copy where cr scales.
   // `stays`: the bitmap is drawn at that place in every frame while the
