@@ -28,7 +28,9 @@ std::uint32_t tinted(std::uint32_t rgb, const Tint& tint) {
 // The colour of a sprite frame's window pixels.
 constexpr std::uint32_t SPRITE_WINDOW = 0x010101;
 
-const Tint& tint_of(Light light) { return light == Light::day ? DAYLIGHT : light == Light::dim ? DIM_CABIN : PANEL_LIGHT; }
+const Tint& tint_of(Light light) {
+  return light == Light::day ? DAYLIGHT : light == Light::dim ? DIM_CABIN : PANEL_LIGHT;
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ BitmapCache::~BitmapCache() {
 
 const Converted* BitmapCache::converted(ID id, Use use, Light light) {
   const auto key = std::make_tuple(id, use, light);
-  if (auto found = converted_.find(key); found != converted_.end()) return found->second.surface ? &found->second : nullptr;
+  if (auto found = converted_.find(key); found != converted_.end())
+    return found->second.surface ? &found->second : nullptr;
   Converted& result = converted_[key];
   const Bitmap* bitmap = module_.bitmap(id);
   if (!bitmap) return nullptr;

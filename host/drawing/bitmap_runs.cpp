@@ -127,6 +127,8 @@ bool runs_of(cairo_surface_t* image, std::vector<Run>& runs, std::vector<RunRow>
 
 }  // namespace
 
-void find_runs(cairo_surface_t* image, Runs& found) { found.soft = runs_of(image, found.runs, found.rows, found.pixels); }
+void find_runs(cairo_surface_t* image, Runs& found) {
+  found.soft = runs_of(image, found.runs, found.rows, found.pixels);
+}
 
 }  // namespace host::rendering

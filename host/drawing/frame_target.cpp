@@ -11,7 +11,8 @@ void FrameTarget::lay_turned(TurnedRows& rows, const Placed* window) {
   // Each stretch is laid before the next is sampled: samples past its end may
   // be written over, and a row's end has room for a few.
   constexpr int SPARE = 8;
-  if (room_.samples.size() < static_cast<std::size_t>(rows.width + SPARE)) room_.samples.resize(static_cast<std::size_t>(rows.width + SPARE));
+  if (room_.samples.size() < static_cast<std::size_t>(rows.width + SPARE))
+    room_.samples.resize(static_cast<std::size_t>(rows.width + SPARE));
   rows.spare = SPARE;
   const unsigned char* coverage = window ? cairo_image_surface_get_data(window->surface) : nullptr;
   const int coverage_stride = window ? cairo_image_surface_get_stride(window->surface) : 0;
@@ -71,7 +72,10 @@ void FrameTarget::lay_turned(TurnedRows& rows, const Placed* window) {
   } else if (!rows.rings) {
     for (int y = rows.y0; y < rows.y0 + rows.height; ++y)
       rows.stretches_next(
-          window, [&](int from, int to, Fixed u, Fixed v) { room_.row_stretches.push_back({y, from, to, u, v}); },
+          window,
+          [&](int from, int to, Fixed u, Fixed v) {
+            room_.row_stretches.push_back({y, from, to, u, v});
+          },
           [](int, int, Fixed, Fixed) {});
   } else {
     // Rows crossing rings of one colour are sampled in pieces about them.

@@ -33,8 +33,16 @@ class FrameTarget {
   // for an image that holds the base layer already.
   FrameTarget(unsigned char* frame, int width, int height, int stride, const unsigned char* base,
               const std::pair<int, int>* base_shown, Spans* unrestored, FrameRecord& record, LayingRoom& room)
-      : data_(frame), width_(width), height_(height), stride_(stride), base_(base), base_shown_(base_shown),
-        unrestored_(unrestored), restore_pending_(unrestored != nullptr), record_(record), room_(room) {}
+      : data_(frame),
+        width_(width),
+        height_(height),
+        stride_(stride),
+        base_(base),
+        base_shown_(base_shown),
+        unrestored_(unrestored),
+        restore_pending_(unrestored != nullptr),
+        record_(record),
+        room_(room) {}
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -14,7 +14,7 @@ PlacedCopies::~PlacedCopies() {
 }
 
 const Placed* PlacedCopies::copy(cairo_t* cr, BitmapCache& bitmaps, ID id, Use use, Light light, double x, double y,
-                                bool bilinear, bool with_runs) {
+                                 bool bilinear, bool with_runs) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   if (!scales_only(ctm)) return nullptr;

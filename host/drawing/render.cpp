@@ -44,16 +44,14 @@ Renderer::Renderer(const GaugeModule& module) : native_{1, 1}, bitmaps_(module) 
 Renderer::Path Renderer::path_for(Drawing drawing, cairo_t* cr) const {
   if (!target_) return Path::cairo;
   switch (drawing) {
-    case Drawing::turned_bitmap:
-      return Path::laid;
+    case Drawing::turned_bitmap: return Path::laid;
     case Drawing::bitmap:
     case Drawing::turned_through_window: {
       cairo_matrix_t ctm;
       cairo_get_matrix(cr, &ctm);
       return scales_only(ctm) ? Path::laid : Path::cairo;
     }
-    case Drawing::text:
-      break;
+    case Drawing::text: break;
   }
   return Path::cairo;
 }
@@ -99,7 +97,8 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matr
                            std::optional<TurnedRows>& rows) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
-  return find_turned_rows(ctm, clip_of(cr), image, to_gauge, pivot_x, pivot_y, bilinear, within, window, cell_rows_, rows);
+  return find_turned_rows(ctm, clip_of(cr), image, to_gauge, pivot_x, pivot_y, bilinear, within, window, cell_rows_,
+                          rows);
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
@@ -134,8 +133,8 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
   cairo_surface_t* frame = bitmaps_.surface(e.resource_id + 1, Use::sprite_frame, light);
   const Converted* window = bitmaps_.converted(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
-  const Placed* placed_window =
-      copies_.copy(cr, bitmaps_, e.resource_id + 1, Use::sprite_window, Light::day, e.position.x, e.position.y, bilinear);
+  const Placed* placed_window = copies_.copy(cr, bitmaps_, e.resource_id + 1, Use::sprite_window, Light::day,
+                                             e.position.x, e.position.y, bilinear);
   const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
                               static_cast<double>(cairo_image_surface_get_width(frame)),
                               static_cast<double>(cairo_image_surface_get_height(frame))};
@@ -327,8 +326,8 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   cairo_surface_flush(image.surface());
   cairo_surface_mark_dirty(image.surface());
   FrameTarget target(cairo_image_surface_get_data(image.surface()), width, height,
-                     cairo_image_surface_get_stride(image.surface()), cairo_image_surface_get_data(base.image().surface()),
-                     base.shown(), unrestored, record, room_);
+                     cairo_image_surface_get_stride(image.surface()),
+                     cairo_image_surface_get_data(base.image().surface()), base.shown(), unrestored, record, room_);
   // The kept frame's own, made once and set back to no transformation.
   const bool kept = kept_.holds(image);
   cairo_t* cr = kept ? kept_.cr() : cairo_create(image.surface());

@@ -83,8 +83,8 @@ class Renderer {
   Size size_for(const RenderOptions& options) const;
   // Carries cr's gauge pixels onto an image of that size as the options place the gauge.
   void place(cairo_t* cr, const RenderOptions& options, int width, int height) const;
-  const rendering::BaseLayer& base_layer(std::span<const ElementState> elements, const RenderOptions& options, int width,
-                                         int height);
+  const rendering::BaseLayer& base_layer(std::span<const ElementState> elements, const RenderOptions& options,
+                                         int width, int height);
   // Draws the elements onto an image of the frame's size over the base
   // layer: copied in whole, or where `unrestored` is given, restored only
   // there.

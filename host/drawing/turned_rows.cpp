@@ -2,9 +2,10 @@
 
 namespace host::rendering {
 
-bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image, const cairo_matrix_t& to_gauge,
-                      double pivot_x, double pivot_y, bool bilinear, const double* within, const Placed* window,
-                      std::vector<CellRows>& cell_rows, std::optional<TurnedRows>& rows) {
+bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image,
+                      const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y, bool bilinear,
+                      const double* within, const Placed* window, std::vector<CellRows>& cell_rows,
+                      std::optional<TurnedRows>& rows) {
   if (image.x2 <= image.x1) return false;
   cairo_matrix_t to_device;
   cairo_matrix_multiply(&to_device, &to_gauge, &ctm);
@@ -75,7 +76,7 @@ bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Conve
     const int last_row = std::min(height, static_cast<int>(std::ceil(box.y2 - 0.5)) - y0 + 2);
     if (first_row >= last_row) continue;
     cell_rows.push_back({cell, first_row, last_row, RowSteps(cell.x1, cell.x2, from_device.xx, from_device.xy, width),
-                          RowSteps(cell.y1, cell.y2, from_device.yx, from_device.yy, width)});
+                         RowSteps(cell.y1, cell.y2, from_device.yx, from_device.yy, width)});
   }
   rows->cells = cell_rows;
   return true;

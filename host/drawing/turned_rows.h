@@ -221,7 +221,8 @@ struct TurnedRows {
         },
         [&](int first, int last, Fixed u, Fixed v) {
           auto sample_into = [&](int from, int to) {
-            if (from < to) sample_stretch(from, to, stepped(u, step_u, from - first), stepped(v, step_v, from - first), out);
+            if (from < to)
+              sample_stretch(from, to, stepped(u, step_u, from - first), stepped(v, step_v, from - first), out);
           };
           sample_with_rings(first, last, u, v, sample_into, out, sampled);
         });
@@ -234,9 +235,10 @@ struct TurnedRows {
 // resample it there row by row; `cell_rows` holds where the rows cross the
 // bitmap's cells. `pivot_x` and `pivot_y` are the point of the image that
 // stays where it is however much it turns. False when nothing of it shows.
-bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image, const cairo_matrix_t& to_gauge,
-                      double pivot_x, double pivot_y, bool bilinear, const double* within, const Placed* window,
-                      std::vector<CellRows>& cell_rows, std::optional<TurnedRows>& rows);
+bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image,
+                      const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y, bool bilinear,
+                      const double* within, const Placed* window, std::vector<CellRows>& cell_rows,
+                      std::optional<TurnedRows>& rows);
 
 // A stretch of one row of a turned bitmap to sample, with its first
 // sample's position in the bitmap's pixels, 16.16 fixed point.
