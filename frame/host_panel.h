@@ -16,6 +16,7 @@
 //   callback  an element or mouse callback of the module, while the panel calls it
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -305,3 +306,150 @@ struct GAUGE_RESOURCE {
 // Native modules export their resource table under this name; a null-data
 // entry ends it.
 #define GAUGE_RESOURCE_TABLE_SYMBOL "GaugeResources"
+
+// ---------------------------------------------------------------- fixed words
+//
+// The simulator loads the 32-bit Windows modules and reads these records at
+// fixed places, so in that build every field the gauge interface orders is
+// pinned where it lies: moving one, or changing its width, stops the build.
+// The native build lays the same records out for its own word size.
+#if defined(_WIN32) && !defined(_WIN64)
+
+#define GAUGE_FIXED_AT(record, field, at) \
+  static_assert(offsetof(record, field) == (at), #record "::" #field " has moved from its fixed place")
+#define GAUGE_FIXED_SIZE(record, bytes) \
+  static_assert(sizeof(record) == (bytes), #record " is no longer its fixed size")
+
+GAUGE_FIXED_SIZE(FLOAT64, 8);
+GAUGE_FIXED_SIZE(FLOAT32, 4);
+GAUGE_FIXED_SIZE(void*, 4);
+
+// The linkage record: 32-bit words in this order.
+GAUGE_FIXED_AT(GAUGESLINKAGE, module_id, 0);
+GAUGE_FIXED_AT(GAUGESLINKAGE, module_init, 4);
+GAUGE_FIXED_AT(GAUGESLINKAGE, module_deinit, 8);
+GAUGE_FIXED_AT(GAUGESLINKAGE, flags, 12);
+GAUGE_FIXED_AT(GAUGESLINKAGE, reserved, 16);
+GAUGE_FIXED_AT(GAUGESLINKAGE, version, 20);
+GAUGE_FIXED_AT(GAUGESLINKAGE, gauge_header_ptr, 24);
+GAUGE_FIXED_SIZE(GAUGESLINKAGE, 32);
+
+// The import table: the panel services' entry, then the end entry.
+GAUGE_FIXED_AT(IMPORT_ENTRY, fnID, 0);
+GAUGE_FIXED_AT(IMPORT_ENTRY, fnptr, 4);
+GAUGE_FIXED_SIZE(IMPORT_ENTRY, 8);
+GAUGE_FIXED_AT(GAUGESIMPORT, panels, 0);
+GAUGE_FIXED_AT(GAUGESIMPORT, end, 8);
+GAUGE_FIXED_SIZE(GAUGESIMPORT, 16);
+
+// The gauge header's fields a module sets; the routines between them stay null.
+GAUGE_FIXED_AT(GAUGEHDR, gauge_header_version, 0);
+GAUGE_FIXED_AT(GAUGEHDR, gauge_name, 4);
+GAUGE_FIXED_AT(GAUGEHDR, elements_list, 8);
+GAUGE_FIXED_AT(GAUGEHDR, size_x_mm, 48);
+GAUGE_FIXED_AT(GAUGEHDR, mouse_rect, 56);
+GAUGE_FIXED_AT(GAUGEHDR, gauge_callback, 60);
+GAUGE_FIXED_SIZE(GAUGEHDR, 64);
+
+// A token binding: the token number, then the value the panel fills in.
+GAUGE_FIXED_AT(MODULE_VAR, id, 0);
+GAUGE_FIXED_AT(MODULE_VAR, value, 8);
+GAUGE_FIXED_SIZE(MODULE_VAR, 16);
+
+GAUGE_FIXED_AT(PIXPOINT, x, 0);
+GAUGE_FIXED_AT(PIXPOINT, y, 4);
+GAUGE_FIXED_AT(PIXBOX, x, 0);
+GAUGE_FIXED_AT(PIXBOX, y, 4);
+GAUGE_FIXED_AT(PIXBOX, width, 8);
+GAUGE_FIXED_AT(PIXBOX, height, 12);
+
+GAUGE_FIXED_AT(NONLINEARITY, point, 0);
+GAUGE_FIXED_AT(NONLINEARITY, value, 8);
+GAUGE_FIXED_AT(NONLINEARITY, degrees, 16);
+GAUGE_FIXED_SIZE(NONLINEARITY, 24);
+
+GAUGE_FIXED_SIZE(FAILURE_RECORD, 8);
+
+GAUGE_FIXED_AT(ELEMENT_HEADER, element_type, 0);
+GAUGE_FIXED_AT(ELEMENT_HEADER, resource_id, 4);
+GAUGE_FIXED_AT(ELEMENT_HEADER, position, 8);
+GAUGE_FIXED_AT(ELEMENT_HEADER, offset, 16);
+GAUGE_FIXED_AT(ELEMENT_HEADER, gauge_header, 24);
+GAUGE_FIXED_AT(ELEMENT_HEADER, next_element, 28);
+GAUGE_FIXED_AT(ELEMENT_HEADER, failure_list, 32);
+GAUGE_FIXED_AT(ELEMENT_HEADER, image_flags, 36);
+GAUGE_FIXED_AT(ELEMENT_HEADER, special_instrumentation_flags, 40);
+GAUGE_FIXED_SIZE(ELEMENT_HEADER, 44);
+
+GAUGE_FIXED_AT(ELEMENT_STATIC_IMAGE, header, 0);
+GAUGE_FIXED_SIZE(ELEMENT_STATIC_IMAGE, 44);
+
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, header, 0);
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, source_var, 48);
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, update_cb, 64);
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, nonlinearity, 68);
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, nonlinearity_count, 72);
+GAUGE_FIXED_AT(ELEMENT_NEEDLE, max_degrees_per_tick, 80);
+GAUGE_FIXED_SIZE(ELEMENT_NEEDLE, 88);
+
+GAUGE_FIXED_AT(ELEMENT_STRING, header, 0);
+GAUGE_FIXED_AT(ELEMENT_STRING, source_var, 48);
+GAUGE_FIXED_AT(ELEMENT_STRING, box_size, 96);
+GAUGE_FIXED_AT(ELEMENT_STRING, string, 104);
+GAUGE_FIXED_AT(ELEMENT_STRING, string_capacity, 108);
+GAUGE_FIXED_AT(ELEMENT_STRING, fg_color, 112);
+GAUGE_FIXED_AT(ELEMENT_STRING, bg_color, 116);
+GAUGE_FIXED_AT(ELEMENT_STRING, hilite_color, 120);
+GAUGE_FIXED_AT(ELEMENT_STRING, font_name, 124);
+GAUGE_FIXED_AT(ELEMENT_STRING, font_weight, 128);
+GAUGE_FIXED_AT(ELEMENT_STRING, char_set, 132);
+GAUGE_FIXED_AT(ELEMENT_STRING, font_size, 136);
+GAUGE_FIXED_AT(ELEMENT_STRING, draw_text_flags, 140);
+GAUGE_FIXED_AT(ELEMENT_STRING, update_cb, 144);
+GAUGE_FIXED_SIZE(ELEMENT_STRING, 152);
+
+GAUGE_FIXED_AT(SLIDER_AXIS_SLIDER, source_var, 0);
+GAUGE_FIXED_AT(SLIDER_AXIS_SLIDER, scale, 16);
+GAUGE_FIXED_AT(SLIDER_AXIS_SLIDER, update_cb, 24);
+GAUGE_FIXED_SIZE(SLIDER_AXIS_SLIDER, 32);
+GAUGE_FIXED_AT(ELEMENT_SLIDER, header, 0);
+GAUGE_FIXED_AT(ELEMENT_SLIDER, x, 48);
+GAUGE_FIXED_AT(ELEMENT_SLIDER, y, 80);
+GAUGE_FIXED_SIZE(ELEMENT_SLIDER, 112);
+
+GAUGE_FIXED_AT(ELEMENT_ICON, header, 0);
+GAUGE_FIXED_AT(ELEMENT_ICON, source_var, 48);
+GAUGE_FIXED_AT(ELEMENT_ICON, switch_type, 64);
+GAUGE_FIXED_AT(ELEMENT_ICON, switch_count, 68);
+GAUGE_FIXED_AT(ELEMENT_ICON, update_cb, 72);
+GAUGE_FIXED_SIZE(ELEMENT_ICON, 80);
+
+GAUGE_FIXED_AT(SPRITE_AXIS, source_var, 0);
+GAUGE_FIXED_AT(SPRITE_AXIS, scale, 16);
+GAUGE_FIXED_AT(SPRITE_AXIS, update_cb, 24);
+GAUGE_FIXED_SIZE(SPRITE_AXIS, 32);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, header, 0);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, x, 48);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, y, 80);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, angle, 112);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, texture_scale_x, 144);
+GAUGE_FIXED_AT(ELEMENT_SPRITE, texture_scale_y, 148);
+GAUGE_FIXED_SIZE(ELEMENT_SPRITE, 152);
+
+// A mouse-area entry: type, box, cursor, help id, mouse flags, event, callback,
+// the tooltip's text and its argument list.
+GAUGE_FIXED_AT(MOUSERECT, rect_type, 0);
+GAUGE_FIXED_AT(MOUSERECT, relative_box, 4);
+GAUGE_FIXED_AT(MOUSERECT, cursor, 20);
+GAUGE_FIXED_AT(MOUSERECT, help_id, 24);
+GAUGE_FIXED_AT(MOUSERECT, mouse_flags, 28);
+GAUGE_FIXED_AT(MOUSERECT, event_id, 32);
+GAUGE_FIXED_AT(MOUSERECT, mouse_function, 36);
+GAUGE_FIXED_AT(MOUSERECT, tooltip_text, 40);
+GAUGE_FIXED_AT(MOUSERECT, tooltip_args, 44);
+GAUGE_FIXED_SIZE(MOUSERECT, 48);
+
+#undef GAUGE_FIXED_AT
+#undef GAUGE_FIXED_SIZE
+
+#endif

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks the modules cross-compiled for Windows: each a 32-bit x86 DLL with
 an entry point, exporting Linkage and ImportTable under exactly those names,
+their words as the simulator reads them (the linkage's module identifier,
+entries, flags and link version, its one gauge header with its version and
+the module's own name; the import table's panel-services entry and end entry),
 importing only DLLs every Windows system has (and no text formatting from the
 system's C runtime), and carrying exactly the bitmaps
 its gauge draws as bitmap resources (type 2, their identifiers, language
@@ -8,6 +11,7 @@ its gauge draws as bitmap resources (type 2, their identifiers, language
 
 usage: windows_modules.py WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
 import os
+import struct
 import sys
 
 import pefile
@@ -17,6 +21,12 @@ import pefile
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll"}
 RT_BITMAP = pefile.RESOURCE_TYPE["RT_BITMAP"]
 LANGUAGE_EN_US = 1033
+
+MODULE_ID = 0x13
+LINK_VERSION = 0x800
+HEADER_VERSION = 800
+PANELS_IMPORT_ID = 0x0F
+LONGEST_NAME = 4096
 
 
 def bitmap_resources(pe):
@@ -34,6 +44,67 @@ def bitmap_resources(pe):
     return found
 
 
+def section_of(pe, address):
+    """The section holding a run-time address of the module, or None."""
+    rva = address - pe.OPTIONAL_HEADER.ImageBase
+    for section in pe.sections:
+        if section.VirtualAddress <= rva < section.VirtualAddress + max(section.Misc_VirtualSize, section.SizeOfRawData):
+            return section
+    return None
+
+
+def holds_code(pe, address):
+    section = section_of(pe, address)
+    return section is not None and bool(section.Characteristics & pefile.SECTION_CHARACTERISTICS["IMAGE_SCN_MEM_EXECUTE"])
+
+
+def words_at(pe, address, count):
+    rva = address - pe.OPTIONAL_HEADER.ImageBase
+    return list(struct.unpack(f"<{count}I", pe.get_data(rva, 4 * count)))
+
+
+def linkage_problems(pe, exports, gauge):
+    """The linkage record's words in their fixed order, and the gauge header
+    it lists; the import table's entry and end entry."""
+    problems = []
+    base = pe.OPTIONAL_HEADER.ImageBase
+    if "Linkage" in exports:
+        module_id, init, deinit, flags, reserved, version, header, end = words_at(pe, base + exports["Linkage"], 8)
+        if module_id != MODULE_ID:
+            problems.append(f"Linkage: module identifier {module_id:#x}, not {MODULE_ID:#x}")
+        for word, entry in (("module init", init), ("module deinit", deinit)):
+            if not holds_code(pe, entry):
+                problems.append(f"Linkage: the {word} entry {entry:#x} is not in the module's code")
+        if flags or reserved:
+            problems.append(f"Linkage: module flags {flags:#x} and the word after them {reserved:#x}, not 0 and 0")
+        if version != LINK_VERSION:
+            problems.append(f"Linkage: link version {version:#x}, not {LINK_VERSION:#x}")
+        if end:
+            problems.append(f"Linkage: the gauge header list is not ended after one header (next word {end:#x})")
+        if section_of(pe, header) is None:
+            problems.append(f"Linkage: gauge header {header:#x} lies outside the module")
+        else:
+            header_version, name = words_at(pe, header, 2)
+            callback = words_at(pe, header + 60, 1)[0]
+            if header_version != HEADER_VERSION:
+                problems.append(f"gauge header version {header_version}, not {HEADER_VERSION}")
+            if section_of(pe, name) is None:
+                problems.append("gauge header: its name lies outside the module")
+            else:
+                text = pe.get_string_at_rva(name - base, LONGEST_NAME).decode("latin-1")
+                if text != gauge:
+                    problems.append(f"gauge header names the gauge {text!r}, not {gauge!r} as its file")
+            if not holds_code(pe, callback):
+                problems.append(f"gauge header: its callback {callback:#x} is not in the module's code")
+    if "ImportTable" in exports:
+        identifier, services, end_identifier, end_services = words_at(pe, base + exports["ImportTable"], 4)
+        if identifier != PANELS_IMPORT_ID or services:
+            problems.append(f"ImportTable: entry ({identifier:#x}, {services:#x}), not ({PANELS_IMPORT_ID:#x}, 0)")
+        if end_identifier or end_services:
+            problems.append(f"ImportTable: end entry ({end_identifier:#x}, {end_services:#x}), not two zero words")
+    return problems
+
+
 def check(path, art_dir, gauge):
     problems = []
     pe = pefile.PE(path)
@@ -44,12 +115,13 @@ def check(path, art_dir, gauge):
     if pe.OPTIONAL_HEADER.AddressOfEntryPoint == 0:
         problems.append("no entry point")
 
-    exported = set()
+    exported = {}
     if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
-        exported = {symbol.name.decode() for symbol in pe.DIRECTORY_ENTRY_EXPORT.symbols if symbol.name}
+        exported = {symbol.name.decode(): symbol.address for symbol in pe.DIRECTORY_ENTRY_EXPORT.symbols if symbol.name}
     for needed in ("Linkage", "ImportTable"):
         if needed not in exported:
             problems.append(f"does not export {needed}")
+    problems += linkage_problems(pe, exported, gauge)
 
     imports = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
     imported = {entry.dll.decode().lower() for entry in imports}
