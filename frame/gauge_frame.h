@@ -8,7 +8,7 @@
 //   ELEMENT_NEEDLE pointer = frame::needle({...});
 //   MOUSERECT mouse_areas[] = {frame::mouse_parent(), frame::mouse_tooltip("..."), frame::mouse_end_parent(), frame::mouse_end()};
 //   }
-//   FRAME_GAUGE("my_gauge", my_gauge::background, my_gauge::mouse_areas, frame::standard_hooks);
+//   FRAME_GAUGE(my_gauge::background, my_gauge::mouse_areas, frame::standard_hooks);
 //
 // The frame supplies the exported linkage and import table, the gauge header,
 // the library entry point, the standard gauge callback with its handling of
@@ -361,14 +361,16 @@ constexpr MOUSERECT mouse_end() {
 }  // namespace frame
 
 // Defines the module's gauge header and gauge callback. Use once per module,
-// at namespace scope outside any namespace.
-#define FRAME_GAUGE(name, root_element, mouse_list, hooks)                                    \
-  namespace {                                                                                  \
-  ELEMENT_HEADER* frame_root_element = &(root_element).header;                                 \
-  void FSAPI frame_gauge_callback(GAUGEHDR*, SINT32 service_id, UINT32) {                      \
-    frame::serve((hooks), service_id);                                                         \
-  }                                                                                            \
-  }                                                                                            \
-  GAUGEHDR frame_gauge_header = {GAUGE_HEADER_VERSION, name, &frame_root_element, nullptr,     \
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,         \
+// at namespace scope outside any namespace. The gauge is named GAUGE_NAME,
+// which the build defines as the gauge's folder name, the module file's name
+// without `.gau`: the simulator finds the gauge under the module's name.
+#define FRAME_GAUGE(root_element, mouse_list, hooks)                                             \
+  namespace {                                                                                    \
+  ELEMENT_HEADER* frame_root_element = &(root_element).header;                                   \
+  void FSAPI frame_gauge_callback(GAUGEHDR*, SINT32 service_id, UINT32) {                        \
+    frame::serve((hooks), service_id);                                                           \
+  }                                                                                              \
+  }                                                                                              \
+  GAUGEHDR frame_gauge_header = {GAUGE_HEADER_VERSION, GAUGE_NAME, &frame_root_element,          \
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  \
                                  nullptr, nullptr, 100.0, (mouse_list), frame_gauge_callback}

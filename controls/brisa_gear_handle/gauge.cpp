@@ -30,4 +30,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_gear_handle
 
-FRAME_GAUGE("brisa_gear_handle", brisa_gear_handle::slot, brisa_gear_handle::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_gear_handle::slot, brisa_gear_handle::mouse_areas, frame::standard_hooks);

@@ -61,4 +61,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_power_lever
 
-FRAME_GAUGE("brisa_power_lever", brisa_power_lever::quadrant, brisa_power_lever::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_power_lever::quadrant, brisa_power_lever::mouse_areas, frame::standard_hooks);

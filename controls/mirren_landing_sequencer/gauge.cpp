@@ -78,5 +78,5 @@ const frame::GaugeHooks hooks{.globals = watched};
 
 }  // namespace mirren_landing_sequencer
 
-FRAME_GAUGE("mirren_landing_sequencer", mirren_landing_sequencer::background, mirren_landing_sequencer::mouse_areas,
+FRAME_GAUGE(mirren_landing_sequencer::background, mirren_landing_sequencer::mouse_areas,
             mirren_landing_sequencer::hooks);

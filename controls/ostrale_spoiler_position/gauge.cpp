@@ -27,5 +27,5 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace ostrale_spoiler_position
 
-FRAME_GAUGE("ostrale_spoiler_position", ostrale_spoiler_position::background, ostrale_spoiler_position::mouse_areas,
+FRAME_GAUGE(ostrale_spoiler_position::background, ostrale_spoiler_position::mouse_areas,
             frame::standard_hooks);

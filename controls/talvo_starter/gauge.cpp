@@ -27,4 +27,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace talvo_starter
 
-FRAME_GAUGE("talvo_starter", talvo_starter::face, talvo_starter::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(talvo_starter::face, talvo_starter::mouse_areas, frame::standard_hooks);

@@ -33,4 +33,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_exhaust_temp
 
-FRAME_GAUGE("brisa_exhaust_temp", brisa_exhaust_temp::background, brisa_exhaust_temp::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_exhaust_temp::background, brisa_exhaust_temp::mouse_areas, frame::standard_hooks);

@@ -34,4 +34,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_fuel_flow
 
-FRAME_GAUGE("brisa_fuel_flow", brisa_fuel_flow::background, brisa_fuel_flow::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_fuel_flow::background, brisa_fuel_flow::mouse_areas, frame::standard_hooks);

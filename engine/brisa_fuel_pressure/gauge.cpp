@@ -6,5 +6,5 @@ namespace brisa_fuel_pressure {
 using gauge = brisa_pressure::Gauge<VARIANT>;
 }
 
-FRAME_GAUGE("brisa_fuel_pressure", brisa_fuel_pressure::gauge::background, brisa_fuel_pressure::gauge::mouse_areas,
+FRAME_GAUGE(brisa_fuel_pressure::gauge::background, brisa_fuel_pressure::gauge::mouse_areas,
             frame::standard_hooks);

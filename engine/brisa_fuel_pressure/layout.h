@@ -22,7 +22,6 @@ inline constexpr brisa_pressure::Variant VARIANT{
     .pointer_at = POINTER_AT,
     .pointer_pivot = POINTER_PIVOT,
     .scale = PRESSURE_SCALE,
-    .top_pressure = 2376,
     .tooltip = "Fuel Pressure",
 };
 

@@ -23,7 +23,6 @@ inline constexpr brisa_pressure::Variant VARIANT{
     .pointer_at = POINTER_AT,
     .pointer_pivot = POINTER_PIVOT,
     .scale = PRESSURE_SCALE,
-    .top_pressure = 19440,
     .tooltip = "Hydraulic Pressure",
 };
 

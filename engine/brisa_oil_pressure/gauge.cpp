@@ -7,5 +7,5 @@ namespace brisa_oil_pressure {
 using gauge = brisa_pressure::Gauge<VARIANT>;
 }
 
-FRAME_GAUGE("brisa_oil_pressure", brisa_oil_pressure::gauge::background, brisa_oil_pressure::gauge::mouse_areas,
+FRAME_GAUGE(brisa_oil_pressure::gauge::background, brisa_oil_pressure::gauge::mouse_areas,
             frame::standard_hooks);

@@ -2,7 +2,7 @@
 // its top pressure. A gauge names its variant once:
 //
 //   using gauge = brisa_pressure::Gauge<VARIANT>;
-//   FRAME_GAUGE("brisa_oil_pressure", gauge::background, gauge::mouse_areas, frame::standard_hooks);
+//   FRAME_GAUGE(gauge::background, gauge::mouse_areas, frame::standard_hooks);
 #pragma once
 
 #include "gauge_frame.h"
@@ -30,7 +30,7 @@ ELEMENT_NEEDLE Gauge<V>::pointer = frame::needle({
     .position = V.pointer_at,
     .pivot = V.pointer_pivot,
     .token = V.pressure_token,
-    .callback = frame::limit<0.0, V.top_pressure>,
+    .callback = frame::limit<0.0, V.top_pressure()>,
     .scale = V.scale,
     .flags = IMAGE_LUMINOUS_DIAL,
 });

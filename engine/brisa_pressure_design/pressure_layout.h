@@ -15,15 +15,17 @@ inline constexpr PIXPOINT DIAL_SIZE{332, 334};
 inline constexpr PIXPOINT POINTER_SIZE{110, 12};
 
 // One pressure gauge: the token its pointer follows, where the pointer turns,
-// its calibration and the pressure at which it stops (its last calibration
-// value, so the pointer never passes its last point).
+// its calibration and its tooltip.
 struct Variant {
   ID pressure_token;
   PIXPOINT pointer_at;
   PIXPOINT pointer_pivot;
   std::span<const NONLINEARITY> scale;
-  FLOAT64 top_pressure;
   const char* tooltip;
+
+  // The pressure at which the pointer stops: its last calibration value, so
+  // that the pointer never passes its last point.
+  constexpr FLOAT64 top_pressure() const { return scale.back().value; }
 };
 
 }  // namespace brisa_pressure

@@ -52,4 +52,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace mirren_tachometer
 
-FRAME_GAUGE("mirren_tachometer", mirren_tachometer::background, mirren_tachometer::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(mirren_tachometer::background, mirren_tachometer::mouse_areas, frame::standard_hooks);

@@ -38,4 +38,4 @@ const frame::GaugeHooks hooks{.globals = globals};
 
 }  // namespace talvo_oil_warning
 
-FRAME_GAUGE("talvo_oil_warning", talvo_oil_warning::background, talvo_oil_warning::mouse_areas, talvo_oil_warning::hooks);
+FRAME_GAUGE(talvo_oil_warning::background, talvo_oil_warning::mouse_areas, talvo_oil_warning::hooks);

@@ -32,5 +32,5 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_accelerometer
 
-FRAME_GAUGE("brisa_accelerometer", brisa_accelerometer::dial, brisa_accelerometer::mouse_areas,
+FRAME_GAUGE(brisa_accelerometer::dial, brisa_accelerometer::mouse_areas,
             frame::standard_hooks);

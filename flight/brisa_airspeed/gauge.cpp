@@ -61,4 +61,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_airspeed
 
-FRAME_GAUGE("brisa_airspeed", brisa_airspeed::background, brisa_airspeed::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_airspeed::background, brisa_airspeed::mouse_areas, frame::standard_hooks);

@@ -50,4 +50,4 @@ const frame::GaugeHooks hooks{.globals = globals};
 
 }  // namespace brisa_climb_rate
 
-FRAME_GAUGE("brisa_climb_rate", brisa_climb_rate::background, brisa_climb_rate::mouse_areas, brisa_climb_rate::hooks);
+FRAME_GAUGE(brisa_climb_rate::background, brisa_climb_rate::mouse_areas, brisa_climb_rate::hooks);

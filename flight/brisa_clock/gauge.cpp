@@ -70,4 +70,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_clock
 
-FRAME_GAUGE("brisa_clock", brisa_clock::dial, brisa_clock::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_clock::dial, brisa_clock::mouse_areas, frame::standard_hooks);

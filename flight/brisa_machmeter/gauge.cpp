@@ -60,4 +60,4 @@ const frame::GaugeHooks hooks{.globals = globals};
 
 }  // namespace brisa_machmeter
 
-FRAME_GAUGE("brisa_machmeter", brisa_machmeter::background, brisa_machmeter::mouse_areas, brisa_machmeter::hooks);
+FRAME_GAUGE(brisa_machmeter::background, brisa_machmeter::mouse_areas, brisa_machmeter::hooks);

@@ -58,4 +58,4 @@ const frame::GaugeHooks hooks{.globals = globals};
 
 }  // namespace brisa_turn_slip
 
-FRAME_GAUGE("brisa_turn_slip", brisa_turn_slip::face, brisa_turn_slip::mouse_areas, brisa_turn_slip::hooks);
+FRAME_GAUGE(brisa_turn_slip::face, brisa_turn_slip::mouse_areas, brisa_turn_slip::hooks);

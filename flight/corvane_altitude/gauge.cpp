@@ -71,4 +71,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace corvane_altitude
 
-FRAME_GAUGE("corvane_altitude", corvane_altitude::background, corvane_altitude::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(corvane_altitude::background, corvane_altitude::mouse_areas, frame::standard_hooks);

@@ -108,4 +108,4 @@ const frame::GaugeHooks hooks{.globals = attitude, .first_draw = centre_aircraft
 
 }  // namespace corvane_horizon
 
-FRAME_GAUGE("corvane_horizon", corvane_horizon::bank_scale, corvane_horizon::mouse_areas, corvane_horizon::hooks);
+FRAME_GAUGE(corvane_horizon::bank_scale, corvane_horizon::mouse_areas, corvane_horizon::hooks);

@@ -30,4 +30,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace rear_mirror
 
-FRAME_GAUGE("rear_mirror", rear_mirror::bracket, rear_mirror::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(rear_mirror::bracket, rear_mirror::mouse_areas, frame::standard_hooks);

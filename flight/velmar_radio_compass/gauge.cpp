@@ -44,5 +44,5 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace velmar_radio_compass
 
-FRAME_GAUGE("velmar_radio_compass", velmar_radio_compass::face, velmar_radio_compass::mouse_areas,
+FRAME_GAUGE(velmar_radio_compass::face, velmar_radio_compass::mouse_areas,
             frame::standard_hooks);
