@@ -6,7 +6,8 @@
 //   extern ELEMENT_NEEDLE pointer;
 //   ELEMENT_STATIC_IMAGE background = frame::static_image({.bitmap = 0x1300, .next = frame::followed_by<pointer>});
 //   ELEMENT_NEEDLE pointer = frame::needle({...});
-//   MOUSERECT mouse_areas[] = {frame::mouse_parent(), frame::mouse_tooltip("..."), frame::mouse_end_parent(), frame::mouse_end()};
+//   MOUSERECT mouse_areas[] = {frame::mouse_parent(), frame::mouse_tooltip("..."), frame::mouse_end_parent(),
+//                              frame::mouse_end()};
 //   }
 //   FRAME_GAUGE(my_gauge::background, my_gauge::mouse_areas, frame::standard_hooks);
 //
@@ -364,13 +365,14 @@ constexpr MOUSERECT mouse_end() {
 // at namespace scope outside any namespace. The gauge is named GAUGE_NAME,
 // which the build defines as the gauge's folder name, the module file's name
 // without `.gau`: the simulator finds the gauge under the module's name.
-#define FRAME_GAUGE(root_element, mouse_list, hooks)                                             \
-  namespace {                                                                                    \
-  ELEMENT_HEADER* frame_root_element = &(root_element).header;                                   \
-  void FSAPI frame_gauge_callback(GAUGEHDR*, SINT32 service_id, UINT32) {                        \
-    frame::serve((hooks), service_id);                                                           \
-  }                                                                                              \
-  }                                                                                              \
-  GAUGEHDR frame_gauge_header = {GAUGE_HEADER_VERSION, GAUGE_NAME, &frame_root_element,          \
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  \
-                                 nullptr, nullptr, 100.0, (mouse_list), frame_gauge_callback}
+#define FRAME_GAUGE(root_element, mouse_list, hooks)                                                           \
+  namespace {                                                                                                  \
+  ELEMENT_HEADER* frame_root_element = &(root_element).header;                                                 \
+  void FSAPI frame_gauge_callback(GAUGEHDR*, SINT32 service_id, UINT32) { frame::serve((hooks), service_id); } \
+  }                                                                                                            \
+  GAUGEHDR frame_gauge_header = {.gauge_header_version = GAUGE_HEADER_VERSION,                                 \
+                                 .gauge_name = GAUGE_NAME,                                                     \
+                                 .elements_list = &frame_root_element,                                         \
+                                 .size_x_mm = 100.0,                                                           \
+                                 .mouse_rect = (mouse_list),                                                   \
+                                 .gauge_callback = frame_gauge_callback}

@@ -247,15 +247,15 @@ struct GAUGEHDR {
   SINT32 gauge_header_version;     // fixed; module: 800; panel checks it [load]
   const char* gauge_name;          // fixed; module: the module's own name
   ELEMENT_HEADER** elements_list;  // fixed; module: the one pointer to the root element; panel walks it [load]
-  void* query_routine;             // fixed; module: null, as every routine below
-  void* install_routine;
-  void* initialize_routine;
-  void* update_routine;
-  void* generate_routine;
-  void* draw_routine;
-  void* kill_routine;
-  void* user_data;                 // fixed; module: null
-  const char* parameters;          // fixed; module: null
+  void* query_routine = nullptr;   // fixed; module: null, as every routine below
+  void* install_routine = nullptr;
+  void* initialize_routine = nullptr;
+  void* update_routine = nullptr;
+  void* generate_routine = nullptr;
+  void* draw_routine = nullptr;
+  void* kill_routine = nullptr;
+  void* user_data = nullptr;         // fixed; module: null
+  const char* parameters = nullptr;  // fixed; module: null
   FLOAT64 size_x_mm;               // fixed; module: 100; the panel configuration sets the real size
   MOUSERECT* mouse_rect;           // fixed; module: the mouse-area list; panel reads it [load]
   GAUGE_CALLBACK gauge_callback;   // fixed; module; panel calls it [every service code]
@@ -317,8 +317,7 @@ struct GAUGE_RESOURCE {
 
 #define GAUGE_FIXED_AT(record, field, at) \
   static_assert(offsetof(record, field) == (at), #record "::" #field " has moved from its fixed place")
-#define GAUGE_FIXED_SIZE(record, bytes) \
-  static_assert(sizeof(record) == (bytes), #record " is no longer its fixed size")
+#define GAUGE_FIXED_SIZE(record, bytes) static_assert(sizeof(record) == (bytes), #record " is no longer its fixed size")
 
 GAUGE_FIXED_SIZE(FLOAT64, 8);
 GAUGE_FIXED_SIZE(FLOAT32, 4);

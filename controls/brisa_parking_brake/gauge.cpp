@@ -32,5 +32,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_parking_brake
 
-FRAME_GAUGE(brisa_parking_brake::background, brisa_parking_brake::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(brisa_parking_brake::background, brisa_parking_brake::mouse_areas, frame::standard_hooks);

@@ -154,5 +154,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace corvane_autoflight_panel
 
-FRAME_GAUGE(corvane_autoflight_panel::panel, corvane_autoflight_panel::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(corvane_autoflight_panel::panel, corvane_autoflight_panel::mouse_areas, frame::standard_hooks);

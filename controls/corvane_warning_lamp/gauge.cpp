@@ -72,5 +72,4 @@ const frame::GaugeHooks hooks{
 
 }  // namespace corvane_warning_lamp
 
-FRAME_GAUGE(corvane_warning_lamp::background, corvane_warning_lamp::mouse_areas,
-            corvane_warning_lamp::hooks);
+FRAME_GAUGE(corvane_warning_lamp::background, corvane_warning_lamp::mouse_areas, corvane_warning_lamp::hooks);

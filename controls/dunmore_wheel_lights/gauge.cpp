@@ -49,5 +49,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace dunmore_wheel_lights
 
-FRAME_GAUGE(dunmore_wheel_lights::background, dunmore_wheel_lights::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(dunmore_wheel_lights::background, dunmore_wheel_lights::mouse_areas, frame::standard_hooks);

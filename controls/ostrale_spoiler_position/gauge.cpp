@@ -27,5 +27,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace ostrale_spoiler_position
 
-FRAME_GAUGE(ostrale_spoiler_position::background, ostrale_spoiler_position::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(ostrale_spoiler_position::background, ostrale_spoiler_position::mouse_areas, frame::standard_hooks);

@@ -6,5 +6,4 @@ namespace brisa_fuel_pressure {
 using gauge = brisa_pressure::Gauge<VARIANT>;
 }
 
-FRAME_GAUGE(brisa_fuel_pressure::gauge::background, brisa_fuel_pressure::gauge::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(brisa_fuel_pressure::gauge::background, brisa_fuel_pressure::gauge::mouse_areas, frame::standard_hooks);

@@ -31,5 +31,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_fuel_quantity
 
-FRAME_GAUGE(brisa_fuel_quantity::background, brisa_fuel_quantity::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(brisa_fuel_quantity::background, brisa_fuel_quantity::mouse_areas, frame::standard_hooks);

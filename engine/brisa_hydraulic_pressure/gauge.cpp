@@ -7,5 +7,5 @@ namespace brisa_hydraulic_pressure {
 using gauge = brisa_pressure::Gauge<VARIANT>;
 }
 
-FRAME_GAUGE(brisa_hydraulic_pressure::gauge::background,
-            brisa_hydraulic_pressure::gauge::mouse_areas, frame::standard_hooks);
+FRAME_GAUGE(brisa_hydraulic_pressure::gauge::background, brisa_hydraulic_pressure::gauge::mouse_areas,
+            frame::standard_hooks);

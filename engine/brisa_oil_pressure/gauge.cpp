@@ -7,5 +7,4 @@ namespace brisa_oil_pressure {
 using gauge = brisa_pressure::Gauge<VARIANT>;
 }
 
-FRAME_GAUGE(brisa_oil_pressure::gauge::background, brisa_oil_pressure::gauge::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(brisa_oil_pressure::gauge::background, brisa_oil_pressure::gauge::mouse_areas, frame::standard_hooks);

@@ -32,5 +32,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace brisa_accelerometer
 
-FRAME_GAUGE(brisa_accelerometer::dial, brisa_accelerometer::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(brisa_accelerometer::dial, brisa_accelerometer::mouse_areas, frame::standard_hooks);

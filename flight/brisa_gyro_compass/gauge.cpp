@@ -63,5 +63,4 @@ const frame::GaugeHooks hooks{.globals = globals};
 
 }  // namespace brisa_gyro_compass
 
-FRAME_GAUGE(brisa_gyro_compass::face, brisa_gyro_compass::mouse_areas,
-            brisa_gyro_compass::hooks);
+FRAME_GAUGE(brisa_gyro_compass::face, brisa_gyro_compass::mouse_areas, brisa_gyro_compass::hooks);

@@ -115,5 +115,4 @@ const frame::GaugeHooks hooks{.globals = navigation};
 
 }  // namespace corvane_nav_situation
 
-FRAME_GAUGE(corvane_nav_situation::face, corvane_nav_situation::mouse_areas,
-            corvane_nav_situation::hooks);
+FRAME_GAUGE(corvane_nav_situation::face, corvane_nav_situation::mouse_areas, corvane_nav_situation::hooks);

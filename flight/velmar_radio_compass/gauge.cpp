@@ -44,5 +44,4 @@ MOUSERECT mouse_areas[] = {
 
 }  // namespace velmar_radio_compass
 
-FRAME_GAUGE(velmar_radio_compass::face, velmar_radio_compass::mouse_areas,
-            frame::standard_hooks);
+FRAME_GAUGE(velmar_radio_compass::face, velmar_radio_compass::mouse_areas, frame::standard_hooks);
