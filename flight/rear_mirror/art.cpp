@@ -14,16 +14,17 @@ namespace {
 //
 // Every texture pixel is one direction of view, at the pitch scale in both
 // axes: columns across the mirror, rows down from the horizon, which lies at
-// row 490. Above it, up to nearly the zenith at the top row, is sky: cumulus
-// and a ridge of hazy hills over the horizon and a layer of scattered
-// fair-weather cloud overhead; below it the sea to the lower left and land
-// with fields, a river, a road and a town. In level flight the window looks high up into the sky
-// behind, about 66 to 82 degrees above the horizon; a positive pitch lifts the
-// picture and brings the horizon in near 74 degrees, and the ground below the
-// tail after it.
+// row 490, the landscape's centre. Above it, up to nearly the zenith at the
+// top row, is sky: cumulus and a ridge of hazy hills over the horizon and a
+// layer of scattered fair-weather cloud overhead; below it the sea to the
+// lower left and land with fields, a river, a road and a town. In level
+// flight the horizon crosses the middle of the window, about 8 degrees of
+// sky above it and 8 of land and sea below; a positive pitch lifts the
+// picture and shows more of the ground below the tail, a negative one more
+// of the sky.
 
 constexpr double PIXELS_PER_DEGREE = -PITCH_SCALE;
-constexpr double HORIZON_ROW = 490;
+constexpr double HORIZON_ROW = LANDSCAPE_CENTRE.y;
 constexpr double BEHIND_COLUMN = LANDSCAPE_CENTRE.x;
 constexpr double EYE_HEIGHT = 500;   // metres above the ground
 constexpr double VISIBILITY = 30000;  // metres, for the haze

@@ -13,9 +13,13 @@ inline constexpr PIXPOINT GAUGE_SIZE{300, 300};
 inline constexpr PIXPOINT LANDSCAPE_SIZE{642, 1024};
 
 // The landscape point that stands at the frame's centre, (150, 150), in
-// level flight. The window lies round rows 106 to 193 of the gauge, so it
-// shows landscape rows 31 to 118 there.
-inline constexpr PIXPOINT LANDSCAPE_CENTRE{150, 75};
+// level flight: the horizon behind the tail. Mend: first (150, 75), which
+// showed only sky high above the horizon in level flight, brought the
+// horizon in at 74 degrees nose-up and ran out of picture at the top of the
+// glass from 5.5 degrees nose-down. Here the glass, within 87 pixels of the
+// centre, stays on the picture from 60 degrees nose-down (landscape rows 67
+// and on) to 60 degrees nose-up (down to row 913), at any bank.
+inline constexpr PIXPOINT LANDSCAPE_CENTRE{150, 490};
 
 // 1009/180 pixels per degree: 90 degrees of pitch move the picture 504.5
 // pixels, up for a positive pitch. A positive bank turns it clockwise.

@@ -27,7 +27,7 @@ TEST(RearMirror, Records) {
   testing_support::expect_element_chain(
       g.module, {{ELEMENT_TYPE_STATIC_IMAGE, 0x100, {0, 0}, {0, 0}, IMAGE_DIAL},
                  // lit by its callbacks, never luminous
-                 {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {150, 75}, IMAGE_DIAL | IMAGE_USE_BRIGHT}});
+                 {ELEMENT_TYPE_SPRITE, 0x1200, {0, 0}, {150, 490}, IMAGE_DIAL | IMAGE_USE_BRIGHT}});
   testing_support::expect_sprite_record(g.record<ELEMENT_SPRITE>(PICTURE), {0, 0}, {PITCH, -5.60555555555556},
                                         {BANK, -1});
 
@@ -90,9 +90,8 @@ TEST(RearMirror, RingWindowAndBracketWhereTheyStand) {
   EXPECT_EQ(unseen, 0u);
 }
 
-// The horizon stands at texture row 490, far below the window's rows in
-// level flight: it comes into the window as the pitch nears 74 degrees,
-// rises with the pitch and tilts with the bank, the picture turning
+// The horizon, texture row 490, crosses the middle of the window in level
+// flight, rises with the pitch and tilts with the bank, the picture turning
 // clockwise for a positive bank.
 TEST(RearMirror, HorizonShowsPitchAndBank) {
   LoadedGauge g("rear_mirror");
@@ -111,18 +110,17 @@ TEST(RearMirror, HorizonShowsPitchAndBank) {
     EXPECT_GT(best_drop, 40) << "no horizon in column " << x;
     return best_row;
   };
-  // Texture row 490 is 415 pixels below the frame's centre at rest; the
-  // picture rises by the pitch shift and turns clockwise about the centre by
-  // the bank.
+  // Texture row 490 stands at the frame's centre at rest; the picture rises
+  // by the pitch shift and turns clockwise about the centre by the bank.
   const auto expected_row = [](double pitch, double bank, double x) {
     const double b = bank * 3.14159265358979 / 180;
-    const double below_centre = 415 - pitch * 5.60555555555556;
+    const double below_centre = -pitch * 5.60555555555556;
     return 150 + below_centre * std::cos(b) + (x - 150 + below_centre * std::sin(b)) * std::tan(b);
   };
   struct Case {
     double pitch, bank;
   };
-  const Case cases[] = {{74, 0}, {79, 0}, {70, 0}, {74, 30}, {74, -30}, {76, 15}};
+  const Case cases[] = {{0, 0}, {5, 0}, {-4, 0}, {0, 30}, {0, -30}, {2, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " bank " << c.bank);
     g.cycle_with({{PITCH, c.pitch}, {BANK, c.bank}});
@@ -141,26 +139,69 @@ TEST(RearMirror, HorizonShowsPitchAndBank) {
   }
 }
 
-// In level flight the window looks high into the sky behind: blue
-// everywhere, brighter than any ground, with clouds across part of it.
-TEST(RearMirror, LevelFlightShowsSkyWithClouds) {
+// In level flight the horizon crosses the glass: sky above it, with clouds,
+// and below it, darker than any sky, land and, to the left, the sea.
+TEST(RearMirror, LevelFlightShowsSkyAboveLandAndSeaBelow) {
   LoadedGauge g("rear_mirror");
   g.cycle_with({{PITCH, 0}, {BANK, 0}});
   const host::Image image = host::Renderer(g.module).render(g.instance, {});
-  std::size_t seen = 0, cloud = 0, clear = 0;
+  std::size_t above = 0, sky = 0, cloud = 0, below = 0, ground = 0, land = 0, sea = 0;
   for (int y = 106; y <= 193; ++y)
     for (int x = 62; x <= 235; ++x) {
-      // Inside the window, a few pixels clear of the ring.
-      if (std::pow((x - 148.5) / 83, 2) + std::pow((y - 149.5) / 40, 2) > 1) continue;
+      // Inside the window, a few pixels clear of the ring and of the horizon.
+      if (std::pow((x - 148.5) / 83, 2) + std::pow((y - 149.5) / 40, 2) > 1 || std::abs(y - 150) < 4) continue;
       const host::Rgba p = image.pixel(x, y);
-      ++seen;
-      EXPECT_TRUE(p.b > p.r && p.b + 2 >= p.g && testing_support::luminance(p) > 80)
-          << "not sky at " << x << "," << y << ": " << int{p.r} << " " << int{p.g} << " " << int{p.b};
-      cloud += testing_support::brightness(p) > 180;
-      clear += p.b - p.r > 80;
+      if (y < 150) {
+        ++above;
+        sky += p.b > p.r && p.b + 2 >= p.g && testing_support::luminance(p) > 150;
+        cloud += testing_support::brightness(p) > 200;
+      } else {
+        ++below;
+        ground += testing_support::luminance(p) < 175;
+        land += p.g > p.b + 10;
+        sea += p.b > p.g && p.b > p.r + 20;
+      }
     }
-  EXPECT_GT(cloud, seen / 20);
-  EXPECT_GT(clear, seen / 4);
+  EXPECT_EQ(sky, above);
+  EXPECT_GT(cloud, above / 20);
+  EXPECT_GT(land, below / 3);
+  EXPECT_GT(sea, below / 10);
+  EXPECT_EQ(ground, below);
+}
+
+// Drawn at twice the size, from 60 degrees nose-down to 60 nose-up at any
+// bank the glass is full of picture: no pixel within it shows through to
+// what lies behind the mirror.
+TEST(RearMirror, GlassFullOfPictureFromSixtyDownToSixtyUp) {
+  LoadedGauge g("rear_mirror");
+  host::Renderer renderer(g.module);
+  const host::Bitmap& frame = *g.module.bitmap(0x1201);
+  // The window's pixels whose neighbours are all window too: clear of the
+  // ring's soft edge.
+  std::vector<PIXPOINT> glass;
+  for (int y = 1; y + 1 < frame.height; ++y)
+    for (int x = 1; x + 1 < frame.width; ++x) {
+      bool inside = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) inside = inside && testing_support::window_pixel(frame.at(x + dx, y + dy));
+      if (inside) glass.push_back({x, y});
+    }
+  ASSERT_GT(glass.size(), 10000u);
+  for (double bank : {0.0, 45.0, 90.0, 180.0, -135.0})
+    for (double pitch = -60; pitch <= 60; pitch += 15) {
+      SCOPED_TRACE(testing::Message() << "pitch " << pitch << " bank " << bank);
+      g.cycle_with({{PITCH, pitch}, {BANK, bank}});
+      const host::Image image = renderer.render(g.instance, {.width = 600, .height = 600});
+      std::size_t holes = 0;
+      PIXPOINT first{};
+      for (PIXPOINT p : glass)
+        for (int k = 0; k < 4; ++k) {
+          const host::Rgba seen = image.pixel(2 * p.x + k % 2, 2 * p.y + k / 2);
+          if (seen.a == 255 && std::max({seen.r, seen.g, seen.b}) > 4) continue;
+          if (holes++ == 0) first = p;
+        }
+      EXPECT_EQ(holes, 0u) << "first at " << first.x << "," << first.y;
+    }
 }
 
 // In the texture itself the sky meets the ground between rows 489 and 490,
@@ -180,6 +221,6 @@ TEST(RearMirror, TheTexturesHorizonLiesAtRow490) {
 }
 
 TEST(RearMirror, DrawsAsRecorded) {
-  testing_support::expect_drawing_matches_golden("rear_mirror", {{PITCH, 76}, {BANK, 20}},
-                                                 "rear_mirror_pitch_76_bank_20.png");
+  testing_support::expect_drawing_matches_golden("rear_mirror", {{PITCH, 3}, {BANK, 20}},
+                                                 "rear_mirror_pitch_3_bank_20.png");
 }
