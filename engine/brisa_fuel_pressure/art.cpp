@@ -21,13 +21,18 @@ double mark(double n) {
 
 void draw_gauge_art(art::Artwork& artwork) {
   const brisa_pressure::DialArt dial{
-      .numerals = {{mark(0), "0"}, {mark(1), "1"}, {mark(2), "2"}, {mark(4), "4"},
-                   {mark(6), "6"}, {mark(8), "8"}, {mark(10), "10"}},
+      .numerals = {{mark(0), "0"},
+                   {mark(1), "1"},
+                   {mark(2), "2"},
+                   {mark(4), "4"},
+                   {mark(6), "6"},
+                   {mark(8), "8"},
+                   {mark(10), "10"}},
       .marks = {mark(0.5), mark(1.5), mark(3), mark(5), mark(7), mark(9)},
       .bands = {{mark(0.15), mark(4), art::GREEN}},
       .red_marks = {mark(0.15), mark(6)},
       .legend = {"FUEL PRESS.", "PSI X 100"},
-      .legend_drop = -46,
+      .legend_drop = -34,
   };
   brisa_pressure::draw_pressure_art(artwork, VARIANT, dial);
 }

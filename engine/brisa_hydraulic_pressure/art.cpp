@@ -23,7 +23,7 @@ void draw_gauge_art(art::Artwork& artwork) {
       .bands = {{ONE, green_from, art::YELLOW}, {green_from, THREE, art::GREEN}},
       .red_marks = {THREE + 6},
       .legend = {"HYD PRESS.", "PSI X1000"},
-      .legend_drop = 48,
+      .legend_drop = 30,
   };
   brisa_pressure::draw_pressure_art(artwork, VARIANT, dial);
 }

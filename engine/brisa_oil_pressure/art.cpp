@@ -20,7 +20,7 @@ void draw_gauge_art(art::Artwork& artwork) {
       .bands = {{psi(2), psi(42), art::GREEN}},
       .red_marks = {psi(2), psi(42)},
       .legend = {"OIL PRESS.", "PSI"},
-      .legend_drop = -46,
+      .legend_drop = -34,
   };
   for (int p = 0; p <= 100; p += 5) {
     if (p % 20 == 0) dial.numerals.push_back({psi(p), std::to_string(p)});

@@ -31,11 +31,17 @@ struct DialArt {
   double legend_drop = 0;               // legend centre below the pivot; negative above
 };
 
+// The scale stands where the pointer reaches: its bitmap is 110 px long,
+// so its tip ends about 100 px from the pivot, and the marks begin inside
+// that (with the marks at 104 to 125 px the tip stopped 6 px short of the
+// long marks and 15 px short of the short ones, and a pilot read the
+// pointer against nothing).
 namespace dial_radius {
 inline constexpr double BEZEL = 150, FACE = 139;
-inline constexpr double MARK_OUTER = 125, LONG_MARK_INNER = 104, SHORT_MARK_INNER = 113;
-inline constexpr double BAND_INNER = 117;
-inline constexpr double NUMERALS = 84;
+inline constexpr double MARK_OUTER = 118, LONG_MARK_INNER = 90, SHORT_MARK_INNER = 95;
+inline constexpr double BAND_INNER = 106;
+inline constexpr double NUMERALS = 74;
+inline constexpr double POINTER = 100;
 }  // namespace dial_radius
 
 inline void draw_dial(cairo_t* cr, const Variant& variant, const DialArt& dial) {
@@ -57,17 +63,22 @@ inline void draw_dial(cairo_t* cr, const Variant& variant, const DialArt& dial) 
 
   const TextStyle numerals{.size = 24};
   for (const Numeral& n : dial.numerals) numeral(cr, pivot, r::NUMERALS, n.degrees, n.text, numerals);
-  legend(cr, {pivot.x, pivot.y + dial.legend_drop}, dial.legend, {.size = 14, .colour = grey(215)}, 1.4);
+  legend(cr, {pivot.x, pivot.y + dial.legend_drop}, dial.legend, {.size = 12, .colour = grey(215)}, 1.4);
   glass_glare(cr, pivot, r::FACE);
 }
 
 // The same white pointer in every pressure gauge, drawn pointing right about
-// its gauge's pivot: its tip reaches the long marks.
+// its gauge's pivot: its tip reaches into the marks.
 inline void draw_pointer(cairo_t* cr, const Variant& variant) {
   using namespace art;
   const Point pivot = pixel_centre(variant.pointer_pivot);
-  pointer(cr, pivot, {.length = 98, .width = 4, .tip_length = 14, .hub_radius = 4, .colour = grey(245),
-                      .hub_colour = grey(150)});
+  pointer(cr, pivot,
+          {.length = dial_radius::POINTER,
+           .width = 4,
+           .tip_length = 14,
+           .hub_radius = 4,
+           .colour = grey(245),
+           .hub_colour = grey(150)});
 }
 
 // The bitmaps are drawn after this returns: they keep copies of what they draw.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,22 +134,22 @@ inline void expect_readings(const std::string& gauge) {
   EXPECT_TRUE(std::isnan(g.element(1).values[0]));
 }
 
-// The long marks reach in to 104 px from the pivot, the short ones to 113,
-// the bands to 117.
+// The long marks reach in to 90 px from the pivot, the short ones to 95,
+// the bands to 106, all out to 118.
 inline void expect_marks(const std::string& gauge) {
   const Variant& v = variant(gauge);
   LoadedGauge g(v.gauge);
   const auto on_dial = [&](double pressure, double radius) {
     return testing_support::dial_pixel_toward(g.module, pointer_of(g), pressure, radius);
   };
-  testing_support::expect_marks_toward(g.module, pointer_of(g), 108, v.numbered_marks, v.between_marks,
+  testing_support::expect_marks_toward(g.module, pointer_of(g), 92, v.numbered_marks, v.between_marks,
                                        {.mark_above = 170});
   for (double p : v.green) {
-    const auto c = on_dial(p, 121);
+    const auto c = on_dial(p, 112);
     EXPECT_TRUE(c.g > 150 && c.r < 100 && c.b < 120) << "not green at " << p;
   }
   for (double p : v.yellow) {
-    const auto c = on_dial(p, 121);
+    const auto c = on_dial(p, 112);
     EXPECT_TRUE(c.r > 200 && c.g > 160 && c.b < 100) << "not yellow at " << p;
   }
 }
@@ -187,6 +188,58 @@ inline void expect_pointer_drawn(const std::string& gauge) {
     if (pressure > 0) {
       EXPECT_LT(light_share(drawn, v.pointer_at, zero_mark), 0.5);
     }
+  }
+}
+
+// The pointer's tip reaches into every mark it passes, long or short: the
+// pointer drawn alone is light at least 2 px further out than where each
+// mark within its travel begins on the dial.
+inline void expect_pointer_tip_reaches_the_marks(const std::string& gauge) {
+  const Variant& v = variant(gauge);
+  LoadedGauge g(v.gauge);
+  host::Renderer renderer(g.module);
+  g.cycle_with({{v.token, v.golden_pressure}});
+  std::vector<host::ElementState> pointer_alone = g.instance.elements();
+  pointer_alone[0].visible = false;
+  const host::Image pointer = renderer.render(pointer_alone, {});
+  const double pointer_direction = g.element(1).angle;
+  double reach = 0;
+  for (double radius = 60; radius < 130; radius += 0.25) {
+    const auto [x, y] =
+        testing_support::pixel_toward(v.pointer_at.x + 0.5, v.pointer_at.y + 0.5, pointer_direction, radius);
+    if (testing_support::brightness(pointer.pixel(x, y)) > 200) reach = radius;
+  }
+
+  // Marks, long and short, are what is white on the dial 112 px out, over
+  // the bands; each mark's middle direction from where it begins and ends.
+  const host::Bitmap& dial = *g.module.bitmap(0x100);
+  const auto light = [&](double degrees, double radius) {
+    const auto [x, y] = testing_support::pixel_toward(v.pointer_at.x + 0.5, v.pointer_at.y + 0.5, degrees, radius);
+    const auto c = testing_support::pixel(dial, x, y);
+    return std::min({c.r, c.g, c.b}) > 90;
+  };
+  const double first = direction(v, v.scale.front().point);
+  const double travel = host::normalized_degrees(direction(v, v.scale.back().point) - first);
+  // From a little before the first point to a little after the last, so
+  // that a mark on either is seen whole.
+  std::vector<double> marks;
+  std::optional<double> mark_from;
+  bool whole = false;
+  for (double past = -5; past <= travel + 5; past += 0.25) {
+    const bool on_mark = light(host::normalized_degrees(first + past), 112);
+    if (on_mark && !mark_from) mark_from = past, whole = past > -5;
+    if (!on_mark && mark_from) {
+      const double middle = (*mark_from + past - 0.25) / 2;
+      if (whole && middle >= -1 && middle <= travel + 1) marks.push_back(middle);
+      mark_from.reset();
+    }
+  }
+  EXPECT_GE(marks.size(), 2u);
+  for (double past : marks) {
+    const double degrees = host::normalized_degrees(first + past);
+    double inner = 112;
+    while (inner > 60 && light(degrees, inner - 0.5)) inner -= 0.5;
+    EXPECT_LE(inner, reach - 2) << "the mark " << past << " degrees past the first point";
   }
 }
 
