@@ -143,6 +143,32 @@ TEST(MirrenTachometer, SubDialPointerDrawnUpToTheLargestSpeed) {
   }
 }
 
+// At the sample panel's size, 165 px, about half the gauge's own, a light
+// ring round the main pointer's dark hub parts it from the dark face.
+TEST(MirrenTachometer, HubStandsOutAtPanelSize) {
+  LoadedGauge g("mirren_tachometer");
+  host::Renderer renderer(g.module);
+  constexpr double SCALE = 165.0 / 332;
+  for (double percent : {0.0, 25.0, 55.0, 85.0}) {
+    SCOPED_TRACE(percent);
+    g.cycle_with({{ENGINE_RPM_PERCENT, percent}});
+    const host::Image drawn = renderer.render(g.instance, {.width = 165, .height = 166});
+    const auto luminance_at = [&](double degrees, double radius) {
+      const PIXPOINT p = testing_support::pixel_toward((MAIN_CENTRE.x + 0.5) * SCALE, (MAIN_CENTRE.y + 0.5) * SCALE,
+                                                       degrees, radius * SCALE);
+      return testing_support::luminance(drawn.pixel(p.x, p.y));
+    };
+    // Round the hub, away from the pointer: its rim against the face beyond.
+    int rim = 0, face = 0, samples = 0;
+    for (double d = 30; d <= 330; d += 10, ++samples) {
+      const double degrees = g.element(MAIN_POINTER).angle + d;
+      rim += luminance_at(degrees, 14);
+      face += luminance_at(degrees, 22);
+    }
+    EXPECT_GT((rim - face) / samples, 80);
+  }
+}
+
 TEST(MirrenTachometer, GoldenAt55Percent) {
   testing_support::expect_drawing_matches_golden("mirren_tachometer", {{ENGINE_RPM_PERCENT, 55}},
                                                  "mirren_tachometer_55.png");
