@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* SOUND_LIBRARY = "GaugeSound";
+using platform::SOUND_LIBRARY;
 
 void FSAPI module_init() {}
 void FSAPI module_deinit() {}

@@ -7,14 +7,28 @@ namespace platform {
 
 using Library = void*;
 
+// The outside sound library's name, as the modules ask for it.
+inline constexpr char SOUND_LIBRARY[] = "GaugeSound";
+
+// The sound library is looked for in one place only, so that a gauge asking
+// for a missing library at every pre-update costs one failed open, not a
+// search of the whole library path: on Windows GaugeSound.dll in the DLL
+// directory when the process has set one (as gauge-host.exe's --sound-library
+// does), else beside the running program, the first folder Windows searches;
+// natively the file this variable names (a test host's stand-in), else
+// libGaugeSound.so beside the running program.
+inline constexpr char SOUND_LIBRARY_VARIABLE[] = "GAUGESOUND_LIBRARY";
+
 // The file the platform loads for a library name: "GaugeSound" becomes the
-// platform's file for the sound library.
+// sound library's one place (above), any other name is taken as it is.
 const char* library_file(const char* name);
 
 // Loads the library, taking one reference; null when it cannot be loaded.
 Library load_library(const char* name);
 
-// The library if it is already loaded in the process, without taking a reference.
+// The library if it is already loaded in the process, without taking a
+// reference. The sound library is looked for among the loaded libraries only,
+// without touching the disk.
 Library find_library(const char* name);
 
 void* library_symbol(Library library, const char* symbol);

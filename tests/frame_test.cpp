@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "gauge_frame.h"
 #include "gauge_test_support.h"
 #include "platform_library.h"
@@ -118,6 +120,40 @@ TEST_F(SoundLibrary, TwoInstancesReleaseOnlyWhatTheModuleTook) {
   platform::release_library(holder);
   EXPECT_FALSE(sound_loaded());
   EXPECT_EQ(log(), "load\nTerminateSounds\nTerminateSounds\nunload\n");
+}
+
+// Missing when the gauge starts, the library is found at the first
+// pre-update after it appears, and then bound, terminated and released as usual.
+TEST_F(SoundLibrary, FoundWhenItAppearsMidRun) {
+  const std::filesystem::path folder =
+      std::filesystem::path(TEST_BINARY_DIR) / ("sound_appearing_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path place = folder / "libGaugeSound.so";
+  setenv(platform::SOUND_LIBRARY_VARIABLE, place.c_str(), 1);
+  {
+    LoadedGauge g("brisa_exhaust_temp");
+    g.instance.cycle();
+    g.instance.cycle();
+    EXPECT_EQ(g.module.frame_state()->sound_library, nullptr);
+    std::filesystem::copy_file(SOUND_DOUBLE, place);
+    g.instance.cycle();
+    EXPECT_NE(g.module.frame_state()->sound_library, nullptr);
+    EXPECT_EQ(g.module.frame_state()->sound_references, 1);
+    g.instance.kill();
+    EXPECT_FALSE(sound_loaded());
+  }
+  EXPECT_EQ(log(), "load\nTerminateSounds\nunload\n");
+  std::filesystem::remove_all(folder);
+}
+
+// Unless a test names another file, the sound library's one place is beside
+// the running program.
+TEST(SoundLibraryPlace, BesideTheRunningProgram) {
+  unsetenv(platform::SOUND_LIBRARY_VARIABLE);
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(platform::library_file(platform::SOUND_LIBRARY), (program.parent_path() / "libGaugeSound.so").string());
+  EXPECT_STREQ(platform::library_file("elsewhere/lib.so"), "elsewhere/lib.so");
 }
 
 TEST_F(SoundLibrary, TwoInstancesWithoutAHolderUnloadAtTheLastKill) {
