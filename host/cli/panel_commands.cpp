@@ -14,7 +14,7 @@
 #include "output_file.h"
 #include "panel_document.h"
 #include "steps.h"
-#include "webp_animation.h"
+#include "webp_encoder.h"
 
 namespace host {
 

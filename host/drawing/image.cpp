@@ -1,11 +1,8 @@
 #include "image.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "host_error.h"
+#include "output_file.h"
+#include "premultiplied.h"
 
 namespace host {
 
@@ -62,11 +61,9 @@ Rgba Image::pixel(int x, int y) const {
   const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
   std::uint32_t argb;
   std::memcpy(&argb, row + 4 * x, sizeof argb);
-  const unsigned a = argb >> 24;
-  auto undo = [a](unsigned premultiplied) {
-    return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (premultiplied * 255 + a / 2) / a));
-  };
-  return {undo((argb >> 16) & 0xFF), undo((argb >> 8) & 0xFF), undo(argb & 0xFF), static_cast<std::uint8_t>(a)};
+  argb = unpremultiplied(argb);
+  return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb),
+          static_cast<std::uint8_t>(argb >> 24)};
 }
 
 Image Image::read_png(const std::string& path) {
@@ -90,11 +87,6 @@ Image Image::read_png(const std::string& path) {
 
 namespace {
 
-cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
-}
-
 // Rows of straight (not premultiplied) RGBA, as a PNG file holds them.
 std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
@@ -106,10 +98,9 @@ std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
     for (int x = 0; x < width; ++x, out += 4) {
       std::uint32_t argb;
       std::memcpy(&argb, data + y * stride + 4 * x, sizeof argb);
-      const unsigned a = argb >> 24;
-      auto undo = [a](unsigned c) { return static_cast<unsigned char>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
-      out[0] = undo((argb >> 16) & 0xFF), out[1] = undo((argb >> 8) & 0xFF), out[2] = undo(argb & 0xFF);
-      out[3] = static_cast<unsigned char>(a);
+      argb = unpremultiplied(argb);
+      out[0] = static_cast<unsigned char>(argb >> 16), out[1] = static_cast<unsigned char>(argb >> 8);
+      out[2] = static_cast<unsigned char>(argb), out[3] = static_cast<unsigned char>(argb >> 24);
     }
   return rgba;
 }
@@ -128,9 +119,8 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
 void flush_nothing(png_structp) {}
 
 // libpng reports errors by a long jump: nothing here needs undoing but
-// libpng's own records. Writes to `file`, or into `bytes` when it is null.
-bool write_png_fast(std::FILE* file, std::vector<std::uint8_t>* bytes, const unsigned char* rgba, int width,
-                    int height) {
+// libpng's own records.
+bool write_png_fast(std::vector<std::uint8_t>* bytes, const unsigned char* rgba, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -138,10 +128,7 @@ bool write_png_fast(std::FILE* file, std::vector<std::uint8_t>* bytes, const uns
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  if (file)
-    png_init_io(png, file);
-  else
-    png_set_write_fn(png, bytes, append_png_bytes, flush_nothing);
+  png_set_write_fn(png, bytes, append_png_bytes, flush_nothing);
   png_set_compression_level(png, 1);
   // One filter for every row: choosing among all five costs more than the compression.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
@@ -161,7 +148,7 @@ std::vector<std::uint8_t> Image::png_bytes(Compression compression) const {
   std::vector<std::uint8_t> bytes;
   if (compression == Compression::fast) {
     const std::vector<unsigned char> rgba = straight_rgba(surface_);
-    if (!write_png_fast(nullptr, &bytes, rgba.data(), width(), height())) throw HostError("cannot encode the PNG image");
+    if (!write_png_fast(&bytes, rgba.data(), width(), height())) throw HostError("cannot encode the PNG image");
     return bytes;
   }
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append_bytes, &bytes);
@@ -170,36 +157,7 @@ std::vector<std::uint8_t> Image::png_bytes(Compression compression) const {
 }
 
 void Image::write_png(const std::string& path, Compression compression) const {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw HostError("cannot write " + path + ": " + std::strerror(errno));
-  // A temporary file is private; the finished image is as readable as any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    close(fd);
-    std::remove(temporary.c_str());
-    throw HostError("cannot write " + path + ": " + std::strerror(error));
-  }
-  cairo_surface_flush(surface_);
-  cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  if (compression == Compression::fast) {
-    const std::vector<unsigned char> rgba = straight_rgba(surface_);
-    errno = 0;
-    if (!write_png_fast(file, nullptr, rgba.data(), width(), height())) status = CAIRO_STATUS_WRITE_ERROR;
-  } else {
-    status = cairo_surface_write_to_png_stream(surface_, write_to_file, file);
-  }
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int reason = status != CAIRO_STATUS_SUCCESS || !closed ? error : errno;
-    std::remove(temporary.c_str());
-    throw HostError("cannot write " + path + ": " + std::strerror(reason));
-  }
+  write_output_file(path, png_bytes(compression));
 }
 
 }  // namespace host

@@ -40,8 +40,8 @@ class Image {
   // The image as the bytes of a PNG file; throws HostError when it cannot be encoded.
   std::vector<std::uint8_t> png_bytes(Compression compression = Compression::small) const;
 
-  // Writes a PNG through a temporary file beside `path`, renamed into place
-  // when complete; throws HostError naming the file.
+  // Writes a PNG file, only when whole (see write_output_file); throws
+  // HostError naming the file.
   void write_png(const std::string& path, Compression compression = Compression::small) const;
 
  private:

@@ -1,7 +1,5 @@
 #include "live_panel.h"
 
-#include <webp/encode.h>
-
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include "host_error.h"
 #include "panel_document.h"
 #include "panel_text.h"
+#include "webp_encoder.h"
 
 namespace serve {
 
@@ -51,49 +50,6 @@ std::string signature_of(const host::GaugeInstance& instance, host::Lighting lig
     out += '\0';
   }
   return out;
-}
-
-// A lossless WebP of the picture, made for speed over size.
-std::string encode_webp(const host::Image& image) {
-  WebPConfig config;
-  WebPPicture picture;
-  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) throw host::HostError("the WebP library is of another version");
-  config.lossless = 1;
-  config.method = 0;
-  config.quality = 0;
-  picture.use_argb = 1;
-  picture.width = image.width();
-  picture.height = image.height();
-  if (!WebPPictureAlloc(&picture)) throw host::HostError("out of memory for a WebP picture");
-  cairo_surface_t* surface = image.surface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < picture.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    std::uint32_t* out = picture.argb + y * picture.argb_stride;
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = row[x];
-      const std::uint32_t alpha = pixel >> 24;
-      if (alpha == 0xFF || alpha == 0) {
-        out[x] = alpha ? pixel : 0;
-        continue;
-      }
-      // cairo keeps the colour multiplied by the alpha; WebP wants it whole.
-      auto whole = [alpha](std::uint32_t channel) { return std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha); };
-      out[x] = alpha << 24 | whole(pixel >> 16 & 0xFF) << 16 | whole(pixel >> 8 & 0xFF) << 8 | whole(pixel & 0xFF);
-    }
-  }
-  WebPMemoryWriter writer;
-  WebPMemoryWriterInit(&writer);
-  picture.writer = WebPMemoryWrite;
-  picture.custom_ptr = &writer;
-  const bool encoded = WebPEncode(&config, &picture);
-  WebPPictureFree(&picture);
-  std::string bytes(reinterpret_cast<const char*>(writer.mem), writer.size);
-  WebPMemoryWriterClear(&writer);
-  if (!encoded) throw host::HostError("WebP: cannot encode a gauge's picture");
-  return bytes;
 }
 
 double process_cpu_seconds() {
@@ -310,7 +266,7 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     const int height = std::max(1, static_cast<int>(std::lround(spot.height * sharpness_)));
     const host::Image image = renderers_.at(gauge.module)->render(*gauge.instance, {width, height, lighting_});
     Picture picture;
-    picture.webp = std::make_shared<const std::string>(encode_webp(image));
+    picture.webp = std::make_shared<const std::string>(host::webp_picture(image));
     drawn.emplace_back(i, std::move(picture));
     signatures_[i] = std::move(signature);
   }

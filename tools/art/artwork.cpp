@@ -1,6 +1,7 @@
 #include "artwork.h"
 
 #include "bitmap.h"
+#include "premultiplied.h"
 
 #include <algorithm>
 #include <array>
@@ -51,8 +52,9 @@ Rgb colour_of_key(std::uint32_t k) {
 std::optional<Rgb> drawn_colour(std::uint32_t pixel, bool has_window) {
   const unsigned a = pixel >> 24;
   if (a < OPAQUE_FROM) return std::nullopt;
-  auto unpremultiply = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
-  const Rgb c{unpremultiply((pixel >> 16) & 0xff), unpremultiply((pixel >> 8) & 0xff), unpremultiply(pixel & 0xff)};
+  const std::uint32_t whole = host::unpremultiplied(pixel);
+  const Rgb c{static_cast<std::uint8_t>(whole >> 16), static_cast<std::uint8_t>(whole >> 8),
+              static_cast<std::uint8_t>(whole)};
   if (c == TRANSPARENT) return DARKEST_DRAWN;
   // A window is only what was painted as one, fully covered.
   if (c == WINDOW && !(has_window && a == 255)) return DARKEST_DRAWN;

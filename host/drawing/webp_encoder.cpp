@@ -1,14 +1,62 @@
-#include "webp_animation.h"
+#include "webp_encoder.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "host_error.h"
+#include "premultiplied.h"
 
 namespace host {
+
+namespace {
+
+WebPConfig lossless_config(int method, float quality) {
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) throw HostError("the WebP library is of another version");
+  config.lossless = 1;
+  config.method = method;
+  config.quality = quality;
+  return config;
+}
+
+// A WebP picture of the image's pixels, their colour whole; the caller frees it.
+WebPPicture picture_of(const Image& image) {
+  WebPPicture picture;
+  if (!WebPPictureInit(&picture)) throw HostError("the WebP library is of another version");
+  picture.use_argb = 1;
+  picture.width = image.width();
+  picture.height = image.height();
+  if (!WebPPictureAlloc(&picture)) throw HostError("out of memory for a WebP picture");
+  cairo_surface_t* surface = image.surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < picture.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    std::uint32_t* out = picture.argb + y * picture.argb_stride;
+    for (int x = 0; x < picture.width; ++x) out[x] = unpremultiplied(row[x]);
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::string webp_picture(const Image& image) {
+  const WebPConfig config = lossless_config(0, 0);
+  WebPPicture picture = picture_of(image);
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool encoded = WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  std::string bytes(reinterpret_cast<const char*>(writer.mem), writer.size);
+  WebPMemoryWriterClear(&writer);
+  if (!encoded) throw HostError("WebP: cannot encode a gauge's picture");
+  return bytes;
+}
 
 WebpAnimation::WebpAnimation(int width, int height, int frames_per_second)
     : width_(width), height_(height), frames_per_second_(frames_per_second) {
@@ -30,24 +78,8 @@ WebpAnimation::~WebpAnimation() { WebPAnimEncoderDelete(encoder_); }
 
 void WebpAnimation::add(const Image& frame) {
   if (frame.width() != width_ || frame.height() != height_) throw HostError("a WebP frame of another size");
-  WebPConfig config;
-  if (!WebPConfigInit(&config)) throw HostError("the WebP library is of another version");
-  config.lossless = 1;
-  config.method = 2;
-  config.quality = 50;
-  WebPPicture picture;
-  if (!WebPPictureInit(&picture)) throw HostError("the WebP library is of another version");
-  picture.use_argb = 1;
-  picture.width = width_;
-  picture.height = height_;
-  if (!WebPPictureAlloc(&picture)) throw HostError("out of memory for a WebP frame");
-  // cairo's pixels are premultiplied; the panel picture is opaque, so they
-  // are the colours themselves.
-  cairo_surface_flush(frame.surface());
-  const unsigned char* data = cairo_image_surface_get_data(frame.surface());
-  const int stride = cairo_image_surface_get_stride(frame.surface());
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(picture.argb + y * picture.argb_stride, data + y * stride, static_cast<std::size_t>(width_) * 4);
+  const WebPConfig config = lossless_config(2, 50);
+  WebPPicture picture = picture_of(frame);
   const bool added = WebPAnimEncoderAdd(encoder_, &picture, static_cast<int>(timestamp(frames_)), &config);
   WebPPictureFree(&picture);
   if (!added) throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));

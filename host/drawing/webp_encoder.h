@@ -1,7 +1,9 @@
-// A lossless animated WebP file, frame by frame.
+// Lossless WebP files of drawn images: one picture, or an animation frame
+// by frame.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image.h"
@@ -9,6 +11,9 @@
 struct WebPAnimEncoder;
 
 namespace host {
+
+// A lossless WebP of the image, made for speed over size; throws HostError.
+std::string webp_picture(const Image& image);
 
 class WebpAnimation {
  public:
