@@ -76,25 +76,27 @@ void bank_scale(cairo_t* cr) {
 // the dark window of the background shows through. The ladder's bars sit
 // where that many degrees of pitch bring them to the miniature aircraft.
 void ball(cairo_t* cr) {
-  const double horizon = BALL_CENTRE_POINT.y;
+  const double horizon = BALL_CENTRE_POINT.y, width = BALL_SIZE.x;
   set_source(cr, SKY);
-  cairo_rectangle(cr, 0, 0, 133, horizon - 1);
+  cairo_rectangle(cr, 0, 0, width, horizon - 1);
   cairo_fill(cr);
-  // A band of deeper blue toward the top, as the sky darkens when climbing.
-  cairo_pattern_t* depth = cairo_pattern_create_linear(0, 0, 0, horizon);
+  // Deeper blue toward the top, as the sky darkens when climbing, deepest
+  // from 90 degrees of pitch on.
+  const double zenith = horizon - 90 * PIXELS_PER_DEGREE;
+  cairo_pattern_t* depth = cairo_pattern_create_linear(0, zenith, 0, horizon);
   cairo_pattern_add_color_stop_rgba(depth, 0, 0.15, 0.30, 0.55, 0.55);
   cairo_pattern_add_color_stop_rgba(depth, 1, 0.15, 0.30, 0.55, 0);
   cairo_set_source(cr, depth);
-  cairo_rectangle(cr, 0, 0, 133, horizon - 1);
+  cairo_rectangle(cr, 0, 0, width, horizon - 1);
   cairo_fill(cr);
   cairo_pattern_destroy(depth);
 
   set_source(cr, WHITE);
-  cairo_rectangle(cr, 0, horizon - 1, 133, 2);
+  cairo_rectangle(cr, 0, horizon - 1, width, 2);
   cairo_fill(cr);
 
   const TextStyle figures{.size = 5.5, .bold = true, .face = "DejaVu Sans Condensed"};
-  for (int pitch = -80; pitch <= 80; pitch += 5) {
+  for (int pitch = -90; pitch <= 90; pitch += 5) {
     if (pitch == 0) continue;
     const bool ten = pitch % 10 == 0;
     const double y = horizon - pitch * PIXELS_PER_DEGREE;
@@ -213,7 +215,7 @@ void draw_gauge_art(Artwork& art) {
   const BitmapOptions with_window{.has_window = true, .exact_colours = {}};
   const auto [w, h] = GAUGE_SIZE;
   art.bitmap(BANK_SCALE_BITMAP, w, h, [](cairo_t* cr) { bank_scale(cr); window(cr); }, with_window);
-  art.bitmap(BALL_BITMAP, w, h, ball);
+  art.bitmap(BALL_BITMAP, BALL_SIZE.x, BALL_SIZE.y, ball);
   art.bitmap(BALL_BITMAP + 1, w, h, ball_face, with_window);
   art.bitmap(AIRCRAFT_SYMBOL_BITMAP, AIRCRAFT_SYMBOL_SIZE.x, AIRCRAFT_SYMBOL_SIZE.y, aircraft_symbol);
   art.bitmap(BANK_POINTER_BITMAP, w, h, bank_pointer);

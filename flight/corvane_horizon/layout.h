@@ -15,7 +15,15 @@ inline constexpr ID BEZEL_BITMAP = 0x1800;
 inline constexpr PIXPOINT GAUGE_SIZE{133, 133};
 inline constexpr PIXPOINT AIRCRAFT_SYMBOL_SIZE{63, 40};
 
-inline constexpr PIXPOINT BALL_CENTRE{68, 67};  // on its texture; at the frame's centre at rest
+// The ball's texture and its centre, which stands at the frame's centre at
+// rest. Mend: 133 x 220 with the centre at (68, 110), not 133 x 133 with
+// (68, 67). The window reaches 45.5 pixels from the frame's centre and 90
+// degrees of pitch move the ball 62.5 pixels, so the ball must reach 109
+// rows either side of its centre for the window to show it at every pitch;
+// with 67 rows above the horizon the sky ran out into a black band from
+// about 30 degrees nose-up.
+inline constexpr PIXPOINT BALL_SIZE{133, 220};
+inline constexpr PIXPOINT BALL_CENTRE{68, 110};
 inline constexpr PIXPOINT BANK_POINTER_CENTRE{67, 69};
 inline constexpr PIXPOINT AIRCRAFT_SYMBOL_AT{36, 64};
 

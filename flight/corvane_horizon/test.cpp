@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "gauge_test_support.h"
+#include "render.h"
 
 using testing_support::LoadedGauge;
 
@@ -177,7 +179,7 @@ TEST(CorvaneHorizon, Records) {
   // Lit every pass, static images never called.
   testing_support::expect_element_chain(g.module, {
                                                       {ELEMENT_TYPE_STATIC_IMAGE, 0x1700, {0, 0}, {0, 0}, 0x4083},
-                                                      {ELEMENT_TYPE_SPRITE, 0x100, {0, 0}, {68, 67}, 0x4087},
+                                                      {ELEMENT_TYPE_SPRITE, 0x100, {0, 0}, {68, 110}, 0x4087},
                                                       {ELEMENT_TYPE_SLIDER, 0x1200, {36, 64}, {0, 0}, 0x4087},
                                                       {ELEMENT_TYPE_SPRITE, 0x1400, {0, 0}, {67, 69}, 0x4087},
                                                       {ELEMENT_TYPE_STATIC_IMAGE, 0x1800, {0, 0}, {0, 0}, 0x4083},
@@ -201,8 +203,13 @@ TEST(CorvaneHorizon, MouseAreaList) {
 
 TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
   LoadedGauge g("corvane_horizon");
-  testing_support::expect_bitmap_extents(g.module, {{0x1700, 133, 133}, {0x100, 133, 133}, {0x101, 133, 133}, {0x1200, 63, 40},
-                                                    {0x1400, 133, 133}, {0x1401, 133, 133}, {0x1800, 133, 133}});
+  testing_support::expect_bitmap_extents(g.module, {{0x1700, 133, 133},
+                                                    {0x100, 133, 220},
+                                                    {0x101, 133, 133},
+                                                    {0x1200, 63, 40},
+                                                    {0x1400, 133, 133},
+                                                    {0x1401, 133, 133},
+                                                    {0x1800, 133, 133}});
 
   // The ball is seen in the same window through the background and the face.
   for (ID id : {0x1700u, 0x101u}) {
@@ -223,6 +230,52 @@ TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
   }
   // The cover leaves the window open.
   EXPECT_EQ(g.module.bitmap(0x1800)->at(66, 66), 0u);
+}
+
+// Drawn at twice the size, at every pitch from 90 degrees nose-down to 90
+// nose-up and at any bank, the window shows the ball: along lines across the
+// ball from its top to its bottom, clear of the ladder, sky comes first and
+// the dark ground after it, never dark above the sky where the ball would
+// have run out.
+TEST(CorvaneHorizon, BallShowsSkyAboveGroundAtEveryPitch) {
+  LoadedGauge g("corvane_horizon");
+  host::Renderer renderer(g.module);
+  const host::Bitmap& face = *g.module.bitmap(0x101);
+  const host::Bitmap& cover = *g.module.bitmap(0x1800);
+  const double middle_x = face.width / 2.0, middle_y = face.height / 2.0;
+  for (double bank : {0.0, 45.0, 180.0, -120.0})
+    for (double pitch = -90; pitch <= 90; pitch += 15) {
+      SCOPED_TRACE(testing::Message() << "pitch " << pitch << " bank " << bank);
+      g.cycle_with({{PITCH, pitch}, {BANK, bank}});
+      const host::Image image = renderer.render(g.instance, {.width = 266, .height = 266});
+      // The ball's own up and right as it is turned on the screen.
+      const double turned = g.element(BALL).rotation * std::numbers::pi / 180;
+      const double up_x = -std::sin(turned), up_y = -std::cos(turned);
+      const double right_x = std::cos(turned), right_y = -std::sin(turned);
+      std::size_t sky_seen = 0;
+      for (double across : {-32.0, -24.0, 24.0, 32.0}) {
+        bool dark_seen = false;
+        for (double along = 50; along >= -50; along -= 0.25) {
+          const double x = middle_x + across * right_x + along * up_x, y = middle_y + across * right_y + along * up_y;
+          const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+          if (px < 0 || py < 0 || px >= face.width || py >= face.height) continue;
+          if (!testing_support::window_pixel(face.at(px, py)) || cover.at(px, py) != 0u) continue;
+          const host::Rgba p = image.pixel(static_cast<int>(2 * x), static_cast<int>(2 * y));
+          const bool sky = p.b > p.r + 40 && p.b > 110;
+          if (testing_support::luminance(p) < 40) dark_seen = true;
+          EXPECT_FALSE(sky && dark_seen) << "sky below the dark, " << across << " across, " << along << " along";
+          if (sky && dark_seen) break;
+          sky_seen += sky;
+        }
+      }
+      // Nose-up the window is mostly sky, nose-down mostly ground.
+      if (pitch >= 60) {
+        EXPECT_GT(sky_seen, 400u);
+      }
+      if (pitch <= -75) {
+        EXPECT_EQ(sky_seen, 0u);
+      }
+    }
 }
 
 TEST(CorvaneHorizon, ProbeShowsAttitudeAndKnob) {
