@@ -23,9 +23,9 @@ if build/host/gauge-host sheet build/gauges --out out/gauges.png; then
 fi
 # The sample panel on the demo flight: one moment of the approach, and the
 # whole flight as an animation at the panel's rate.
-build/host/gauge-host panel panels/sample.cfg --script panels/demo.flight --at 102 --out out/panel.png
+build/host/gauge-host panel panels/sample.cfg --script panels/demo.flight --at 200 --out out/panel.png
 echo "the sample panel on the approach: out/panel.png"
-build/host/gauge-host fly panels/sample.cfg --script panels/demo.flight --seconds 132 --scale 0.6 --out out/demo_flight.webp
+build/host/gauge-host fly panels/sample.cfg --script panels/demo.flight --seconds 270 --scale 0.6 --out out/demo_flight.webp
 echo "the demo flight: out/demo_flight.webp"
 # The panel live in a browser: printed, not started, as it runs until stopped.
 echo "live panel: build/host/gauge-host serve panels/sample.cfg --script panels/demo.flight"

@@ -426,8 +426,8 @@ TEST(FlightModel, ApproachModeFliesTheCourseAndTheGlideslope) {
   aircraft.set(sim::SELECTED_ALTITUDE, 2000);
   for (ID mode : {sim::AUTOPILOT_ENGAGED, sim::HEADING_HOLD, sim::SPEED_HOLD, sim::ALTITUDE_HOLD})
     aircraft.set(mode, 1);
-  aircraft.advance(150);
-  EXPECT_EQ(aircraft.token(sim::COURSE_DEVIATION), 127);  // right of it: the course lies to the left
+  aircraft.advance(20);
+  EXPECT_GT(aircraft.token(sim::COURSE_DEVIATION), 50);  // right of it: the course lies to the left
   aircraft.set(sim::APPROACH_MODE, 1);
   double lowest = 1e9;
   for (int second = 0; second < 900 && aircraft.token(sim::INDICATED_ALTITUDE) > 200; ++second) {

@@ -5,9 +5,11 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cockpit.h"
@@ -202,7 +204,7 @@ TEST(FlightScript, KeyframesAreLinearAndHeadingsTurnTheShortWay) {
       "5 event 65879 for 1\n2 set selected_heading=90\n");
   EXPECT_FALSE(script.value_at(61, -1));
   EXPECT_EQ(script.value_at(61, 2.5), 125);
-  EXPECT_EQ(script.value_at(61, 30), 200);  // the last keyframe holds
+  EXPECT_EQ(script.value_at(61, 30), 200);  // the last keyframe's value; the panel then hands the token back
   EXPECT_NEAR(*script.value_at(81, 5), 360, 1e-9);
   EXPECT_NEAR(*script.value_at(81, 7.5), 5, 1e-9);
   ASSERT_EQ(script.events.size(), 1u);
@@ -223,6 +225,92 @@ TEST(FlightScript, EachBadLineIsNamedByItsNumber) {
       EXPECT_EQ(std::string(e.what()).rfind("line 2: ", 0), 0u) << e.what();
     }
   }
+}
+
+// Keyframes steer a token while they last and hand it back after the last
+// one: here the bank, against the autopilot's wings-level, and then the
+// autopilot has it again. A setting is made once, and the aircraft flies on.
+TEST(FlightScript, KeyframesSteerATokenAndThenHandItBack) {
+  const panel::FlightScript script = panel::parse_flight_script(
+      "0 set altitude=3000 airspeed=160 pitch=3 engine_rpm=80 autopilot=1 parking_brake=0\n"
+      "1 bank=0\n3 bank=20\n");
+  panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
+  cockpit.run_until(2);
+  EXPECT_NEAR(cockpit.aircraft().token(sim::BANK), 10, 1e-9);
+  cockpit.run_until(3);
+  EXPECT_NEAR(cockpit.aircraft().token(sim::BANK), 20, 1e-9);
+  const double heading = cockpit.aircraft().token(sim::HEADING);
+  EXPECT_LT(heading, 359);  // banked left: turned left from north
+  cockpit.run_until(10);
+  EXPECT_EQ(cockpit.aircraft().token(sim::BANK), 0);  // the autopilot's again: wings level
+  EXPECT_FALSE(cockpit.aircraft().held(sim::BANK));
+  EXPECT_NEAR(cockpit.aircraft().token(sim::INDICATED_ALTITUDE), 3000, 100);
+}
+
+TEST(FlightScript, APanelSettingIsMadeOnceAndTheAircraftFliesOn) {
+  const auto document = panel_document(
+      {"--set", "altitude=3000", "--set", "airspeed=160", "--set", "pitch=3", "--set", "bank=20", "--update", "36"});
+  const double heading = token(document, sim::HEADING);
+  EXPECT_GT(heading, 340);  // two seconds of a left turn from north
+  EXPECT_LT(heading, 356);
+}
+
+// The demo flight, sampled every second as `panel --at` shows it: every
+// second of turning goes the way the bank shows, the altitude changes as the
+// vertical speed says, the course is set to the runway's before the
+// approach, and the aircraft lands on the localizer and stops.
+TEST(DemoFlight, EveryInstrumentAgreesWithEveryOtherThroughout) {
+  const std::string script_path = std::string(TEST_SOURCE_DIR) + "/../panels/demo.flight";
+  const panel::FlightScript script = panel::read_flight_script(script_path);
+  panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
+  const int seconds = static_cast<int>(std::ceil(script.end)) + 5;
+  std::vector<std::map<ID, double>> moments;
+  for (int t = 0; t <= seconds; ++t) {
+    cockpit.run_until(t);
+    moments.push_back(cockpit.aircraft().tokens());
+  }
+  // What `panel --at` prints is the same flight.
+  for (int t : {57, 200}) {
+    const auto document = panel_document({"--script", script_path, "--at", std::to_string(t)});
+    for (ID id : {sim::HEADING, sim::INDICATED_ALTITUDE, sim::BANK, sim::VERTICAL_SPEED})
+      EXPECT_EQ(token(document, id), moments[t].at(id)) << "token " << id << " at " << t;
+  }
+
+  bool approach_seen = false, climbed = false, turned_right = false;
+  for (int t = 0; t < seconds; ++t) {
+    SCOPED_TRACE("from " + std::to_string(t) + " s");
+    const auto& now = moments[t];
+    const auto& next = moments[t + 1];
+    // Turns: the heading goes the way the bank shows, left for a positive bank.
+    const double turned = std::fmod(next.at(sim::HEADING) - now.at(sim::HEADING) + 540, 360) - 180;
+    const double bank = (now.at(sim::BANK) + next.at(sim::BANK)) / 2;
+    const bool turning = std::abs(turned) > 0.2,
+               banked = std::abs(now.at(sim::BANK)) > 2 && std::abs(next.at(sim::BANK)) > 2;
+    if (turning || banked) {
+      EXPECT_LT(turned * bank, 0) << "turned " << turned << " with bank " << bank;
+    }
+    turned_right = turned_right || (turned > 1 && bank < -10);
+    // The altitude as the vertical speed says, within 3 ft/s or 20 %.
+    const double climb = next.at(sim::INDICATED_ALTITUDE) - now.at(sim::INDICATED_ALTITUDE);
+    const double said = (now.at(sim::VERTICAL_SPEED) + next.at(sim::VERTICAL_SPEED)) / 2;
+    EXPECT_LE(std::abs(climb - said), std::max(3.0, 0.2 * std::abs(said))) << "climbed " << climb << ", said " << said;
+    climbed = climbed || said > 20;
+    // The course on the runway's heading before the approach mode flies it.
+    if (next.at(sim::APPROACH_MODE) == 1 && !approach_seen) {
+      approach_seen = true;
+      EXPECT_EQ(next.at(sim::SELECTED_COURSE), 180);
+    }
+  }
+  EXPECT_TRUE(climbed);
+  EXPECT_TRUE(turned_right);
+  EXPECT_TRUE(approach_seen);
+  const auto& end = moments.back();
+  EXPECT_EQ(end.at(sim::INDICATED_ALTITUDE), 0);
+  EXPECT_EQ(end.at(sim::INDICATED_AIRSPEED), 0);
+  EXPECT_NEAR(end.at(sim::HEADING), 180, 1);
+  EXPECT_NEAR(end.at(sim::COURSE_DEVIATION), 0, 2);
+  EXPECT_EQ(end.at(sim::GEAR_POSITION), 16383);  // landed with the gear down, put there by the approach logic
+  EXPECT_EQ(end.at(sim::FLAPS_POSITION), 16384);
 }
 
 // ---------------------------------------------------------------- chains through the model

@@ -51,10 +51,10 @@ constexpr double PITCH_DEGREES_PER_SECOND = 3;
 
 // ---- Autopilot
 constexpr double AUTOPILOT_MOST_BANK = 25;
-constexpr double BANK_PER_DEGREE_OF_HEADING = 1;  // bank the autopilot takes for each degree still to turn
+constexpr double BANK_PER_DEGREE_OF_HEADING = 1.5;  // bank the autopilot takes for each degree still to turn
 constexpr double AUTOPILOT_PITCH_UP = 15, AUTOPILOT_PITCH_DOWN = -10;
 constexpr double DEFAULT_FEET_PER_MINUTE = 1000;  // the altitude hold's rate with none selected
-constexpr double ALTITUDE_CAPTURE_SECONDS = 10;   // closes the last stretch to the selected altitude
+constexpr double ALTITUDE_CAPTURE_SECONDS = 8;    // closes the last stretch to the selected altitude
 constexpr double SPEED_CAPTURE_SECONDS = 10;
 constexpr double SPEED_HOLD_MOST_KNOTS_PER_SECOND = 1.5;
 constexpr double THROTTLE_PER_SECOND = 8000;   // how fast the speed hold moves the throttle
@@ -62,11 +62,14 @@ constexpr double COURSE_CAPTURE_SECONDS = 30;  // closes the distance off the co
 constexpr double MOST_INTERCEPT_DEGREES = 30;
 constexpr double GLIDESLOPE_CAPTURE_SECONDS = 8;
 constexpr double GLIDESLOPE_CAPTURE_FEET = 50;  // the approach mode takes the glideslope this close below or above it
+// Low over the runway the approach mode flares: the descent eases as the
+// ground comes up, to a gentle touchdown.
+constexpr double FLARE_FEET = 50, FLARE_SECONDS = 4, TOUCHDOWN_FEET_PER_SECOND = 2;
 
 // ---- The field whose radio aids the panel receives: its localizer and
 // glideslope serve the selected course through its threshold, and the radio
 // compass points at it.
-constexpr double FIELD_EAST_FEET = 50000, FIELD_NORTH_FEET = -60000;
+constexpr double FIELD_EAST_FEET = 10000, FIELD_NORTH_FEET = -52000;
 constexpr double GLIDESLOPE_DEGREES = 3;
 constexpr double COURSE_FULL_SCALE_FEET = 6076;  // a nautical mile off the course deflects the bar fully
 constexpr double COURSE_FULL_SCALE = 127;
@@ -523,7 +526,7 @@ void AircraftModel::fly_autopilot(double seconds) {
                      : 0;
   derive(sim::BANK, toward(token(sim::BANK), wanted_bank, ROLL_DEGREES_PER_SECOND * seconds));
 
-  // Vertical: the glideslope once captured, else the selected altitude at
+  // Vertical: the glideslope once captured (and at its foot the flare), else the selected altitude at
   // the selected rate, else the selected vertical speed, else the attitude
   // as it is. The nose goes where that climb needs it.
   const double above_glideslope = token(sim::GLIDESLOPE_DEVIATION) * GLIDESLOPE_FEET_PER_UNIT;
@@ -533,7 +536,9 @@ void AircraftModel::fly_autopilot(double seconds) {
     on_glideslope_ = true;
   std::optional<double> wanted_climb;  // feet per second
   const double selected_rate = token(sim::SELECTED_VERTICAL_SPEED) / 60;
-  if (on_glideslope_) {
+  if (on_glideslope_ && altitude < FLARE_FEET) {
+    wanted_climb = -std::max(TOUCHDOWN_FEET_PER_SECOND, altitude / FLARE_SECONDS);
+  } else if (on_glideslope_) {
     wanted_climb =
         -true_feet_per_second * std::tan(radians(GLIDESLOPE_DEGREES)) - above_glideslope / GLIDESLOPE_CAPTURE_SECONDS;
   } else if (token(sim::ALTITUDE_HOLD) == 1) {

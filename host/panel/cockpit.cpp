@@ -108,10 +108,17 @@ void Cockpit::cycle() {
   if (cycles_ > 0) aircraft_.advance_to(static_cast<double>(cycles_) / model::PANEL_RATE);
   ++cycles_;
   const double now = aircraft_.time();
+  // A token follows its keyframes while they last; after the last one the
+  // aircraft has it back.
   if (script_)
-    for (const auto& [token, track] : script_->tracks)
-      if (const auto value = script_->value_at(token, now); value && !held_by_hand_.contains(token))
+    for (const auto& [token, track] : script_->tracks) {
+      if (held_by_hand_.contains(token)) continue;
+      const bool after_last = now > track.back().time + 1e-9;
+      if (const auto value = script_->value_at(token, now); value && !after_last)
         aircraft_.hold(token, *value);
+      else if (after_last && aircraft_.held(token))
+        aircraft_.release(token);
+    }
   if (script_)
     for (; next_setting_ < script_->settings.size() && script_->settings[next_setting_].time <= now + 1e-9; ++next_setting_)
       aircraft_.set(script_->settings[next_setting_].token, script_->settings[next_setting_].value);

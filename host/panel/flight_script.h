@@ -1,15 +1,17 @@
-// A scripted flight: timed keyframes of tokens, linear between keyframes,
-// and key events sent at given moments, as text:
+// A scripted flight, as a pilot's inputs: tokens set once, tokens steered
+// along timed keyframes, linear between them, and key events sent at given
+// moments, as text:
 //
 //   # seconds  what
-//   0          heading=90 airspeed=0      tokens by name or number
-//   12.5       airspeed=60
+//   0          set selected_heading=90    once: the aircraft and key events move it on from there
+//   30         pitch=0                    keyframes, tokens by name or number
+//   34         pitch=9
 //   3          event 66300 for 4          a key event, held 4 s: repeated as the mouse repeats
 //   40         event 66080                once
-//   0          set selected_heading=90    once: key events move it on from there
 //
-// A token follows the script from its first keyframe on and keeps its last
-// value after the last one; headings turn the short way round.
+// A token follows its keyframes from the first to the last, held against the
+// aircraft's own workings, and is handed back to the aircraft after the last
+// one; headings turn the short way round.
 #pragma once
 
 #include <map>
