@@ -139,9 +139,12 @@ std::map<ID, Sweep> sweeps_that_move(host::Panel& panel, host::GaugeInstance& in
   return sweeps;
 }
 
-// One gauge loaded, its states at rest and through the motion sequence.
+// One gauge loaded, its states at rest and through the motion sequence. All
+// are loaded into one panel, the one live panel the services act on; each
+// gauge leaves its tokens at rest for the next.
 struct LoadedGauge {
-  explicit LoadedGauge(const std::string& path) : module(path, panel), instance(module), renderer(module) {
+  LoadedGauge(host::Panel& shared_panel, const std::string& path)
+      : panel(shared_panel), module(path, panel), instance(module), renderer(module) {
     instance.cycle();
     rest = instance.elements();
     const auto sweeps = sweeps_that_move(panel, instance, sweeps_of(module));
@@ -150,6 +153,7 @@ struct LoadedGauge {
       instance.cycle();
       motion.push_back(instance.elements());
     }
+    for (const auto& [token, sweep] : sweeps) panel.set_token(token, 0);
   }
   host::RenderOptions options(int scale) const {
     if (scale == 1) return {};
@@ -159,7 +163,7 @@ struct LoadedGauge {
     return 4u * static_cast<std::size_t>(scale * renderer.native_size().width) * (scale * renderer.native_size().height);
   }
 
-  host::Panel panel;
+  host::Panel& panel;
   host::GaugeModule module;
   host::GaugeInstance instance;
   host::Renderer renderer;
@@ -290,15 +294,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::string folder = "build/gauges";
   if (argc > 1) folder = argv[1];
+  host::Panel panel;
   try {
     std::vector<std::filesystem::path> modules;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().extension() == ".gau") modules.push_back(entry.path());
     std::sort(modules.begin(), modules.end());
     if (modules.empty()) throw host::HostError(folder + " holds no .gau modules");
-    for (const auto& path : modules) gauges().push_back(std::make_unique<LoadedGauge>(path.string()));
+    for (const auto& path : modules) gauges().push_back(std::make_unique<LoadedGauge>(panel, path.string()));
   } catch (const std::exception& e) {
     std::cerr << "drawing_benchmark: " << e.what() << "\n";
+    gauges().clear();
     return 2;
   }
   register_cases();

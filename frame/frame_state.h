@@ -5,15 +5,24 @@
 
 #include "host_panel.h"
 
+// The layout of FRAME_STATE; raised whenever a field is added, removed or
+// moved, so that a host refuses a module built with another frame rather than
+// misreading it. Counted from 0x100, above anything the record's first word
+// held before it carried a version (the first-draw flag, 0 or 1).
+constexpr UINT32 FRAME_STATE_VERSION = 0x100;
+
 // Every field is ours (no panel knows this record); the frame writes each
 // field and a host only reads them.
 struct FRAME_STATE {
+  UINT32 version;           // frame [load]: FRAME_STATE_VERSION; a host checks it [load]
   UINT32 first_draw_flag;   // frame [first pre-draw]: set to 1, never cleared
   SINT32 sound_references;  // frame [pre-initialize, pre-update, pre-kill]: references to the sound library it holds
   void* sound_library;      // frame [same]: the sound library handle, null when missing
   MODULE_VAR* globals;      // frame [every service call]: the global bindings in declared order, null before
   UINT32 global_count;      // frame [every service call]: how many
 };
+
+static_assert(offsetof(FRAME_STATE, version) == 0, "FRAME_STATE leads with its version");
 
 // The name under which a module exports its FRAME_STATE.
 #define GAUGE_FRAME_STATE_SYMBOL "GaugeFrameState"

@@ -50,7 +50,7 @@ GAUGESLINKAGE Linkage = {GAUGE_MODULE_ID, module_init, module_deinit, 0, 0, GAUG
 
 GAUGESIMPORT ImportTable = {{PANELS_IMPORT_ID, nullptr}, {0, nullptr}};
 
-FRAME_STATE GaugeFrameState = {0, 0, nullptr, nullptr, 0};
+FRAME_STATE GaugeFrameState = {FRAME_STATE_VERSION, 0, 0, nullptr, nullptr, 0};
 
 namespace frame {
 

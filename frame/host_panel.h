@@ -3,7 +3,26 @@
 // A gauge module and the panel that loads it meet only through these records:
 // the module fills them statically, the panel reads them, refreshes the token
 // bindings inside them and calls the callbacks they point to. The layout is
-// our own, shared by the modules and by our host layer.
+// our own, shared by the modules and by our host layer; in the 32-bit Windows
+// build, the one the simulator loads, every fixed word is pinned where it lies
+// (at the end of this file).
+//
+// What each side relies on beyond the fields:
+//   - The panel calls a module (its library entry point, module init and
+//     deinit, the gauge callback, every element and mouse callback) from one
+//     thread, one call at a time. A module keeps no locks.
+//   - A string element's text buffer is the panel's. The panel points
+//     `string` at it, with its capacity, just before it calls the element's
+//     callback in an update pass, and the buffer is valid for that call only:
+//     instances of a gauge share the one record, each with a buffer of its
+//     own, and a buffer goes with its instance. A callback never keeps the
+//     pointer.
+//   - A variable registered with register_var_by_name is read through its
+//     address whenever the panel or another gauge reads the name, until
+//     unregister_var_by_name withdraws it: it must stay alive and in place
+//     until then, as a module's static variable does.
+//   - The panel's services take no context pointer, so they act on the one
+//     panel that is live; our host refuses a second live panel.
 //
 // Each field carries one line of contract:
 //   fixed   the gauge interface gives the field and its meaning; every host
@@ -160,7 +179,7 @@ struct ELEMENT_STRING {
   ELEMENT_HEADER header;
   MODULE_VAR source_var[3];          // fixed; module binds (the first only), panel refreshes [update pass]
   PIXPOINT box_size;                 // fixed; module: text box width and height in pixels
-  char* string;                      // ours; panel points it at its text buffer [update pass]; null in the declaration
+  char* string;                      // ours; panel [update pass]: its text buffer, for the callback only; null before
   UINT32 string_capacity;            // ours; panel [update pass]: the buffer's size with the ending zero
   UINT32 fg_color;                   // fixed; module: 0x00BBGGRR
   UINT32 bg_color;                   // fixed; module: 0
@@ -271,10 +290,12 @@ struct GAUGESLINKAGE {
   GAUGEHDR* gauge_header_ptr[2];   // fixed; module: its one gauge header, then null
 };
 
-// The panel's service table; every call into the panel goes through it.
+// The panel's service table; every call into the panel goes through it. No
+// service takes a context pointer: they act on the one live panel.
 struct PANELS {
   void(FSAPI* trigger_key_event)(ID event_id, UINT32 value);  // fixed; callback calls it [mouse callback, update pass]
-  void(FSAPI* register_var_by_name)(void* var, SINT32 var_type, const char* name);  // fixed; module [pre-install]
+  // fixed; module [pre-install]: var is read through until the name is withdrawn, so it lives till then
+  void(FSAPI* register_var_by_name)(void* var, SINT32 var_type, const char* name);
   void(FSAPI* unregister_var_by_name)(const char* name);      // fixed; module [pre-kill]
   void(FSAPI* lookup_var)(MODULE_VAR* var);                   // fixed; module [pre-update]: fills the value
 };
@@ -303,8 +324,22 @@ struct GAUGE_RESOURCE {
   const unsigned char* data;  // ours; module: the bitmap as a Windows resource holds it; panel reads it [load]
 };
 
-// Native modules export their resource table under this name; a null-data
-// entry ends it.
+// The layout of GAUGE_RESOURCE_TABLE and GAUGE_RESOURCE; raised whenever a
+// field is added, removed or moved, so that a host refuses a module built
+// against another layout rather than misreading it. Counted from 0x100, above
+// anything the table's first word held before it carried a version (a
+// resource type, 0 or 2).
+constexpr UINT32 GAUGE_RESOURCE_TABLE_VERSION = 0x100;
+
+// The resource table a native module exports.
+struct GAUGE_RESOURCE_TABLE {
+  UINT32 version;                   // ours; module (generated): GAUGE_RESOURCE_TABLE_VERSION; panel checks it [load]
+  const GAUGE_RESOURCE* resources;  // ours; module: the bitmaps, then an entry whose data is null
+};
+
+static_assert(offsetof(GAUGE_RESOURCE_TABLE, version) == 0, "GAUGE_RESOURCE_TABLE leads with its version");
+
+// Native modules export their resource table under this name.
 #define GAUGE_RESOURCE_TABLE_SYMBOL "GaugeResources"
 
 // ---------------------------------------------------------------- fixed words

@@ -13,6 +13,7 @@
 
 #include "gauge_frame.h"
 #include "gauge_test_support.h"
+#include "host_error.h"
 #include "platform_library.h"
 
 using testing_support::LoadedGauge;
@@ -219,6 +220,27 @@ TEST(ModuleState, SharedByInstancesAndResetOnlyByUnloading) {
   host::GaugeModule reloaded(module_path("talvo_starter"), panel);
   EXPECT_EQ(reloaded.frame_state()->first_draw_flag, 0u);
   EXPECT_EQ(reloaded.elements()[1]->image_flags, 0x83u);
+}
+
+// The panel services carry no context pointer, so a second live panel would
+// take the calls of the first one's modules: it is refused, the first keeps
+// them, and once the first is gone a new panel takes over.
+TEST(HostPanel, OneLiveAtATime) {
+  {
+    host::Panel first;
+    try {
+      host::Panel second;
+      ADD_FAILURE() << "a second panel was made while one is live";
+    } catch (const host::HostError& e) {
+      EXPECT_STREQ(e.what(),
+                   "a second panel while one is live: the panel services carry no context, so they serve one panel");
+    }
+    first.services()->trigger_key_event(65580, 0);
+    EXPECT_EQ(first.key_events().size(), 1u);
+  }
+  host::Panel after;
+  after.services()->trigger_key_event(65580, 0);
+  EXPECT_EQ(after.key_events().size(), 1u);
 }
 
 // ------------------------------------------------------------------ callback shapes

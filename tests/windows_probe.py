@@ -265,7 +265,7 @@ def same_bitmaps(native, windows, gauge):
 # ------------------------------------------------------------------- refusals
 
 BAD_MODULES = ["good", "no_linkage", "no_import_table", "link_version", "header_version", "endless_chain",
-               "missing_bitmap"]
+               "missing_bitmap", "frame_version"]
 
 
 def refusal(host, module, steps=()):

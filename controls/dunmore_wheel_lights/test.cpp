@@ -57,9 +57,9 @@ TEST(DunmoreWheelLights, LampsFromTheGearPosition) {
 }
 
 TEST(DunmoreWheelLights, NoTooltipAndNothingToClick) {
+  testing_support::expect_clicks("dunmore_wheel_lights", {{157, 64, 0}, {157, 280, 0}, {0, 0, 0}});
   LoadedGauge g("dunmore_wheel_lights");
   testing_support::expect_mouse_list(g.module, nullptr, {});
-  testing_support::expect_clicks("dunmore_wheel_lights", {{157, 64, 0}, {157, 280, 0}, {0, 0, 0}});
 }
 
 // What the pilot sees on each lens, a little below its highlight: bright

@@ -55,9 +55,9 @@ TEST(OstraleSpoilerPosition, StripesOrExtFromTheSpoilersPosition) {
 }
 
 TEST(OstraleSpoilerPosition, TooltipAndNothingToClick) {
+  testing_support::expect_clicks("ostrale_spoiler_position", {{22, 18, 0}, {0, 0, 0}, {43, 36, 0}});
   LoadedGauge g("ostrale_spoiler_position");
   testing_support::expect_mouse_list(g.module, "Spoilers Indicator", {});
-  testing_support::expect_clicks("ostrale_spoiler_position", {{22, 18, 0}, {0, 0, 0}, {43, 36, 0}});
 }
 
 // In the middle of the window: orange where EXT shows; with the stripes, both

@@ -93,6 +93,8 @@ inline const ELEMENT_NEEDLE& pointer_of(const LoadedGauge& g) { return g.record<
 
 inline void expect_records(const std::string& gauge) {
   const Variant& v = variant(gauge);
+  // Only the tooltip: a click anywhere sends nothing.
+  testing_support::expect_nothing_to_click(v.gauge, v.tooltip, v.pointer_at, {60, 60});
   LoadedGauge g(v.gauge);
   EXPECT_EQ(g.module.header().gauge_name, v.gauge);
   testing_support::expect_element_chain(
@@ -105,9 +107,6 @@ inline void expect_records(const std::string& gauge) {
   for (const ScalePoint& p : v.scale) table.push_back({p.point.x, p.point.y, p.value});
   testing_support::expect_calibration_table(pointer, table);
   testing_support::expect_bitmap_extents(g.module, {{0x100, 332, 334}, {0x1100, 110, 12}});
-
-  // Only the tooltip: a click anywhere sends nothing.
-  testing_support::expect_nothing_to_click(v.gauge, v.tooltip, v.pointer_at, {60, 60});
 }
 
 inline void expect_readings(const std::string& gauge) {

@@ -134,10 +134,12 @@ TEST(MirrenTachometer, DrawnPointersOnTheirNumbers) {
 TEST(MirrenTachometer, SubDialPointerDrawnUpToTheLargestSpeed) {
   for (double percent : {5e307, 1e308, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
     SCOPED_TRACE(percent);
-    LoadedGauge g("mirren_tachometer");
-    g.cycle_with({{ENGINE_RPM_PERCENT, percent}});
-    const double angle = g.element(SUB_DIAL_POINTER).angle;
-    EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
+    {
+      LoadedGauge g("mirren_tachometer");
+      g.cycle_with({{ENGINE_RPM_PERCENT, percent}});
+      const double angle = g.element(SUB_DIAL_POINTER).angle;
+      EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
+    }
     testing_support::expect_pointers_drawn_toward_their_values("mirren_tachometer", ENGINE_RPM_PERCENT, {percent},
                                                                {{SUB_DIAL_POINTER, SUB_CENTRE, 6, 12}});
   }

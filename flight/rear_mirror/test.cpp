@@ -21,6 +21,7 @@ constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 TEST(RearMirror, Records) {
+  testing_support::expect_clicks("rear_mirror", {{150, 150, 0}, {60, 140, 0}, {0, 0, 0}});
   LoadedGauge g("rear_mirror");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "rear_mirror");
@@ -32,7 +33,6 @@ TEST(RearMirror, Records) {
                                         {BANK, -1});
 
   testing_support::expect_mouse_list(g.module, nullptr, {});
-  testing_support::expect_clicks("rear_mirror", {{150, 150, 0}, {60, 140, 0}, {0, 0, 0}});
 }
 
 // The pitch is held to a quarter turn either way, the bank not at all; the

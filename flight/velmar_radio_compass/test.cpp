@@ -25,6 +25,7 @@ double towards(PIXPOINT point) { return host::screen_direction(PIVOT, point); }
 }  // namespace
 
 TEST(VelmarRadioCompass, Records) {
+  testing_support::expect_clicks("velmar_radio_compass", {{27, 229, 0}, {128, 128, 0}, {128, 20, 0}, {0, 0, 0}});
   LoadedGauge g("velmar_radio_compass");
   g.instance.cycle();
   EXPECT_EQ(g.module.name(), "velmar_radio_compass");
@@ -43,7 +44,6 @@ TEST(VelmarRadioCompass, Records) {
   testing_support::expect_calibration_table(pointer, {{127, 32, 0}, {198, 168, 120}, {56, 168, 240}});
 
   testing_support::expect_mouse_list(g.module, "velmar_adf", {});
-  testing_support::expect_clicks("velmar_radio_compass", {{27, 229, 0}, {128, 128, 0}, {128, 20, 0}, {0, 0, 0}});
 }
 
 // The pointer follows the bearing alone, wherever the heading stands.

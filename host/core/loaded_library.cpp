@@ -60,7 +60,14 @@ std::string load_failure_reason(const std::string&) {
 
 std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, const LibraryImage& image) {
   std::vector<GAUGE_RESOURCE> records;
-  auto* table = static_cast<const GAUGE_RESOURCE*>(platform::library_symbol(library, GAUGE_RESOURCE_TABLE_SYMBOL));
+  auto* exported =
+      static_cast<const GAUGE_RESOURCE_TABLE*>(platform::library_symbol(library, GAUGE_RESOURCE_TABLE_SYMBOL));
+  if (!exported) return records;
+  if (!image.holds_records(exported)) throw HostError("resource table lies outside the module");
+  if (exported->version != GAUGE_RESOURCE_TABLE_VERSION)
+    throw HostError("resource table of version " + std::to_string(exported->version) + ", not " +
+                    std::to_string(GAUGE_RESOURCE_TABLE_VERSION) + ": the module was built against another host");
+  const GAUGE_RESOURCE* table = exported->resources;
   if (!table) return records;
   // The table ends at a record without data.
   for (std::size_t i = 0;; ++i) {

@@ -81,6 +81,9 @@ GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), p
       throw HostError("gauge callback lies outside the module");
     frame_state_ = static_cast<const FRAME_STATE*>(platform::library_symbol(library_, GAUGE_FRAME_STATE_SYMBOL));
     if (frame_state_ && !image_.holds_records(frame_state_)) throw HostError("frame state lies outside the module");
+    if (frame_state_ && frame_state_->version != FRAME_STATE_VERSION)
+      throw HostError("frame state of version " + std::to_string(frame_state_->version) + ", not " +
+                      std::to_string(FRAME_STATE_VERSION) + ": the module was built with another frame");
     read_resources();
     walk_elements();
     walk_mouse_rects();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_error.h"
+
 namespace host {
 
 namespace {
@@ -28,6 +30,8 @@ void FSAPI service_lookup_var(MODULE_VAR* var) {
 Panel::Panel()
     : services_{service_trigger_key_event, service_register_var_by_name, service_unregister_var_by_name,
                 service_lookup_var} {
+  if (current_panel)
+    throw HostError("a second panel while one is live: the panel services carry no context, so they serve one panel");
   current_panel = this;
 }
 

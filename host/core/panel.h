@@ -41,7 +41,9 @@ struct NamedVariable {
 
 class Panel {
  public:
-  // The panel becomes the one that the services act on; there is one at a time.
+  // The panel becomes the one that the services act on. The services carry
+  // no context pointer, so there is one at a time: a second while one is
+  // live is refused with HostError.
   Panel();
   ~Panel();
   Panel(const Panel&) = delete;

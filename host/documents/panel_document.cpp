@@ -39,7 +39,7 @@ std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGaug
 
 Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
   Json doc;
-  doc["schema"] = PROBE_SCHEMA;
+  doc["schema"] = PANEL_SCHEMA;
   doc["panel"] = cockpit.file().path;
   doc["time"] = cockpit.time();
   doc["cycles"] = cockpit.cycles();

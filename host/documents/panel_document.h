@@ -19,6 +19,11 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale);
 // its window where another window has a line of that name.
 std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge);
 
+// The panel document's own schema, apart from the probe's whose gauge
+// documents it holds: raised whenever a field of the panel's level is added,
+// renamed or changes its meaning.
+inline constexpr int PANEL_SCHEMA = 1;
+
 nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture);
 // As printed: one member of the top level a line, and one gauge, token or
 // ignored event a line.

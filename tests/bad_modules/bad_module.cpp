@@ -2,6 +2,7 @@
 // time, to show that gauge-host refuses them with a clear line.
 #include <cstring>
 
+#include "frame_state.h"
 #include "host_panel.h"
 
 #ifndef LINK_VERSION
@@ -116,11 +117,21 @@ constexpr UINT32 ICON_SECOND_SIZE = 40 + 256 * 4;
 #else
 constexpr UINT32 ICON_SECOND_SIZE = sizeof tiny_bitmap;
 #endif
-GAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];
-const GAUGE_RESOURCE GaugeResources[] = {
+#ifndef RESOURCES_VERSION
+#define RESOURCES_VERSION GAUGE_RESOURCE_TABLE_VERSION
+#endif
+const GAUGE_RESOURCE resources[] = {
     {RESOURCE_TYPE_BITMAP, 0x100, RESOURCE_LANGUAGE_EN_US, sizeof tiny_bitmap, tiny_bitmap},
     {RESOURCE_TYPE_BITMAP, 0x200, RESOURCE_LANGUAGE_EN_US, SECOND_SIZE, tiny_bitmap},
     {RESOURCE_TYPE_BITMAP, 0x201, RESOURCE_LANGUAGE_EN_US, ICON_SECOND_SIZE, tiny_bitmap},
     {RESOURCE_TYPE_BITMAP, 0x300, RESOURCE_LANGUAGE_EN_US, sizeof sixteen_colours, sixteen_colours},
     {0, 0, 0, 0, nullptr}};
+GAUGE_EXPORT const GAUGE_RESOURCE_TABLE GaugeResources;
+const GAUGE_RESOURCE_TABLE GaugeResources = {RESOURCES_VERSION, resources};
+#endif
+
+#if defined(FRAME_VERSION)
+// The frame's state in a layout of another version.
+GAUGE_EXPORT FRAME_STATE GaugeFrameState;
+FRAME_STATE GaugeFrameState = {FRAME_VERSION, 0, 0, nullptr, nullptr, 0};
 #endif

@@ -56,9 +56,10 @@ int main(int argc, char** argv) {
   std::ofstream source(out_dir + "/resources.cpp");
   source << "// Generated from the gauge's art description; do not edit.\n"
             "#include \"host_panel.h\"\n\nnamespace {\n"
-         << data << "}  // namespace\n\nGAUGE_EXPORT const GAUGE_RESOURCE GaugeResources[];\n"
-         << "const GAUGE_RESOURCE GaugeResources[] = {\n"
-         << table << "    {0, 0, 0, 0, nullptr},\n};\n";
+         << data << "const GAUGE_RESOURCE resources[] = {\n"
+         << table << "    {0, 0, 0, 0, nullptr},\n};\n\n}  // namespace\n\n"
+         << "GAUGE_EXPORT const GAUGE_RESOURCE_TABLE GaugeResources;\n"
+         << "const GAUGE_RESOURCE_TABLE GaugeResources = {GAUGE_RESOURCE_TABLE_VERSION, resources};\n";
   std::ofstream script(out_dir + "/resources.rc");
   script << resource_script;
   return source && script ? 0 : 1;
