@@ -132,6 +132,48 @@ TEST(GaugeFrames, NeedleWithNoDirectionIsLeftOut) {
   }
 }
 
+// A sprite whose texture is shifted or turned by something that is not a
+// finite number loses its texture, not its frame: every pixel the frame
+// covers is drawn as with the texture in place (the rear mirror's ring, the
+// compasses' bezels with their marks and knobs).
+TEST(GaugeFrames, SpriteFramesDrawnWhateverTheirTexturesDo) {
+  int sprites = 0;
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    host::Renderer renderer(gauge.module);
+    gauge.cycle_with({});
+    const std::vector<host::ElementState> placed = gauge.instance.elements();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const ELEMENT_HEADER& e = *placed[i].element;
+      if (e.element_type != ELEMENT_TYPE_SPRITE) continue;
+      ++sprites;
+      const host::Bitmap& frame = *gauge.module.bitmap(e.resource_id + 1);
+      const host::Image in_place = renderer.render(placed);
+      for (double odd : {std::nan(""), INF, -INF})
+        for (int what = 0; what < 3; ++what) {
+          SCOPED_TRACE(::testing::Message()
+                       << name << " element " << i << (what == 0 ? " turned by " : " shifted by ") << odd);
+          std::vector<host::ElementState> states = placed;
+          (what == 0 ? states[i].rotation : what == 1 ? states[i].shift.dx : states[i].shift.dy) = odd;
+          const host::Image drawn = renderer.render(states);
+          int differing = 0, covered = 0;
+          for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+              const std::uint32_t rgb = frame.at(x, y) & 0xFFFFFF;
+              if (rgb == 0 || testing_support::window_pixel(rgb)) continue;
+              ++covered;
+              const host::Rgba a = drawn.pixel(e.position.x + x, e.position.y + y);
+              const host::Rgba b = in_place.pixel(e.position.x + x, e.position.y + y);
+              differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            }
+          EXPECT_GT(covered, 0);
+          EXPECT_EQ(differing, 0);
+        }
+    }
+  }
+  EXPECT_GE(sprites, 4);
+}
+
 // A renderer that keeps its layers and frames draws every frame exactly as a
 // new renderer draws the same states: through moves, changes of one token,
 // repeated states, changes of size and of light.

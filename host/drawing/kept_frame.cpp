@@ -92,8 +92,8 @@ void KeptFrame::begin(std::span<const ElementState> elements, int base_generatio
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const ElementState& state = elements[i];
     const auto type = state.element->element_type;
-    staying_[i] =
-        (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible && placed_somewhere(state);
+    // A sprite's frame stays wherever its texture stands, or none.
+    staying_[i] = (type == ELEMENT_TYPE_STATIC_IMAGE || type == ELEMENT_TYPE_SPRITE) && state.visible;
   }
   const bool kept = base_generation_ == base_generation && staying_ == staying_before_;
   if (!kept) {

@@ -85,7 +85,8 @@ struct FrameRecord {
 };
 
 // A slider or sprite shifted, or a needle or sprite turned, by something that
-// is not a finite number stands nowhere on the gauge.
+// is not a finite number stands nowhere on the gauge (a sprite's texture: its
+// frame stands where it always does).
 bool placed_somewhere(const ElementState& state);
 
 // The kept frame: its image, what it shows, and for each of its rows the

@@ -126,8 +126,17 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
 }
 
 // The texture is seen only through the frame image's window pixels; the
-// frame is drawn over it.
+// frame is drawn over it. A texture shifted or turned by something that is
+// not a finite number is not drawn, and the frame is: the bezel, marks and
+// knobs round a compass card do not move with it.
 void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
+  const ELEMENT_HEADER& e = *state.element;
+  if (placed_somewhere(state)) draw_sprite_texture(cr, state, light, bilinear);
+  finish_restore();
+  draw_bitmap(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear, true);
+}
+
+void Renderer::draw_sprite_texture(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
   const Converted* texture = bitmaps_.converted(e.resource_id, Use::plain, light);
   cairo_surface_t* frame = bitmaps_.surface(e.resource_id + 1, Use::sprite_frame, light);
@@ -168,8 +177,6 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
     }
     cairo_restore(cr);
   }
-  finish_restore();
-  draw_bitmap(cr, e.resource_id + 1, Use::sprite_frame, light, e.position.x, e.position.y, bilinear, true);
 }
 
 // Left-aligned in its box and cut at the box's edges; the background stays
@@ -211,8 +218,8 @@ void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lightin
 
 void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting) {
   for (const ElementState& state : elements) {
-    if (!state.visible || !placed_somewhere(state)) continue;
     const ELEMENT_HEADER& e = *state.element;
+    if (!state.visible || (!placed_somewhere(state) && e.element_type != ELEMENT_TYPE_SPRITE)) continue;
     const Light light = lighting == Lighting::day             ? Light::day
                         : (e.image_flags & IMAGE_USE_LUMINOUS) ? Light::lit
                                                                : Light::dim;

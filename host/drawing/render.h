@@ -55,7 +55,8 @@ class Renderer {
 
   // Draws the instance's elements in gauge pixels through cr's transformation.
   // An element placed nowhere (a shift, turn or direction that is not a
-  // finite number) is left out; everything else is drawn.
+  // finite number) is left out, but for a sprite's frame, which does not
+  // move; everything else is drawn.
   void draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting);
   void draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting);
 
@@ -108,6 +109,7 @@ class Renderer {
   void draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear, bool stays = false);
   void draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
   void draw_sprite(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
+  void draw_sprite_texture(cairo_t* cr, const ElementState& state, Light light, bool bilinear);
   void draw_string(cairo_t* cr, const ElementState& state, Light light);
   // Where a bitmap turned lands and how to resample it there, in cr's
   // device pixels; false when nothing of it shows.
