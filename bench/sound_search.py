@@ -19,11 +19,12 @@ and prints the medians and their ratio (targets: `panel` at most 1.5,
     /usr/bin/python3 bench/sound_search.py [--build build] [--windows build-windows] [--runs 15]
 
 Run it from the project's folder. The native stand-in is put in place through
-GAUGESOUND_LIBRARY; absent, the frame looks beside gauge-host, where no
-library lies.
+the frame's test hook (SOUND_LIBRARY_VARIABLE in frame/platform_library.h);
+absent, the frame looks beside gauge-host, where no library lies.
 """
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -31,6 +32,12 @@ import tempfile
 import time
 
 PANEL = ["panels/sample.cfg", "--script", "panels/demo.flight"]
+
+
+def sound_library_variable():
+    """The variable by which the native frame is given the sound library's file."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "frame", "platform_library.h")) as f:
+        return re.search(r'SOUND_LIBRARY_VARIABLE\[\] = "(\w+)"', f.read()).group(1)
 
 
 def timed(command, env):
@@ -100,8 +107,9 @@ def main():
 
     host = os.path.join(args.build, "host", "gauge-host")
     stand_in = os.path.abspath(os.path.join(args.build, "test_libraries", "libGaugeSound.so"))
-    absent_env = {k: v for k, v in os.environ.items() if k != "GAUGESOUND_LIBRARY"}
-    present_env = {**absent_env, "GAUGESOUND_LIBRARY": stand_in}
+    variable = sound_library_variable()
+    absent_env = {k: v for k, v in os.environ.items() if k != variable}
+    present_env = {**absent_env, variable: stand_in}
     if os.path.exists(os.path.join(os.path.dirname(os.path.abspath(host)), "libGaugeSound.so")):
         sys.exit("sound_search: a libGaugeSound.so lies beside gauge-host: the absent case would find it")
 

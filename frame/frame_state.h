@@ -1,6 +1,20 @@
 // The frame's module-wide bookkeeping, exported by every module so that a
 // test host can watch it; the panel itself never reads it. A host reads it
 // through this header alone, without the module template.
+//
+// Two things here go beyond what a gauge module otherwise is, both kept for
+// the tests:
+// - Each module exports GaugeFrameState beside Linkage and ImportTable, the
+//   only exports a panel looks for. Without it a test could tell the sound
+//   library's references, the first-draw flag and the global bindings only
+//   from their effects; with it the probe document shows them and the tests
+//   check them directly. A panel that does not know the name passes it by.
+// - The native frame reads one variable of its environment, the file that
+//   stands for "GaugeSound" (platform::SOUND_LIBRARY_VARIABLE), where a gauge
+//   otherwise reads nothing from its surroundings: natively there is no
+//   simulator folder to put the library in, and the tests give each run its
+//   stand-in, or a file that is missing, this way. The Windows frame reads
+//   no variable; there gauge-host sets the process's DLL folder.
 #pragma once
 
 #include "host_panel.h"

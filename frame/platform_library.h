@@ -7,8 +7,12 @@ namespace platform {
 
 using Library = void*;
 
+// The names below are of internal linkage, a copy in each file that uses
+// them: an inline variable in a library of default visibility is a unique
+// symbol, and a library holding one can never be unloaded.
+
 // The outside sound library's name, as the modules ask for it.
-inline constexpr char SOUND_LIBRARY[] = "GaugeSound";
+constexpr char SOUND_LIBRARY[] = "GaugeSound";
 
 // The sound library is looked for in one place only, so that a gauge asking
 // for a missing library at every pre-update costs one failed open, not a
@@ -17,7 +21,11 @@ inline constexpr char SOUND_LIBRARY[] = "GaugeSound";
 // does), else beside the running program, the first folder Windows searches;
 // natively the file this variable names (a test host's stand-in), else
 // libGaugeSound.so beside the running program.
-inline constexpr char SOUND_LIBRARY_VARIABLE[] = "GAUGESOUND_LIBRARY";
+constexpr char SOUND_LIBRARY_VARIABLE[] = "GAUGESOUND_LIBRARY";
+
+// The tests' stand-in for the sound library appends each of its calls to the
+// file this variable names; no gauge reads it.
+constexpr char SOUND_LOG_VARIABLE[] = "GAUGESOUND_LOG";
 
 // The file the platform loads for a library name: "GaugeSound" becomes the
 // sound library's one place (above), any other name is taken as it is.

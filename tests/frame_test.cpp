@@ -27,38 +27,14 @@ namespace {
 const char* const BOTH_GAUGES[] = {"brisa_exhaust_temp", "talvo_starter"};
 
 // Points "GaugeSound" at the test double, or at nothing, and reads its log.
-class SoundLibrary : public ::testing::Test {
- protected:
-  void SetUp() override {
-    log_path_ = std::string(TEST_BINARY_DIR) + "/sound_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-    std::filesystem::remove(log_path_);
-    setenv("GAUGESOUND_LOG", log_path_.c_str(), 1);
-    use_double();
-  }
-  void TearDown() override {
-    unsetenv("GAUGESOUND_LOG");
-    unsetenv("GAUGESOUND_LIBRARY");
-  }
-  void use_double() { setenv("GAUGESOUND_LIBRARY", SOUND_DOUBLE, 1); }
-  void use_missing_library() { setenv("GAUGESOUND_LIBRARY", "/nonexistent/libGaugeSound.so", 1); }
-  static bool sound_loaded() { return platform::find_library("GaugeSound") != nullptr; }
-  std::string log() const {
-    std::ifstream in(log_path_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  std::string log_path_;
-};
+class SoundLibrary : public testing_support::SoundDoubleTest {};
 
 }  // namespace
 
 TEST_F(SoundLibrary, LoadedAtInstallTerminatedAndReleasedAtKill) {
   for (const char* gauge : BOTH_GAUGES) {
     SCOPED_TRACE(gauge);
-    std::filesystem::remove(log_path_);
+    clear_log();
     {
       LoadedGauge g(gauge);
       EXPECT_TRUE(sound_loaded());
@@ -168,15 +144,32 @@ TEST_F(SoundLibrary, TwoInstancesWithoutAHolderUnloadAtTheLastKill) {
   EXPECT_EQ(module.frame_state()->sound_references, 0);
 }
 
+// Each run logs the sound library's calls to a file of its own, shows them
+// among the gauge's calls and says whether the library is loaded at the end;
+// the log this test's own process names gets none of them.
 TEST_F(SoundLibrary, ProbeReportsTheLibraryState) {
-  const std::string gauge = module_path("talvo_starter");
-  auto loaded = [](const nlohmann::json& document) { return document["sound"]["loaded"] == true; };
-  EXPECT_TRUE(loaded(testing_support::probe(gauge, {"--sound-library", SOUND_DOUBLE})));
-  EXPECT_FALSE(loaded(testing_support::probe(gauge, {"--sound-library", SOUND_DOUBLE, "--update", "--kill"})));
-  EXPECT_TRUE(loaded(testing_support::probe(
-      gauge, {"--instances", "2", "--sound-library", SOUND_DOUBLE, "--sound-holder", "--update", "--kill"})));
-  // The first run never killed its gauge: the library went with the process.
-  EXPECT_EQ(log(), "load\nunload\nload\nTerminateSounds\nunload\nload\nTerminateSounds\nTerminateSounds\nunload\n");
+  struct Case {
+    std::vector<std::string> steps;
+    bool loaded;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{"--sound-library", SOUND_DOUBLE}, true, {"load"}},
+      {{"--sound-library", SOUND_DOUBLE, "--update", "--kill"}, false, {"load", "TerminateSounds", "unload"}},
+      // The host loaded the library before the log was made, and still holds it.
+      {{"--instances", "2", "--sound-library", SOUND_DOUBLE, "--sound-holder", "--update", "--kill"},
+       true,
+       {"TerminateSounds", "TerminateSounds"}},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json document = testing_support::probe(module_path("talvo_starter"), c.steps);
+    std::vector<std::string> calls;
+    for (const nlohmann::json& call : document["host_calls"])
+      if (call.contains("sound")) calls.push_back(call["sound"]);
+    EXPECT_EQ(document["sound"]["loaded"], c.loaded) << c.steps.size() << " steps";
+    EXPECT_EQ(calls, c.calls) << c.steps.size() << " steps";
+  }
+  EXPECT_EQ(log(), "");
 }
 
 TEST_F(SoundLibrary, IgnoredServiceCodesDoNothing) {

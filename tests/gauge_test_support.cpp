@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "golden_images.h"
+#include "platform_library.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,6 +317,33 @@ Colour dial_pixel_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& 
   const PIXPOINT at = pixel_toward(pivot.x + 0.5, pivot.y + 0.5, degrees, radius);
   return pixel(background, at.x, at.y);
 }
+
+void SoundDoubleTest::SetUp() {
+  log_path_ = std::string(TEST_BINARY_DIR) + "/sound_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+  clear_log();
+  setenv(platform::SOUND_LOG_VARIABLE, log_path_.c_str(), 1);
+  use_double();
+}
+
+void SoundDoubleTest::TearDown() {
+  unsetenv(platform::SOUND_LOG_VARIABLE);
+  unsetenv(platform::SOUND_LIBRARY_VARIABLE);
+}
+
+void SoundDoubleTest::use_double() { setenv(platform::SOUND_LIBRARY_VARIABLE, SOUND_DOUBLE, 1); }
+
+void SoundDoubleTest::use_missing_library() {
+  setenv(platform::SOUND_LIBRARY_VARIABLE, "/nonexistent/libGaugeSound.so", 1);
+}
+
+bool SoundDoubleTest::sound_loaded() { return platform::find_library(platform::SOUND_LIBRARY) != nullptr; }
+
+std::string SoundDoubleTest::log() { return slurp(log_path_); }
+
+void SoundDoubleTest::clear_log() { std::filesystem::remove(log_path_); }
+
+void SoundDoubleTest::note(const std::string& line) { std::ofstream(log_path_, std::ios::app) << line << "\n"; }
 
 LoadedGauge::LoadedGauge(const std::string& gauge) : module(module_path(gauge), panel), instance(module) {}
 

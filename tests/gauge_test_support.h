@@ -2,6 +2,7 @@
 // user would, and a panel with one gauge loaded in the test's own process.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -199,6 +200,27 @@ struct MarkLuminance {
 void expect_marks_toward(const host::GaugeModule& module, const ELEMENT_NEEDLE& needle, double radius,
                          const std::vector<double>& marks, const std::vector<double>& gaps = {},
                          MarkLuminance luminance = {});
+
+// A test with the sound library's stand-in in place of "GaugeSound" in this
+// process, its calls logged to a file of the test's own (ctest runs the tests
+// side by side), read back as one text.
+class SoundDoubleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static void use_double();
+  // "GaugeSound" names a file that is not there.
+  static void use_missing_library();
+  static bool sound_loaded();
+  // Every line logged since the test began, or since the last clear_log.
+  static std::string log();
+  static void clear_log();
+  // A line of the test's own, in its place among the stand-in's.
+  static void note(const std::string& line);
+
+ private:
+  static inline std::string log_path_;
+};
 
 // A panel with one module loaded and one instance installed.
 struct LoadedGauge {

@@ -51,11 +51,13 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def environment():
-    env = dict(os.environ)
-    env.pop("GAUGESOUND_LOG", None)  # every run makes its own log
-    env.pop("GAUGESOUND_LIBRARY", None)
-    return env
+def environment(windows):
+    """Wine runs with the caller's environment. The native host gets only the
+    program path and the temporary folder: the native frame's test hooks
+    (frame/platform_library.h) must not reach it from a developer's shell."""
+    if windows:
+        return dict(os.environ)
+    return {k: v for k, v in os.environ.items() if k in ("PATH", "TMPDIR")}
 
 
 class Host:
@@ -75,7 +77,7 @@ class Host:
 
     def command(self, args, env_extra=None, wine_messages=False):
         command = (["wine"] if self.windows else []) + [self.paths["host"]] + args
-        env = environment()
+        env = environment(self.windows)
         env.update(env_extra or {})
         # Into files rather than pipes: a program Wine starts on the side
         # (its desktop, its services) may keep a pipe open long after.

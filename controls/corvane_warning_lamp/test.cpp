@@ -142,22 +142,12 @@ TEST(CorvaneWarningLamp, ClickOnTheLensFlipsCautionOnly) {
 // The flag and the sound library share one log: the panel's registration
 // and withdrawal of the name are written to the sound double's log file, so
 // their order against the library's load, termination and unload shows.
-class CorvaneWarningLampLifecycle : public ::testing::Test {
+class CorvaneWarningLampLifecycle : public testing_support::SoundDoubleTest {
  protected:
-  void SetUp() override {
-    // One file per test: ctest runs the tests side by side.
-    log_path = std::string(TEST_BINARY_DIR) + "/sound_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-    std::filesystem::remove(log_path);
-    setenv("GAUGESOUND_LOG", log_path.c_str(), 1);
-    setenv("GAUGESOUND_LIBRARY", SOUND_DOUBLE, 1);
-  }
   void TearDown() override {
-    unsetenv("GAUGESOUND_LOG");
-    unsetenv("GAUGESOUND_LIBRARY");
+    SoundDoubleTest::TearDown();
     logged_panel = nullptr;
   }
-  static void note(const std::string& line) { std::ofstream(log_path, std::ios::app) << line << "\n"; }
   static void FSAPI logged_register(void* var, SINT32 type, const char* name) {
     note(std::string("register ") + name + " type " + std::to_string(type));
     logged_panel->register_var(var, type, name);
@@ -166,19 +156,12 @@ class CorvaneWarningLampLifecycle : public ::testing::Test {
     note(std::string("unregister ") + name);
     logged_panel->unregister_var(name);
   }
-  static std::string log() {
-    std::ifstream in(log_path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static void log_services_of(host::Panel& panel) {
     logged_panel = &panel;
     panel.services()->register_var_by_name = logged_register;
     panel.services()->unregister_var_by_name = logged_unregister;
   }
 
-  static inline std::string log_path;
   static inline host::Panel* logged_panel = nullptr;
 };
 

@@ -18,7 +18,7 @@ GaugeInstance::GaugeInstance(GaugeModule& module)
 void GaugeInstance::service(SINT32 service_id) {
   GAUGEHDR& header = module_.header();
   if (header.gauge_callback) header.gauge_callback(&header, service_id, 0);
-  module_.panel().take_sound_log();
+  module_.panel().take_sound_calls();
 }
 
 void GaugeInstance::cycle() {

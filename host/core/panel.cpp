@@ -1,8 +1,6 @@
 #include "panel.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "host_error.h"
 
@@ -75,7 +73,7 @@ void Panel::log(HostCall call) {
 }
 
 void Panel::trigger_key_event(ID event, UINT32 value) {
-  take_sound_log();
+  take_sound_calls();
   if (key_events_.size() < KEY_EVENT_LIMIT)
     key_events_.push_back({event, value});
   else
@@ -84,7 +82,7 @@ void Panel::trigger_key_event(ID event, UINT32 value) {
 }
 
 void Panel::register_var(const void* address, SINT32 type, const char* name) {
-  take_sound_log();
+  take_sound_calls();
   if (name && !name_in_module("register_var_by_name", name)) return;
   if (address && !in_module("register_var_by_name", address, sizeof(SINT32))) return;
   log({HostCall::register_var_by_name, 0, 0, type, name ? name : ""});
@@ -92,37 +90,17 @@ void Panel::register_var(const void* address, SINT32 type, const char* name) {
 }
 
 void Panel::unregister_var(const char* name) {
-  take_sound_log();
+  take_sound_calls();
   if (name && !name_in_module("unregister_var_by_name", name)) return;
   log({HostCall::unregister_var_by_name, 0, 0, 0, name ? name : ""});
   if (name) named_variables_.erase(name);
 }
 
 void Panel::lookup_var(MODULE_VAR* var) {
-  take_sound_log();
+  take_sound_calls();
   if (!var || !in_module("lookup_var", var, sizeof *var)) return;
   var->value = token(var->id);
   log({HostCall::lookup_var, var->id, var->value, 0, ""});
-}
-
-void Panel::watch_sound_log(const std::string& path) {
-  sound_log_path_ = path;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  sound_log_read_ = error ? 0 : size;
-}
-
-void Panel::take_sound_log() {
-  if (sound_log_path_.empty()) return;
-  std::ifstream in(sound_log_path_, std::ios::binary);
-  if (!in) return;
-  in.seekg(static_cast<std::streamoff>(sound_log_read_));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written is read next time
-    sound_log_read_ += line.size() + 1;
-    log({HostCall::sound, 0, 0, 0, line});
-  }
 }
 
 double Panel::named_value(const NamedVariable& variable) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct KeyEvent {
 };
 
 // One call a module made into the panel's services, or one call of the
-// sound library reported through its log, in the order they happened.
+// sound library reported to the panel, in the order they happened.
 struct HostCall {
   enum Kind { trigger_key_event, register_var_by_name, unregister_var_by_name, lookup_var, sound } kind;
   ID number = 0;          // the key event, or the token looked up
@@ -64,15 +65,20 @@ class Panel {
   const std::map<std::string, NamedVariable>& named_variables() const { return named_variables_; }
 
   // Every service call in order, interleaved with the sound library's calls
-  // when its log is watched.
+  // when someone reports them.
   const std::vector<HostCall>& host_calls() const { return host_calls_; }
   std::size_t host_calls_omitted() const { return host_calls_omitted_; }
 
-  // Reads the lines the sound library's test double appends to `path`, from
-  // its present end on, into the call log as they happen.
-  void watch_sound_log(const std::string& path);
-  // Takes in what the sound library logged since the last look.
-  void take_sound_log();
+  // The sound library's calls are seen from outside the panel (a session
+  // reads the tests' stand-in's log). `take` is asked for them before each
+  // service call is recorded and after each service code a gauge is given,
+  // and hands each to record_sound_call, so that they stand in the record in
+  // the order they happened; null stops asking.
+  void report_sound_calls(std::function<void()> take) { take_sound_calls_ = std::move(take); }
+  void take_sound_calls() {
+    if (take_sound_calls_) take_sound_calls_();
+  }
+  void record_sound_call(std::string line) { log({HostCall::sound, 0, 0, 0, std::move(line)}); }
 
   // The value of a named variable as its type reads it.
   static double named_value(const NamedVariable& variable);
@@ -101,8 +107,7 @@ class Panel {
   std::map<std::string, NamedVariable> named_variables_;
   std::vector<HostCall> host_calls_;
   std::size_t host_calls_omitted_ = 0;
-  std::string sound_log_path_;
-  std::uintmax_t sound_log_read_ = 0;
+  std::function<void()> take_sound_calls_;
   PANELS services_;
 
   void log(HostCall call);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform_library.h"
 
@@ -24,11 +25,19 @@ void set_environment(const char* name, const std::string& value) {
 #endif
 }
 
+void unset_environment(const char* name) {
+#if defined(_WIN32)
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
 // Makes `path` the library the name "GaugeSound" stands for. Natively the
-// platform layer reads its file from GAUGESOUND_LIBRARY. Windows knows a
-// library by its file's name alone, as the simulator's modules ask for it: the
-// file must be called GaugeSound.dll, and its folder is searched first after
-// gauge-host's own.
+// platform layer reads its file from platform::SOUND_LIBRARY_VARIABLE.
+// Windows knows a library by its file's name alone, as the simulator's
+// modules ask for it: the file must be called GaugeSound.dll, and the modules
+// look for it in the process's DLL folder once one is set.
 void choose_sound_library(const std::string& path) {
   std::error_code error;
   const std::filesystem::path file = std::filesystem::absolute(path, error);
@@ -38,13 +47,27 @@ void choose_sound_library(const std::string& path) {
   if (name != "gaugesound.dll") throw HostError("--sound-library: " + path + " is not named GaugeSound.dll");
   SetDllDirectoryA(file.parent_path().string().c_str());
 #else
-  set_environment("GAUGESOUND_LIBRARY", file.string());
+  set_environment(platform::SOUND_LIBRARY_VARIABLE, file.string());
 #endif
 }
 
-// A fresh empty file for the sound library's log, or "" when none can be made.
-std::string new_sound_log() {
-  std::string path = (std::filesystem::temp_directory_path() / "gauge-host-sound-XXXXXX").string();
+unsigned long process_id() {
+#if defined(_WIN32)
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// A fresh empty file in the temporary folder, or "" when none can be made.
+// The process's id is part of the name: under Wine, mkstemp draws the same
+// names in every process, so two runs side by side could take turns with one
+// name, the second making its log where the first had just removed its own.
+std::string new_temporary_file(const std::string& prefix) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return "";
+  std::string path = (folder / (prefix + std::to_string(process_id()) + "-XXXXXX")).string();
   const int fd = mkstemp(path.data());
   if (fd < 0) return "";
   close(fd);
@@ -53,28 +76,58 @@ std::string new_sound_log() {
 
 }  // namespace
 
+SoundLog::SoundLog(Panel& panel) : panel_(panel), path_(new_temporary_file("gauge-host-sound-")) {
+  if (path_.empty())
+    unset_environment(platform::SOUND_LOG_VARIABLE);
+  else
+    set_environment(platform::SOUND_LOG_VARIABLE, path_);
+}
+
+void SoundLog::watch() {
+  if (path_.empty()) return;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path_, error);
+  read_ = error ? 0 : size;
+  panel_.report_sound_calls([this] { take(); });
+}
+
+SoundLog::~SoundLog() {
+  if (path_.empty()) return;
+  panel_.report_sound_calls(nullptr);
+  unset_environment(platform::SOUND_LOG_VARIABLE);
+  std::error_code error;
+  std::filesystem::remove(path_, error);
+}
+
+void SoundLog::take() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;
+  in.seekg(static_cast<std::streamoff>(read_));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written is read next time
+    read_ += line.size() + 1;
+    panel_.record_sound_call(line);
+  }
+}
+
 Session::Session(const std::string& module_path, const SessionOptions& options) : options_(options) {
   if (options_.sound_library) {
     choose_sound_library(*options_.sound_library);
+    sound_log_ = std::make_unique<SoundLog>(panel_);
     if (options_.sound_holder) {
-      sound_holder_ = platform::load_library("GaugeSound");
+      sound_holder_ = platform::load_library(platform::SOUND_LIBRARY);
       if (!sound_holder_) throw HostError("--sound-library: " + *options_.sound_library + " cannot be loaded");
     }
     // A sound library that logs its calls (as the test double does) has them
-    // shown among the module's calls of the panel's services.
-    const char* chosen = std::getenv("GAUGESOUND_LOG");
-    if (chosen && *chosen) {
-      panel_.watch_sound_log(chosen);
-    } else if (!(sound_log_ = new_sound_log()).empty()) {
-      set_environment("GAUGESOUND_LOG", sound_log_);
-      panel_.watch_sound_log(sound_log_);
-    }
+    // shown among the module's calls of the panel's services, from the
+    // module's loading on.
+    sound_log_->watch();
   }
   try {
     module_ = std::make_unique<GaugeModule>(module_path, panel_);
   } catch (...) {
     if (sound_holder_) platform::release_library(sound_holder_);
-    if (!sound_log_.empty()) std::filesystem::remove(sound_log_);
     throw;
   }
   for (int i = 0; i < options_.instances; ++i) instances_.push_back(std::make_unique<GaugeInstance>(*module_));
@@ -85,10 +138,7 @@ Session::~Session() {
   instances_.clear();
   module_.reset();
   if (sound_holder_) platform::release_library(sound_holder_);
-  if (!sound_log_.empty()) {
-    std::error_code error;
-    std::filesystem::remove(sound_log_, error);
-  }
+  sound_log_.reset();
 }
 
 void Session::run_steps() {

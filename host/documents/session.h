@@ -2,6 +2,7 @@
 // carried out on a panel of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,34 @@ struct SessionOptions {
   bool no_cycle = false;  // no implicit cycle before the document
 };
 
+// The log of the sound library's calls, made for one session: the tests'
+// stand-in appends a line for each of its calls, its loading and its
+// unloading to the file named by platform::SOUND_LOG_VARIABLE. The file is
+// the session's own, in the temporary folder; its lines are handed to the
+// panel as the gauge runs, in their place among the gauge's service calls.
+// At the end the variable goes first, so that the library's unloading at the
+// process's exit writes nowhere, and then the file.
+class SoundLog {
+ public:
+  // Makes the file and names it to the library, in place of any file the
+  // process was given; without a file the session runs all the same, with no
+  // sound calls shown.
+  explicit SoundLog(Panel& panel);
+  // From here on, hands the panel what the library logs.
+  void watch();
+  ~SoundLog();
+  SoundLog(const SoundLog&) = delete;
+  SoundLog& operator=(const SoundLog&) = delete;
+
+ private:
+  // Hands the panel the whole lines appended since the last look.
+  void take();
+
+  Panel& panel_;
+  std::string path_;
+  std::uintmax_t read_ = 0;
+};
+
 class Session {
  public:
   // Points "GaugeSound" at the chosen library, takes the holder's reference,
@@ -67,7 +96,7 @@ class Session {
   SessionOptions options_;
   Panel panel_;
   void* sound_holder_ = nullptr;
-  std::string sound_log_;  // made by the session, removed at its end
+  std::unique_ptr<SoundLog> sound_log_;  // with a sound library chosen
   std::unique_ptr<GaugeModule> module_;
   std::vector<std::unique_ptr<GaugeInstance>> instances_;
   std::size_t current_ = 0;

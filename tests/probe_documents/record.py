@@ -24,7 +24,7 @@ def main():
         for steps in cases:
             args = [a.replace("{SOUND_DOUBLE}", sound) for a in steps]
             run = subprocess.run([host, "probe", os.path.join(gauge_dir, gauge + ".gau"), *args],
-                                 capture_output=True, text=True, env={**os.environ, "GAUGESOUND_LOG": ""})
+                                 capture_output=True, text=True)
             if run.returncode != 0:
                 sys.exit(f"{gauge}: {run.stderr.strip()}")
             documents.append(json.loads(run.stdout))
