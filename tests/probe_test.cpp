@@ -2,6 +2,10 @@
 // declarations, its global bindings, every call it makes into the panel in
 // order, and the steps that reach the lifecycle directly.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "gauge_test_support.h"
 
@@ -137,4 +141,40 @@ TEST(ProbeDocument, HostCallLogKeepsItsLimit) {
   EXPECT_EQ(document["host_calls"].size(), host::HOST_CALL_LOG_LIMIT);
   EXPECT_EQ(document["host_calls"][0], REGISTER);
   EXPECT_EQ(document["host_calls_omitted"], 1);
+}
+
+// The sound library's log is the run's own file in the temporary folder, gone
+// at the end whatever the run did with the library: killed, left loaded until
+// the process ends, held by the host as well, refused.
+TEST(ProbeDocument, LeavesNothingInTheTemporaryFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::path(TEST_BINARY_DIR) / ("temporary_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const char* given = std::getenv("TMPDIR");
+  const std::string before = given ? given : "";
+  setenv("TMPDIR", folder.c_str(), 1);
+  const std::string gauge = fixture("fixture_host_calls");
+  const std::vector<std::vector<std::string>> runs = {
+      {"--sound-library", SOUND_DOUBLE, "--update", "--kill"},
+      {"--sound-library", SOUND_DOUBLE, "--update", "2"},
+      {"--sound-library", SOUND_DOUBLE, "--sound-holder", "--instances", "2", "--kill", "--install", "--update"},
+      {"--update"},
+  };
+  for (const auto& steps : runs) {
+    std::vector<std::string> args = {"probe", gauge};
+    args.insert(args.end(), steps.begin(), steps.end());
+    EXPECT_EQ(testing_support::run_host(args).status, 0);
+  }
+  const std::vector<std::string> refused = {"probe", gauge, "--sound-library", "/nonexistent/libGaugeSound.so",
+                                            "--sound-holder"};
+  EXPECT_EQ(testing_support::run_host(refused).status, 2);
+  if (given)
+    setenv("TMPDIR", before.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  std::filesystem::remove_all(folder);
 }

@@ -2,8 +2,10 @@
 """Runs gauge-host.exe under Wine beside the native gauge-host and checks that
 both give the same probe documents, byte for byte.
 
-    windows_probe.py gauges   NATIVE WINDOWS GAUGE...
-    windows_probe.py refusals NATIVE WINDOWS
+    windows_probe.py gauges    NATIVE WINDOWS GAUGE...
+    windows_probe.py temporary NATIVE WINDOWS
+    windows_probe.py parallel  NATIVE WINDOWS
+    windows_probe.py refusals  NATIVE WINDOWS
 
 NATIVE and WINDOWS are name=path lists joined by commas, each naming the
 builds' gauge-host (host), gauge folder (gauges), sound library double
@@ -18,6 +20,13 @@ the sound library, and with another holder of it. Only the sound library's
 path differs between the two command lines; the documents must be equal.
 Then `bitmaps` must write the same files from both.
 
+`temporary`: the runs of one gauge with the sound library, natively and under
+Wine, each given an empty temporary folder of the test's own, leave nothing
+in it.
+
+`parallel`: the same runs under Wine, twelve side by side, three times over:
+each gives the native document, its sound library's log its own.
+
 `refusals`: each broken module gives the same one line on standard error and
 the same exit status under both (the good one the same document); so does a
 missing file, and a file that is no module at all up to the loader's own
@@ -25,6 +34,7 @@ words. On Windows a sound library not named GaugeSound.dll is refused.
 
 Wine runs with the environment it is given (WINEPREFIX, WINEDEBUG, ...)."""
 import collections
+import concurrent.futures
 import difflib
 import json
 import os
@@ -68,17 +78,26 @@ class Host:
     def path(self, path):
         return windows_path(path) if self.windows else os.path.abspath(path)
 
-    def run(self, module, steps, env_extra=None, wine_messages=False):
+    def run(self, module, steps, env_extra=None, wine_messages=False, temporary=None):
         steps = [self.path(self.paths["sound"]) if s == SOUND else s for s in steps]
-        return self.command(["probe", self.path(module)] + steps, env_extra, wine_messages)
+        return self.command(["probe", self.path(module)] + steps, env_extra, wine_messages, temporary)
 
     def bitmaps(self, module, folder):
         return self.command(["bitmaps", self.path(module), self.path(folder)])
 
-    def command(self, args, env_extra=None, wine_messages=False):
+    def command(self, args, env_extra=None, wine_messages=False, temporary=None):
+        """`temporary`: the temporary folder the program is given."""
         command = (["wine"] if self.windows else []) + [self.paths["host"]] + args
         env = environment(self.windows)
         env.update(env_extra or {})
+        if temporary and not self.windows:
+            env["TMPDIR"] = temporary
+        elif temporary:
+            # Wine sets TMP and TEMP from its prefix over the caller's; a
+            # command prompt sets them for the program it starts.
+            folder = windows_path(temporary)
+            program = " ".join([windows_path(self.paths["host"])] + args)
+            command = ["wine", "cmd", "/c", f"set TMP={folder}&& set TEMP={folder}&& {program}"]
         # Into files rather than pipes: a program Wine starts on the side
         # (its desktop, its services) may keep a pipe open long after.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -264,6 +283,52 @@ def same_bitmaps(native, windows, gauge):
     return same
 
 
+# ------------------------------------------------------- the sound library's log
+
+def sound_scenarios(native):
+    """The scenarios of one gauge that name the sound library, and one that
+    leaves it loaded until the process ends."""
+    gauge = "talvo_starter"
+    rest = json.loads(native.run(native.module(gauge), ["--no-cycle"]).stdout)
+    table = [(name, steps) for name, steps in scenarios(rest) if "sound library" in name]
+    return gauge, table + [("sound library left loaded", ["--sound-library", SOUND, "--update", "2"])]
+
+
+def check_temporary(native, windows):
+    """Nothing is left in the temporary folder after any of the runs."""
+    gauge, table = sound_scenarios(native)
+    failures = 0
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        for name, steps in table:
+            for host, folder in ((native, a), (windows, b)):
+                run = host.run(host.module(gauge), steps, temporary=folder)
+                failures += run.returncode != 0
+        for host, folder in ((native, a), (windows, b)):
+            left = sorted(os.listdir(folder))
+            print(f"{'windows' if host.windows else 'native'}: {len(table)} runs, "
+                  f"left in the temporary folder: {', '.join(left) or 'nothing'}")
+            failures += bool(left)
+    return failures
+
+
+def check_parallel(native, windows, copies=12, rounds=3):
+    """Runs side by side, each unloading the library as it ends, keep to their own logs."""
+    gauge, table = sound_scenarios(native)
+    failures = 0
+    for name, steps in table:
+        expected = native.run(native.module(gauge), steps)
+        runs = []
+        for _ in range(rounds):
+            with concurrent.futures.ThreadPoolExecutor(copies) as pool:
+                runs += pool.map(lambda _: windows.run(windows.module(gauge), steps), range(copies))
+        differing = [run for run in runs if (run.returncode, run.stdout, run.stderr) != tuple(expected)]
+        print(f"{name}: {len(runs) - len(differing)} of {len(runs)} runs side by side as natively")
+        for run in differing[:2]:
+            print(first_difference(expected.stdout, run.stdout) or f"  exit {run.returncode}: {run.stderr.strip()}")
+        failures += bool(differing)
+    return failures
+
+
 # ------------------------------------------------------------------- refusals
 
 BAD_MODULES = ["good", "no_linkage", "no_import_table", "link_version", "header_version", "endless_chain",
@@ -314,6 +379,10 @@ def main():
     windows = Host(builds(windows_spec), windows=True)
     if mode == "gauges":
         failures = check_gauges(native, windows, rest)
+    elif mode == "temporary":
+        failures = check_temporary(native, windows)
+    elif mode == "parallel":
+        failures = check_parallel(native, windows)
     else:
         failures = check_refusals(native, windows, rest[0] if rest else os.getcwd())
     return 1 if failures else 0

@@ -30,3 +30,9 @@ add_test(NAME WindowsProbe.BrokenModulesRefusedAsNatively
   COMMAND ${compare} refusals ${native_build} ${windows_build} ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(WindowsProbe.BrokenModulesRefusedAsNatively PROPERTIES FIXTURES_REQUIRED wine
   ENVIRONMENT "${wine_environment}" TIMEOUT 300)
+# The sound library's log: nothing left in the temporary folder, natively and
+# under Wine, and runs side by side under Wine each with a log of its own.
+add_test(NAME WindowsProbe.NothingLeftInTheTemporaryFolder COMMAND ${compare} temporary ${native_build} ${windows_build})
+add_test(NAME WindowsProbe.RunsSideBySideKeepTheirOwnLogs COMMAND ${compare} parallel ${native_build} ${windows_build})
+set_tests_properties(WindowsProbe.NothingLeftInTheTemporaryFolder WindowsProbe.RunsSideBySideKeepTheirOwnLogs
+  PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
