@@ -72,4 +72,18 @@ bool has_plain_operand(const std::vector<std::string>& args, std::size_t i) {
   return i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-';
 }
 
+const std::string& out_operand(const std::vector<std::string>& args, std::size_t i) {
+  const std::string& name = operand_after(args, i);
+  if (name.empty()) throw HostError("--out needs a file name");
+  return name;
+}
+
+void parse_options(const std::vector<std::string>& args, const OtherArguments& take) {
+  for (std::size_t i = 0; i < args.size();) {
+    const int taken = take(args, i);
+    if (taken <= 0) throw HostError("unknown option '" + args[i] + "'");
+    i += static_cast<std::size_t>(taken);
+  }
+}
+
 }  // namespace host

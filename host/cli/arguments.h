@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,16 @@ const std::string& operand_after(const std::vector<std::string>& args, std::size
 
 // Whether the option at `i` is followed by an operand that is not itself an option.
 bool has_plain_operand(const std::vector<std::string>& args, std::size_t i);
+
+// The file named after --out at `i`; refused when there is none or it is empty.
+const std::string& out_operand(const std::vector<std::string>& args, std::size_t i);
+
+// Takes a command's own argument at `i`: returns how many arguments it
+// took, 0 if it does not know the one at `i`.
+using OtherArguments = std::function<int(const std::vector<std::string>&, std::size_t)>;
+
+// Every argument as one of a command's own options; one that `take` does
+// not know is refused as an unknown option.
+void parse_options(const std::vector<std::string>& args, const OtherArguments& take);
 
 }  // namespace host

@@ -31,8 +31,7 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
                        bool with_rendering) {
   const std::string& arg = args[i];
   if (arg == "--out") {
-    options.out = operand_after(args, i);
-    if (options.out->empty()) throw HostError("--out needs a file name");
+    options.out = out_operand(args, i);
     return 2;
   }
   if (!with_rendering) return 0;
@@ -99,8 +98,10 @@ struct FontCachesReleasedAtEnd {
 int render_command(const std::string& module, const std::vector<std::string>& args) {
   const FontCachesReleasedAtEnd release;
   OutputOptions output;
-  const SessionOptions steps = parse_steps(
-      args, [&output](const std::vector<std::string>& all, std::size_t i) { return take_output_option(output, all, i, true); });
+  const SessionOptions steps =
+      parse_steps(args, MODULE_STEPS, [&output](const std::vector<std::string>& all, std::size_t i) {
+        return take_output_option(output, all, i, true);
+      });
   check_output(output.out);
   Session session(module, steps);
   session.run_steps();
@@ -145,11 +146,9 @@ SheetEntry draw_at_rest(const std::filesystem::path& path) {
 int sheet_command(const std::string& dir, const std::vector<std::string>& args) {
   const FontCachesReleasedAtEnd release;
   OutputOptions output;
-  for (std::size_t i = 0; i < args.size();) {
-    const int taken = take_output_option(output, args, i, false);
-    if (taken == 0) throw HostError("unknown option '" + args[i] + "'");
-    i += static_cast<std::size_t>(taken);
-  }
+  parse_options(args, [&output](const std::vector<std::string>& all, std::size_t i) {
+    return take_output_option(output, all, i, false);
+  });
   check_output(output.out);
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) throw HostError("not a folder");

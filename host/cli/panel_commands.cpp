@@ -25,55 +25,17 @@ using Json = nlohmann::ordered_json;
 constexpr double LONGEST_FLIGHT_SECONDS = 3600;
 constexpr double LARGEST_SCALE = 8;
 
-// A step on the panel: the probe's steps, the mouse ones aimed at a gauge
-// by its line name ("gauge03:120,40").
-struct PanelStep {
-  enum Kind { set, update, click, hold, drag, press, move, release } kind = set;
-  std::string gauge = {};
-  ID token = 0;
-  double value = 0;
-  int x = 0, y = 0, count = 1;
-};
-
 struct PanelOptions {
   std::string gauges_dir;
   std::optional<std::string> script;
   std::optional<double> at;
   std::optional<double> seconds;
   double scale = 1;
-  std::vector<PanelStep> steps;
+  std::vector<Step> steps;
   std::optional<std::string> out;
   bool json = false;
   Lighting lighting = Lighting::day;
 };
-
-// "NAME:REST" of a step aimed at a gauge.
-std::pair<std::string, std::string> aimed(const std::string& option, const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0)
-    throw HostError(option + ": '" + text + "' does not name its gauge, as gauge03:" + text);
-  return {text.substr(0, colon), text.substr(colon + 1)};
-}
-
-// The whole run is bounded as the probe's is: its steps, its panel cycles
-// (each mouse step and each repeat of a hold runs a repeat period) and its
-// hold repeats in all.
-void check_panel_run_limits(const std::vector<PanelStep>& steps) {
-  if (steps.size() > MOST_STEPS)
-    throw HostError("more than " + std::to_string(MOST_STEPS) + " steps, the most one run takes");
-  long cycles = 0, repeats = 0;
-  for (const PanelStep& step : steps) {
-    if (step.kind == PanelStep::update) cycles += step.count;
-    if (step.kind == PanelStep::hold) repeats += step.count;
-    if (step.kind != PanelStep::update && step.kind != PanelStep::set) cycles += model::REPEAT_CYCLES;
-  }
-  cycles += repeats * model::REPEAT_CYCLES;
-  if (repeats > MOST_RUN_REPEATS)
-    throw HostError("the holds ask for more than " + std::to_string(MOST_RUN_REPEATS) + " repeats in all, the most one run does");
-  if (cycles > MOST_RUN_CYCLES)
-    throw HostError("the steps ask for more than " + std::to_string(MOST_RUN_CYCLES) +
-                    " panel cycles in all, the most one run does");
-}
 
 double seconds_operand(const std::string& option, const std::string& text) {
   const double value = parse_number(text, option);
@@ -82,81 +44,53 @@ double seconds_operand(const std::string& option, const std::string& text) {
   return value;
 }
 
+double scale_operand(const std::string& text) {
+  const double scale = parse_number(text, "--scale");
+  if (!(scale > 0 && scale <= LARGEST_SCALE))
+    throw HostError("--scale: '" + text + "' is not a scale above 0 and at most 8");
+  return scale;
+}
+
+// Takes one of the panel commands' own options (fly's when `flying`);
+// returns how many arguments it took, 0 for one it does not know.
+int take_panel_option(PanelOptions& options, const std::vector<std::string>& args, std::size_t i, bool flying) {
+  const std::string& arg = args[i];
+  if (arg == "--night") {
+    options.lighting = Lighting::night;
+    return 1;
+  }
+  if (arg == "--json" && !flying) {
+    options.json = true;
+    return 1;
+  }
+  if (arg == "--out")
+    options.out = out_operand(args, i);
+  else if (arg == "--gauges")
+    options.gauges_dir = operand_after(args, i);
+  else if (arg == "--script")
+    options.script = operand_after(args, i);
+  else if (arg == "--at" && !flying)
+    options.at = seconds_operand(arg, operand_after(args, i));
+  else if (arg == "--seconds" && flying)
+    options.seconds = seconds_operand(arg, operand_after(args, i));
+  else if (arg == "--scale")
+    options.scale = scale_operand(operand_after(args, i));
+  else
+    return 0;
+  return 2;
+}
+
+// fly takes no steps: the script flies the panel.
 PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flying) {
   PanelOptions options;
   options.gauges_dir = default_gauges_dir();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto operand = [&]() -> const std::string& {
-      const std::string& text = operand_after(args, i);
-      ++i;
-      return text;
-    };
-    if (arg == "--gauges") {
-      options.gauges_dir = operand();
-    } else if (arg == "--script") {
-      options.script = operand();
-    } else if (arg == "--at" && !flying) {
-      options.at = seconds_operand(arg, operand());
-    } else if (arg == "--seconds" && flying) {
-      options.seconds = seconds_operand(arg, operand());
-    } else if (arg == "--scale") {
-      const std::string& text = operand();
-      options.scale = parse_number(text, arg);
-      if (!(options.scale > 0 && options.scale <= LARGEST_SCALE))
-        throw HostError("--scale: '" + text + "' is not a scale above 0 and at most 8");
-    } else if (arg == "--out") {
-      options.out = operand();
-      if (options.out->empty()) throw HostError("--out needs a file name");
-    } else if (arg == "--json" && !flying) {
-      options.json = true;
-    } else if (arg == "--night") {
-      options.lighting = Lighting::night;
-    } else if (arg == "--set" && !flying) {
-      const std::string& assignment = operand();
-      const auto equals = assignment.find('=');
-      if (equals == std::string::npos) throw HostError("--set: '" + assignment + "' is not TOKEN=VALUE");
-      PanelStep step{PanelStep::set};
-      const std::string name = assignment.substr(0, equals);
-      if (const model::TokenInfo* token = model::find_token(name))
-        step.token = token->token;
-      else
-        step.token = static_cast<ID>(parse_integer(name, "--set token", 0, 0xFFFFFFFFL));
-      step.value = parse_number(assignment.substr(equals + 1), "--set value");
-      options.steps.push_back(step);
-    } else if (arg == "--update" && !flying) {
-      PanelStep step{PanelStep::update};
-      if (has_plain_operand(args, i)) step.count = parse_int(operand(), "--update", 0, COUNT_LIMIT);
-      options.steps.push_back(step);
-    } else if ((arg == "--click" || arg == "--drag" || arg == "--press" || arg == "--move") && !flying) {
-      const auto [gauge, rest] = aimed(arg, operand());
-      PanelStep step{arg == "--click"  ? PanelStep::click
-                     : arg == "--drag" ? PanelStep::drag
-                     : arg == "--press" ? PanelStep::press
-                                        : PanelStep::move,
-                     gauge};
-      const Point point = parse_point(rest, arg);
-      step.x = point.x;
-      step.y = point.y;
-      options.steps.push_back(step);
-    } else if (arg == "--hold" && !flying) {
-      const auto [gauge, rest] = aimed(arg, operand());
-      const auto fields = split(rest, ',');
-      if (fields.size() != 3) throw HostError("--hold: '" + rest + "' is not X,Y,N");
-      PanelStep step{PanelStep::hold, gauge};
-      const Point point = parse_point(fields[0] + "," + fields[1], arg);
-      step.x = point.x;
-      step.y = point.y;
-      step.count = parse_int(fields[2], "--hold repeats", 0, COUNT_LIMIT);
-      options.steps.push_back(step);
-    } else if (arg == "--release" && !flying) {
-      PanelStep step{PanelStep::release, operand()};
-      options.steps.push_back(step);
-    } else {
-      throw HostError("unknown option '" + arg + "'");
-    }
-  }
-  check_panel_run_limits(options.steps);
+  const OtherArguments take = [&options, flying](const std::vector<std::string>& all, std::size_t i) {
+    return take_panel_option(options, all, i, flying);
+  };
+  if (flying)
+    parse_options(args, take);
+  else
+    options.steps = parse_steps(args, PANEL_STEPS, take).steps;
   return options;
 }
 
@@ -167,12 +101,10 @@ std::optional<panel::FlightScript> script_of(const PanelOptions& options) {
   return panel::read_flight_script(*options.script);
 }
 
-void run_step(panel::Cockpit& cockpit, const PanelStep& step) {
+void run_step(panel::Cockpit& cockpit, const Step& step) {
   switch (step.kind) {
-    case PanelStep::set:
-      cockpit.set_token(step.token, step.value);
-      return;
-    case PanelStep::update:
+    case Step::set: cockpit.set_token(step.token, step.value); return;
+    case Step::update:
       for (int i = 0; i < step.count; ++i) cockpit.cycle();
       return;
     default:
@@ -180,12 +112,12 @@ void run_step(panel::Cockpit& cockpit, const PanelStep& step) {
   }
   panel::PlacedGauge& gauge = cockpit.gauge(step.gauge);
   switch (step.kind) {
-    case PanelStep::click: cockpit.click(gauge, step.x, step.y); break;
-    case PanelStep::hold: cockpit.hold(gauge, step.x, step.y, step.count); break;
-    case PanelStep::drag: cockpit.drag(gauge, step.x, step.y); break;
-    case PanelStep::press: cockpit.press(gauge, step.x, step.y); break;
-    case PanelStep::move: cockpit.move(gauge, step.x, step.y); break;
-    case PanelStep::release: cockpit.release(gauge); break;
+    case Step::click: cockpit.click(gauge, step.x, step.y); break;
+    case Step::hold: cockpit.hold(gauge, step.x, step.y, step.count); break;
+    case Step::drag: cockpit.drag(gauge, step.x, step.y); break;
+    case Step::press: cockpit.press(gauge, step.x, step.y); break;
+    case Step::move: cockpit.move(gauge, step.x, step.y); break;
+    case Step::release: cockpit.release(gauge); break;
     default: break;
   }
 }
@@ -216,7 +148,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
   cockpit.run_until(options.at.value_or(0));
-  for (const PanelStep& step : options.steps) run_step(cockpit, step);
+  for (const Step& step : options.steps) run_step(cockpit, step);
   if (options.json) {
     write_standard_output(panel_text(panel_document(cockpit, picture)), "the panel document");
     return 0;

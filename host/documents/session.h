@@ -34,6 +34,7 @@ struct Step {
   ID token = 0;
   double value = 0;
   int x = 0, y = 0, count = 1;
+  std::string gauge = {};  // a whole panel's mouse step: the gauge it is aimed at, by its line name
 };
 
 struct SessionOptions {
