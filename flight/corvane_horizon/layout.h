@@ -16,13 +16,15 @@ inline constexpr PIXPOINT GAUGE_SIZE{133, 133};
 inline constexpr PIXPOINT AIRCRAFT_SYMBOL_SIZE{63, 40};
 
 // The ball's texture and its centre, which stands at the frame's centre at
-// rest. Mend: 133 x 220 with the centre at (68, 110), not 133 x 133 with
+// rest. Mend: 133 x 176 with the centre at (68, 110), not 133 x 133 with
 // (68, 67). The window reaches 45.5 pixels from the frame's centre and 90
-// degrees of pitch move the ball 62.5 pixels, so the ball must reach 109
-// rows either side of its centre for the window to show it at every pitch;
-// with 67 rows above the horizon the sky ran out into a black band from
-// about 30 degrees nose-up.
-inline constexpr PIXPOINT BALL_SIZE{133, 220};
+// degrees of pitch move the ball 62.5 pixels, so the sky must reach 109
+// rows above the centre for the window to show it at every pitch; with 67
+// rows above the horizon it ran out into a black band from about 30 degrees
+// nose-up. Below the horizon the ground is transparent, the texture or no
+// texture alike, so 66 rows hold the ladder down to 90 degrees nose-down (a
+// ball reaching as far below cost its frames 7 % more for the same picture).
+inline constexpr PIXPOINT BALL_SIZE{133, 176};
 inline constexpr PIXPOINT BALL_CENTRE{68, 110};
 inline constexpr PIXPOINT BANK_POINTER_CENTRE{67, 69};
 inline constexpr PIXPOINT AIRCRAFT_SYMBOL_AT{36, 64};

@@ -204,7 +204,7 @@ TEST(CorvaneHorizon, MouseAreaList) {
 TEST(CorvaneHorizon, ArtworkSizesAndWindows) {
   LoadedGauge g("corvane_horizon");
   testing_support::expect_bitmap_extents(g.module, {{0x1700, 133, 133},
-                                                    {0x100, 133, 220},
+                                                    {0x100, 133, 176},
                                                     {0x101, 133, 133},
                                                     {0x1200, 63, 40},
                                                     {0x1400, 133, 133},
