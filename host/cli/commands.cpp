@@ -48,52 +48,37 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
   return 0;
 }
 
-void check_output(const std::optional<std::string>& out) { check_out_option(out, "png"); }
-
 }  // namespace
 
-void check_out_option(const std::optional<std::string>& out, const std::string& kind) {
-  if (!out) throw HostError("--out FILE." + kind + " is missing");
+void on_out_option(const std::function<void()>& act) {
   try {
-    check_output_target(*out);
+    act();
   } catch (const HostError& e) {
     throw HostError(std::string("--out ") + e.what());
   }
 }
 
+void check_out_option(const std::optional<std::string>& out, const std::string& kind) {
+  if (!out) throw HostError("--out FILE." + kind + " is missing");
+  on_out_option([&] { check_output_target(*out); });
+}
+
 namespace {
 
-
-}  // namespace
-
-namespace {
-
-void write_png_bytes_output(std::vector<std::uint8_t> png, const std::string& path) {
-  try {
-    write_output_file(path, std::move(png));
-  } catch (const HostError& e) {
-    throw HostError(std::string("--out ") + e.what());
-  }
+void write_png_file(const Image& image, const std::string& path, Image::Compression compression) {
+  std::vector<std::uint8_t> png = image.png_bytes(compression);
+  on_out_option([&] { write_output_file(path, std::move(png)); });
 }
 
 }  // namespace
 
 void write_png_output(const Image& image, const std::string& path) {
-  write_png_bytes_output(image.png_bytes(Image::Compression::small), path);
+  write_png_file(image, path, Image::Compression::small);
 }
 
 void write_fast_png_output(const Image& image, const std::string& path) {
-  write_png_bytes_output(image.png_bytes(Image::Compression::fast), path);
+  write_png_file(image, path, Image::Compression::fast);
 }
-
-namespace {
-
-// Declared first in a command, so that it goes last, after every drawing object.
-struct FontCachesReleasedAtEnd {
-  ~FontCachesReleasedAtEnd() { release_font_caches(); }
-};
-
-}  // namespace
 
 int render_command(const std::string& module, const std::vector<std::string>& args) {
   const FontCachesReleasedAtEnd release;
@@ -102,7 +87,7 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
       parse_steps(args, MODULE_STEPS, [&output](const std::vector<std::string>& all, std::size_t i) {
         return take_output_option(output, all, i, true);
       });
-  check_output(output.out);
+  check_out_option(output.out, "png");
   Session session(module, steps);
   session.run_steps();
   Renderer renderer(session.module());
@@ -149,7 +134,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   parse_options(args, [&output](const std::vector<std::string>& all, std::size_t i) {
     return take_output_option(output, all, i, false);
   });
-  check_output(output.out);
+  check_out_option(output.out, "png");
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) throw HostError("not a folder");
   std::vector<std::filesystem::path> modules;

@@ -2,6 +2,7 @@
 // its command line.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ int bitmaps_command(const std::string& module, const std::vector<std::string>& a
 // The drawing commands, in the native gauge-host only.
 // render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]
 int render_command(const std::string& module, const std::vector<std::string>& args);
+
+// Does `act` on the --out file; a refusal is named as the option's.
+void on_out_option(const std::function<void()>& act);
 
 // Refuses, before any work, a missing --out or one that cannot be written
 // (see check_output_target); `kind` is the file's extension.

@@ -94,8 +94,6 @@ PanelOptions parse_panel_options(const std::vector<std::string>& args, bool flyi
   return options;
 }
 
-void check_output(const std::optional<std::string>& out, const std::string& kind) { check_out_option(out, kind); }
-
 std::optional<panel::FlightScript> script_of(const PanelOptions& options) {
   if (!options.script) return std::nullopt;
   return panel::read_flight_script(*options.script);
@@ -131,19 +129,11 @@ std::string default_gauges_dir() {
   return (program.parent_path().parent_path() / "gauges").string();
 }
 
-namespace {
-
-struct FontCachesReleasedAtEnd {
-  ~FontCachesReleasedAtEnd() { release_font_caches(); }
-};
-
-}  // namespace
-
 int panel_command(const std::string& panel_file, const std::vector<std::string>& args) {
   const FontCachesReleasedAtEnd release;
   const PanelOptions options = parse_panel_options(args, false);
   if (options.json && options.out) throw HostError("--json prints the document in place of --out");
-  if (!options.json) check_output(options.out, "png");
+  if (!options.json) check_out_option(options.out, "png");
   const panel::PanelFile file = panel::read_panel_file(panel_file);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
@@ -162,7 +152,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   const PanelOptions options = parse_panel_options(args, true);
   if (!options.script) throw HostError("--script FILE is missing");
   if (!options.seconds) throw HostError("--seconds N is missing");
-  check_output(options.out, "webp");
+  check_out_option(options.out, "webp");
   const panel::PanelFile file = panel::read_panel_file(panel_file);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
@@ -170,11 +160,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   // A long flight is interrupted more often than a picture: its temporary is
   // there from the first frame, so that an interrupt at any frame removes it.
   std::optional<OutputInProgress> out;
-  try {
-    out.emplace(*options.out);
-  } catch (const HostError& e) {
-    throw HostError(std::string("--out ") + e.what());
-  }
+  on_out_option([&] { out.emplace(*options.out); });
   // Frame k is the panel after the cycle of the moment k / 18 s, as
   // `panel --at` draws it.
   const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
@@ -183,11 +169,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
     animation.add(picture.draw(options.lighting));
   }
   const std::vector<std::uint8_t> bytes = animation.finish();
-  try {
-    out->commit(bytes);
-  } catch (const HostError& e) {
-    throw HostError(std::string("--out ") + e.what());
-  }
+  on_out_option([&] { out->commit(bytes); });
   return 0;
 }
 

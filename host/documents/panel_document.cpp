@@ -10,8 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
-
 }  // namespace
 
 PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
@@ -37,6 +35,16 @@ std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGaug
   return same == 1 ? gauge.line.name : gauge.full_name;
 }
 
+Json tokens_json(const model::AircraftModel& aircraft) {
+  Json tokens = Json::array();
+  for (const auto& [token, value] : aircraft.tokens()) {
+    const model::TokenInfo* info = model::find_token(token);
+    tokens.push_back(
+        {{"token", token}, {"name", info ? Json(info->name) : Json(nullptr)}, {"value", json_number(value)}});
+  }
+  return tokens;
+}
+
 Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
   Json doc;
   doc["schema"] = PANEL_SCHEMA;
@@ -56,12 +64,7 @@ Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
     gauges[document_name(cockpit, gauge)] = entry;
   }
   doc["gauges"] = gauges;
-  Json tokens = Json::array();
-  for (const auto& [token, value] : cockpit.aircraft().tokens()) {
-    const model::TokenInfo* info = model::find_token(token);
-    tokens.push_back({{"token", token}, {"name", info ? Json(info->name) : Json(nullptr)}, {"value", number(value)}});
-  }
-  doc["tokens"] = tokens;
+  doc["tokens"] = tokens_json(cockpit.aircraft());
   doc["named_variables"] = named_variables_json(cockpit.panel());
   Json ignored = Json::array();
   for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events())

@@ -24,6 +24,9 @@ std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGaug
 // renamed or changes its meaning.
 inline constexpr int PANEL_SCHEMA = 1;
 
+// The aircraft's tokens, each with its name where it has one, and its value.
+nlohmann::ordered_json tokens_json(const model::AircraftModel& aircraft);
+
 nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture);
 // As printed: one member of the top level a line, and one gauge, token or
 // ignored event a line.

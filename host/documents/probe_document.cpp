@@ -241,6 +241,8 @@ Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel
   return doc;
 }
 
+Json json_number(double value) { return number(value); }
+
 Json named_variables_json(const Panel& panel) {
   Json named = Json::object();
   for (const auto& [name, variable] : panel.named_variables())

@@ -23,6 +23,9 @@ nlohmann::ordered_json probe_json(Session& session);
 nlohmann::ordered_json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel,
                                   std::size_t instances, const std::vector<KeyEvent>* sent);
 
+// Not-a-number and the infinities are null, as JSON has no such numbers.
+nlohmann::ordered_json json_number(double value);
+
 // The panel's named variables and their values.
 nlohmann::ordered_json named_variables_json(const Panel& panel);
 

@@ -22,6 +22,12 @@ std::string font_family_for(const std::string& face);
 // drawing object left, just before exit.
 void release_font_caches();
 
+// Releases the font caches when it goes: declared first in a command, so
+// that it goes last, after every drawing object.
+struct FontCachesReleasedAtEnd {
+  ~FontCachesReleasedAtEnd() { release_font_caches(); }
+};
+
 // Faces and sized fonts, matched at first use and kept for the cache's life.
 class FontCache {
  public:

@@ -9,6 +9,7 @@
 #include "host_error.h"
 #include "panel_document.h"
 #include "panel_text.h"
+#include "probe_document.h"
 #include "webp_encoder.h"
 
 namespace serve {
@@ -144,11 +145,7 @@ void LivePanel::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (!tasks_.empty()) {
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
+      run_task(lock);
       continue;
     }
     const auto now = Clock::now();
@@ -177,13 +174,15 @@ void LivePanel::run() {
     }
     wake_panel_.wait_until(lock, next);
   }
-  while (!tasks_.empty()) {
-    auto task = std::move(tasks_.front());
-    tasks_.pop_front();
-    lock.unlock();
-    task();
-    lock.lock();
-  }
+  while (!tasks_.empty()) run_task(lock);
+}
+
+void LivePanel::run_task(std::unique_lock<std::mutex>& lock) {
+  auto task = std::move(tasks_.front());
+  tasks_.pop_front();
+  lock.unlock();
+  task();
+  lock.lock();
 }
 
 std::optional<std::string> LivePanel::failure() const {
@@ -400,20 +399,8 @@ Json LivePanel::live() {
       doc["frame"] = frame_;
     }
     doc["cpu_seconds"] = process_cpu_seconds();
-    Json tokens = Json::array();
-    for (const auto& [token, value] : cockpit_.aircraft().tokens()) {
-      const model::TokenInfo* info = model::find_token(token);
-      tokens.push_back({{"token", token},
-                        {"name", info ? Json(info->name) : Json(nullptr)},
-                        {"value", std::isfinite(value) ? Json(value) : Json(nullptr)}});
-    }
-    doc["tokens"] = tokens;
-    Json named = Json::object();
-    for (const auto& [name, variable] : cockpit_.panel().named_variables()) {
-      const double value = host::Panel::named_value(variable);
-      named[host::panel_text_as_utf8(name)] = std::isfinite(value) ? Json(value) : Json(nullptr);
-    }
-    doc["named_variables"] = named;
+    doc["tokens"] = host::tokens_json(cockpit_.aircraft());
+    doc["named_variables"] = host::named_variables_json(cockpit_.panel());
     Json events = Json::array();
     for (auto it = recent_events_.rbegin(); it != recent_events_.rend(); ++it) {
       const model::EventInfo* info = model::find_event(it->event.event);

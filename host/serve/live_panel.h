@@ -86,6 +86,8 @@ class LivePanel {
 
   // Runs `task` on the panel's thread and hands back what it returns or throws.
   Json on_panel_thread(std::function<Json()> task);
+  // Runs the oldest task waiting, the lock let go meanwhile.
+  void run_task(std::unique_lock<std::mutex>& lock);
   void tick();
   void take_sent_events();
   std::vector<std::pair<std::size_t, Picture>> draw_changed();
