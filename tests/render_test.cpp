@@ -171,13 +171,17 @@ TEST(IconDrawing, HiddenFlagLeavesOutOnlyItsOwnElement) {
   EXPECT_TRUE(looks(image, 20, 20, GREY));
 }
 
-TEST(IconDrawing, NightDimsTheCabinAndLightsLuminousElements) {
+// At night the instrument lights flood the background, dimmer than day but
+// far above the cabin's own light; the first lamp, lit by its callback in
+// pure green, glows as by day; the luminous one takes their warm light.
+TEST(IconDrawing, NightLightsTheFacesGlowsLitLampsAndWarmsLuminousElements) {
   DrawnFixture icons("fixture_hidden_icon");
   const host::Image day = icons.draw_with({{30, 0}, {31, 0}});
   const host::Image night = icons.draw_with({}, {.lighting = host::Lighting::night});
-  const Rgba cabin = night.pixel(1, 1), unlit_lamp = night.pixel(5, 5), lit_lamp = night.pixel(20, 20);
-  EXPECT_LT(cabin.r, day.pixel(1, 1).r / 3);
-  EXPECT_LT(unlit_lamp.g, day.pixel(5, 5).g / 3);
+  const Rgba face = night.pixel(1, 1), glowing_lamp = night.pixel(5, 5), lit_lamp = night.pixel(20, 20);
+  EXPECT_LT(face.r, day.pixel(1, 1).r * 0.7);
+  EXPECT_GT(face.r, day.pixel(1, 1).r / 2);
+  EXPECT_EQ(glowing_lamp.g, day.pixel(5, 5).g);
   EXPECT_GE(lit_lamp.r, 240) << "a luminous element keeps its brightness";
   EXPECT_LT(lit_lamp.b, lit_lamp.r) << "and takes the panel lights' warm colour";
   EXPECT_EQ(lit_lamp.a, 255);

@@ -21,14 +21,17 @@ namespace host::rendering {
 // A bitmap drawn as it is, as the frame round a sprite's window, or as the
 // window itself: the pixels of the window colour, seen through.
 enum class Use { plain, sprite_frame, sprite_window };
-// Day, and at night the dim cabin or the panel lights on a luminous element.
-enum class Light { day, dim, lit };
+// Day; and at night, under the instrument lights: an element they flood
+// with light, one its callback lights (whose vivid colours glow), and a
+// luminous one.
+enum class Light { day, flood, glow, lit };
 
 // Pure black is transparent in a gauge's bitmaps.
 constexpr std::uint32_t PURE_BLACK = 0x000000;
 
-// A colour, 0xRRGGBB, as it looks in that light.
-std::uint32_t lit_colour(std::uint32_t rgb, Light light);
+// A colour, 0xRRGGBB, as it looks in that light with the instrument lights
+// at `panel_light` (0 to 1).
+std::uint32_t lit_colour(std::uint32_t rgb, Light light, double panel_light);
 
 // The transparent margin of a turned bitmap's padded copy: room for the
 // samples a step beyond its edges at every size down to a quarter.
@@ -71,6 +74,11 @@ class BitmapCache {
   BitmapCache(const BitmapCache&) = delete;
   BitmapCache& operator=(const BitmapCache&) = delete;
 
+  // The instrument lights' level the night conversions are made for; a new
+  // level drops those made for another.
+  void set_panel_light(double panel_light);
+  double panel_light() const { return panel_light_; }
+
   // Null where the module holds no such bitmap.
   const Converted* converted(ID id, Use use, Light light);
   cairo_surface_t* surface(ID id, Use use, Light light) {
@@ -80,6 +88,7 @@ class BitmapCache {
 
  private:
   const GaugeModule& module_;
+  double panel_light_ = 1.0;
   std::map<std::tuple<ID, Use, Light>, Converted> converted_;
 };
 

@@ -25,7 +25,7 @@ const Placed* PlacedCopies::copy(cairo_t* cr, BitmapCache& bitmaps, ID id, Use u
   const double fraction_x = device_x - whole_x, fraction_y = device_y - whole_y;
   Placed& kept = copies_[std::make_tuple(id, use, light)];
   if (kept.surface && kept.scale_x == ctm.xx && kept.scale_y == ctm.yy && kept.fraction_x == fraction_x &&
-      kept.fraction_y == fraction_y && kept.bilinear == bilinear) {
+      kept.fraction_y == fraction_y && kept.bilinear == bilinear && kept.panel_light == bitmaps.panel_light()) {
     kept.x = static_cast<int>(whole_x) - kept.x_from_whole, kept.y = static_cast<int>(whole_y) - kept.y_from_whole;
     if (use != Use::sprite_window && !kept.runs_found) {
       find_runs(kept.surface, kept.runs);
@@ -44,6 +44,7 @@ const Placed* PlacedCopies::copy(cairo_t* cr, BitmapCache& bitmaps, ID id, Use u
   kept.runs = std::move(runs), kept.row_spans = std::move(row_spans), kept.row_open = std::move(row_open);
   kept.scale_x = ctm.xx, kept.scale_y = ctm.yy, kept.fraction_x = fraction_x, kept.fraction_y = fraction_y;
   kept.bilinear = bilinear;
+  kept.panel_light = bitmaps.panel_light();
 
   // A window's mask fades out past its edge pixels: a source pixel's width
   // each way is room enough.

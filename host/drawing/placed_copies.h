@@ -19,6 +19,7 @@ namespace host::rendering {
 // is not transparent.
 struct Placed {
   double scale_x = 0, scale_y = 0, fraction_x = 0, fraction_y = 0;
+  double panel_light = 0;  // the instrument lights the bitmap was converted for
   bool bilinear = false;
   int x = 0, y = 0;
   int x_from_whole = 0, y_from_whole = 0;  // margin left and above the bitmap's first whole pixel

@@ -187,7 +187,7 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   const std::uint32_t bgr = text.fg_color;
   const std::uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
   if (rgb == PURE_BLACK) return;
-  const std::uint32_t lit = lit_colour(rgb, light);
+  const std::uint32_t lit = lit_colour(rgb, light, bitmaps_.panel_light());
 
   cairo_scaled_font_t* font = fonts_.scaled_font(text);
   cairo_font_extents_t extents;
@@ -212,17 +212,19 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   cairo_restore(cr);
 }
 
-void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting) {
-  draw(cr, instance.elements(), lighting);
+void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting, double panel_light) {
+  draw(cr, instance.elements(), lighting, panel_light);
 }
 
-void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting) {
+void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting, double panel_light) {
+  if (lighting == Lighting::night) bitmaps_.set_panel_light(panel_light);
   for (const ElementState& state : elements) {
     const ELEMENT_HEADER& e = *state.element;
     if (!state.visible || (!placed_somewhere(state) && e.element_type != ELEMENT_TYPE_SPRITE)) continue;
-    const Light light = lighting == Lighting::day             ? Light::day
+    const Light light = lighting == Lighting::day              ? Light::day
                         : (e.image_flags & IMAGE_USE_LUMINOUS) ? Light::lit
-                                                               : Light::dim;
+                        : (e.image_flags & IMAGE_USE_BRIGHT)   ? Light::glow
+                                                               : Light::flood;
     const bool bilinear = (e.image_flags & IMAGE_BILINEAR_COLOR) != 0;
     // What the last frame drew is restored before anything else is drawn,
     // but for a first needle, sprite, icon or slider, which restores it as
@@ -315,7 +317,7 @@ const BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, co
   if (!base_.holds(width, height, options, count))
     base_.redraw(width, height, options, count, [&](cairo_t* cr) {
       place(cr, options, width, height);
-      draw(cr, elements.first(count), options.lighting);
+      draw(cr, elements.first(count), options.lighting, options.panel_light);
     });
   return base_;
 }
@@ -345,7 +347,7 @@ void Renderer::draw_frame(Image& image, std::span<const ElementState> elements, 
   place(cr, options, width, height);
   target_ = &target;
   try {
-    draw(cr, elements.subspan(base.elements()), options.lighting);
+    draw(cr, elements.subspan(base.elements()), options.lighting, options.panel_light);
     finish_restore();
   } catch (...) {
     target_ = nullptr;

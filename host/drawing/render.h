@@ -56,9 +56,11 @@ class Renderer {
   // Draws the instance's elements in gauge pixels through cr's transformation.
   // An element placed nowhere (a shift, turn or direction that is not a
   // finite number) is left out, but for a sprite's frame, which does not
-  // move; everything else is drawn.
-  void draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting);
-  void draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting);
+  // move; everything else is drawn. At night, with the instrument lights at
+  // `panel_light`.
+  void draw(cairo_t* cr, const GaugeInstance& instance, Lighting lighting, double panel_light = FULL_PANEL_LIGHT);
+  void draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting,
+            double panel_light = FULL_PANEL_LIGHT);
 
   // The instance on a transparent image of the requested size.
   Image render(const GaugeInstance& instance, const RenderOptions& options = {});

@@ -5,9 +5,15 @@ namespace host {
 
 class Image;
 
-// Day: the instruments as they are. Night: a dim cabin, with the luminous
-// elements lit by the panel lights.
+// Day: the instruments as they are. Night: a dim cabin under the panel's
+// instrument lights: they light the panel's faces, the luminous elements
+// glow in their warm light, and what an element's callback lights (its
+// lamps' and readouts' vivid colours) glows as by day.
 enum class Lighting { day, night };
+
+// The instrument lights' dimmer at night, from 0 (off: the cabin's own dim
+// light) to 1 (full, the default).
+inline constexpr double FULL_PANEL_LIGHT = 1.0;
 
 struct RenderOptions {
   int width = 0;  // 0 (with height 0): the gauge's own size
@@ -22,6 +28,8 @@ struct RenderOptions {
   // edges blend with it as when drawn straight onto the panel. Kept by the
   // caller, and the same image while its pixels stay.
   const Image* backdrop = nullptr;
+  // The instrument lights' dimmer at night; by day the instruments are as they are.
+  double panel_light = FULL_PANEL_LIGHT;
 
   bool operator==(const RenderOptions&) const = default;
 };
