@@ -4,6 +4,7 @@
 #include <webp/mux.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "host_error.h"
 #include "premultiplied.h"
@@ -21,6 +22,18 @@ WebPConfig lossless_config(int method, float quality) {
   return config;
 }
 
+// Whether every pixel of the row is opaque: four lanes of AND, which the
+// compiler keeps in vector registers, so a whole panel's frame is checked
+// at about the speed of copying it.
+bool opaque(const std::uint32_t* row, int width) {
+  std::uint32_t lanes[4] = {~0u, ~0u, ~0u, ~0u};
+  int x = 0;
+  for (; x + 4 <= width; x += 4)
+    for (int lane = 0; lane < 4; ++lane) lanes[lane] &= row[x + lane];
+  for (; x < width; ++x) lanes[0] &= row[x];
+  return (lanes[0] & lanes[1] & lanes[2] & lanes[3]) >> 24 == 0xFF;
+}
+
 // A WebP picture of the image's pixels, their colour whole; the caller frees it.
 WebPPicture picture_of(const Image& image) {
   WebPPicture picture;
@@ -36,7 +49,11 @@ WebPPicture picture_of(const Image& image) {
   for (int y = 0; y < picture.height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
     std::uint32_t* out = picture.argb + y * picture.argb_stride;
-    for (int x = 0; x < picture.width; ++x) out[x] = unpremultiplied(row[x]);
+    // An opaque row's colours are whole already, as the panel's frames are.
+    if (opaque(row, picture.width))
+      std::memcpy(out, row, static_cast<std::size_t>(picture.width) * 4);
+    else
+      for (int x = 0; x < picture.width; ++x) out[x] = unpremultiplied(row[x]);
   }
   return picture;
 }
