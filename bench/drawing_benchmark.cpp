@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "element_slots.h"
 #include "instance.h"
 #include "module.h"
 #include "panel.h"
@@ -54,58 +55,37 @@ std::map<ID, Sweep> sweeps_of(const host::GaugeModule& module) {
     if (var.id) sweeps.emplace(var.id, sweep);
   };
   auto shift = [](double scale) { return Sweep{0, scale != 0 ? 12 / std::abs(scale) : 12}; };
-  for (ELEMENT_HEADER* element : module.elements()) switch (element->element_type) {
-      case ELEMENT_TYPE_NEEDLE: {
-        const auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(element);
-        double lo = 0, hi = 1;
-        if (needle->nonlinearity && needle->nonlinearity_count > 0) {
-          lo = hi = needle->nonlinearity[0].value;
-          for (int i = 0; i < needle->nonlinearity_count; ++i)
-            lo = std::min(lo, needle->nonlinearity[i].value), hi = std::max(hi, needle->nonlinearity[i].value);
+  for (ELEMENT_HEADER* element : module.elements())
+    for (const host::ElementSlot& slot : host::ElementSlots(element)) switch (slot.use) {
+        case host::SlotUse::needle: {
+          const auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(element);
+          double lo = 0, hi = 1;
+          if (needle->nonlinearity && needle->nonlinearity_count > 0) {
+            lo = hi = needle->nonlinearity[0].value;
+            for (int i = 0; i < needle->nonlinearity_count; ++i)
+              lo = std::min(lo, needle->nonlinearity[i].value), hi = std::max(hi, needle->nonlinearity[i].value);
+          }
+          add(*slot.binding, {(lo + hi) / 2, (hi - lo) * 0.45});
+          break;
         }
-        add(needle->source_var, {(lo + hi) / 2, (hi - lo) * 0.45});
-        break;
+        case host::SlotUse::text: add(*slot.binding, {500, 400}); break;
+        case host::SlotUse::image: add(*slot.binding, {.switching = true}); break;
+        case host::SlotUse::shift_x:
+        case host::SlotUse::shift_y: add(*slot.binding, shift(*slot.scale)); break;
+        case host::SlotUse::turn:
+          add(*slot.binding, {.turning = true, .turn_scale = *slot.scale != 0 ? std::abs(*slot.scale) : 1});
+          break;
       }
-      case ELEMENT_TYPE_STRING:
-        for (const MODULE_VAR& var : reinterpret_cast<ELEMENT_STRING*>(element)->source_var) add(var, {500, 400});
-        break;
-      case ELEMENT_TYPE_SLIDER: {
-        const auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(element);
-        add(slider->x.source_var, shift(slider->x.scale));
-        add(slider->y.source_var, shift(slider->y.scale));
-        break;
-      }
-      case ELEMENT_TYPE_ICON:
-        add(reinterpret_cast<ELEMENT_ICON*>(element)->source_var, {.switching = true});
-        break;
-      case ELEMENT_TYPE_SPRITE: {
-        const auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(element);
-        add(sprite->x.source_var, shift(sprite->x.scale));
-        add(sprite->y.source_var, shift(sprite->y.scale));
-        add(sprite->angle.source_var,
-            {.turning = true, .turn_scale = sprite->angle.scale != 0 ? std::abs(sprite->angle.scale) : 1});
-        break;
-      }
-      default:
-        break;
-    }
   // What the gauge reads for itself, whatever its callbacks make of it.
   if (const FRAME_STATE* frame = module.frame_state(); frame && frame->globals)
     for (UINT32 i = 0; i < frame->global_count; ++i) add(frame->globals[i], {0, 1});
   return sweeps;
 }
 
-bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 // How many elements of the gauge show something else than in `before`.
 int moved(const std::vector<host::ElementState>& before, const std::vector<host::ElementState>& after) {
   int count = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    const host::ElementState &a = before[i], &b = after[i];
-    count += !(same_number(a.angle, b.angle) && same_number(a.shift.dx, b.shift.dx) &&
-               same_number(a.shift.dy, b.shift.dy) && same_number(a.rotation, b.rotation) &&
-               a.resource_drawn == b.resource_drawn && a.text == b.text && a.visible == b.visible);
-  }
+  for (std::size_t i = 0; i < before.size(); ++i) count += !host::shows_alike(before[i], after[i]);
   return count;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "element_slots.h"
 #include "gauge_test_support.h"
 #include "render.h"
 
@@ -31,29 +32,8 @@ std::set<ID> tokens_read(const testing_support::LoadedGauge& gauge) {
   auto add = [&tokens](const MODULE_VAR& var) {
     if (var.id) tokens.insert(var.id);
   };
-  for (ELEMENT_HEADER* element : gauge.module.elements()) switch (element->element_type) {
-      case ELEMENT_TYPE_NEEDLE:
-        add(reinterpret_cast<ELEMENT_NEEDLE*>(element)->source_var);
-        break;
-      case ELEMENT_TYPE_STRING:
-        for (const MODULE_VAR& var : reinterpret_cast<ELEMENT_STRING*>(element)->source_var) add(var);
-        break;
-      case ELEMENT_TYPE_SLIDER: {
-        const auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(element);
-        add(slider->x.source_var), add(slider->y.source_var);
-        break;
-      }
-      case ELEMENT_TYPE_ICON:
-        add(reinterpret_cast<ELEMENT_ICON*>(element)->source_var);
-        break;
-      case ELEMENT_TYPE_SPRITE: {
-        const auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(element);
-        add(sprite->x.source_var), add(sprite->y.source_var), add(sprite->angle.source_var);
-        break;
-      }
-      default:
-        break;
-    }
+  for (const ELEMENT_HEADER* element : gauge.module.elements())
+    for (const host::ElementSlot& slot : host::ElementSlots(element)) add(*slot.binding);
   if (const FRAME_STATE* frame = gauge.module.frame_state(); frame && frame->globals)
     for (UINT32 i = 0; i < frame->global_count; ++i) add(frame->globals[i]);
   return tokens;

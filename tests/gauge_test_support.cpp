@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "element_slots.h"
 #include "golden_images.h"
 #include "platform_library.h"
 
@@ -461,26 +462,8 @@ void expect_off_flag(const std::string& gauge, std::size_t flag, ID bitmap, std:
 
 std::set<ID> tokens_read_by(const host::GaugeModule& module) {
   std::set<ID> tokens;
-  for (const ELEMENT_HEADER* e : module.elements()) {
-    switch (e->element_type) {
-      case ELEMENT_TYPE_NEEDLE: tokens.insert(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_STRING:
-        for (const MODULE_VAR& var : reinterpret_cast<const ELEMENT_STRING*>(e)->source_var) tokens.insert(var.id);
-        break;
-      case ELEMENT_TYPE_SLIDER: {
-        const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-        tokens.insert({slider->x.source_var.id, slider->y.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_ICON: tokens.insert(reinterpret_cast<const ELEMENT_ICON*>(e)->source_var.id); break;
-      case ELEMENT_TYPE_SPRITE: {
-        const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(e);
-        tokens.insert({sprite->x.source_var.id, sprite->y.source_var.id, sprite->angle.source_var.id});
-        break;
-      }
-      case ELEMENT_TYPE_STATIC_IMAGE: break;
-    }
-  }
+  for (const ELEMENT_HEADER* e : module.elements())
+    for (const host::ElementSlot& slot : host::ElementSlots(e)) tokens.insert(slot.binding->id);
   for (const MODULE_VAR& binding : module.global_bindings()) tokens.insert(binding.id);
   tokens.erase(0);  // no token bound
   return tokens;

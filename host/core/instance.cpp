@@ -1,6 +1,10 @@
 #include "instance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "element_slots.h"
 
 namespace host {
 
@@ -41,13 +45,17 @@ void GaugeInstance::update_pass() {
 void GaugeInstance::update_element(std::size_t index) {
   ElementState& state = states_[index];
   ELEMENT_HEADER* element = state.element;
+  // Every token first, then the callbacks in order: a callback may read
+  // any of the element's tokens.
+  const ElementSlots slots(element);
+  for (const ElementSlot& slot : slots) refresh(*slot.binding);
+  for (std::size_t i = 0; i < slots.values(); ++i)
+    state.values[i] = slots[i].callback ? slots[i].callback() : slots[i].binding->value;
   switch (element->element_type) {
     case ELEMENT_TYPE_STATIC_IMAGE:
       break;
     case ELEMENT_TYPE_NEEDLE: {
-      auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(element);
-      refresh(needle->source_var);
-      state.values[0] = needle->update_cb ? needle->update_cb(needle) : needle->source_var.value;
+      const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(element);
       const int count = needle->nonlinearity_count < 0 ? 0 : needle->nonlinearity_count;
       state.angle = needle_angle({needle->nonlinearity, static_cast<std::size_t>(needle->nonlinearity ? count : 0)},
                                  element->position, state.values[0]);
@@ -55,49 +63,65 @@ void GaugeInstance::update_element(std::size_t index) {
     }
     case ELEMENT_TYPE_STRING: {
       auto* text = reinterpret_cast<ELEMENT_STRING*>(element);
-      for (MODULE_VAR& var : text->source_var) refresh(var);
       auto& buffer = text_buffers_[index];
       buffer.fill(0);
       text->string = buffer.data();
       text->string_capacity = TEXT_BUFFER_SIZE;
-      state.values[0] = text->update_cb ? text->update_cb(text) : 0.0;
+      state.values[0] = slots.text() ? slots.text()() : 0.0;
       buffer.back() = 0;
       state.text = buffer.data();
       break;
     }
     case ELEMENT_TYPE_SLIDER: {
-      auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(element);
-      refresh(slider->x.source_var);
-      refresh(slider->y.source_var);
-      state.values[0] = slider->x.update_cb ? slider->x.update_cb(slider) : slider->x.source_var.value;
-      state.values[1] = slider->y.update_cb ? slider->y.update_cb(slider) : slider->y.source_var.value;
+      const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(element);
       state.shift = slider_shift(state.values[0], slider->x.scale, state.values[1], slider->y.scale);
       break;
     }
     case ELEMENT_TYPE_ICON: {
-      auto* icon = reinterpret_cast<ELEMENT_ICON*>(element);
-      refresh(icon->source_var);
-      state.values[0] = icon->update_cb ? icon->update_cb(icon) : icon->source_var.value;
-      state.image = icon_image(state.values[0], icon_images(*icon));
+      state.image = icon_image(state.values[0], icon_images(*reinterpret_cast<const ELEMENT_ICON*>(element)));
       const ID resource = element->resource_id + static_cast<ID>(state.image);
       state.resource_drawn = module_.has_bitmap(resource) ? resource : NO_RESOURCE;
       break;
     }
     case ELEMENT_TYPE_SPRITE: {
-      auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(element);
-      refresh(sprite->x.source_var);
-      refresh(sprite->y.source_var);
-      refresh(sprite->angle.source_var);
-      state.values[0] = sprite->x.update_cb ? sprite->x.update_cb(sprite) : sprite->x.source_var.value;
-      state.values[1] = sprite->y.update_cb ? sprite->y.update_cb(sprite) : sprite->y.source_var.value;
-      state.values[2] = sprite->angle.update_cb ? sprite->angle.update_cb(sprite) : sprite->angle.source_var.value;
-      const SpritePlacement placement = sprite_placement(*sprite, state.values[0], state.values[1], state.values[2]);
+      const SpritePlacement placement = sprite_placement(*reinterpret_cast<const ELEMENT_SPRITE*>(element),
+                                                         state.values[0], state.values[1], state.values[2]);
       state.shift = placement.shift;
       state.rotation = placement.rotation;
       break;
     }
   }
   state.visible = (element->image_flags & IMAGE_HIDDEN) == 0;
+  state.flags = element->image_flags;
+}
+
+namespace {
+
+bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+bool shows_alike(const ElementState& a, const ElementState& b) {
+  if (a.element != b.element || a.visible != b.visible || a.flags != b.flags) return false;
+  switch (a.element->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+      return same_number(a.angle, b.angle);
+    case ELEMENT_TYPE_SLIDER:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy);
+    case ELEMENT_TYPE_SPRITE:
+      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy) &&
+             same_number(a.rotation, b.rotation);
+    case ELEMENT_TYPE_ICON:
+      return a.resource_drawn == b.resource_drawn;
+    case ELEMENT_TYPE_STRING:
+      return a.text == b.text;
+    case ELEMENT_TYPE_STATIC_IMAGE: break;
+  }
+  return true;
+}
+
+bool show_alike(std::span<const ElementState> a, std::span<const ElementState> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), shows_alike);
 }
 
 MOUSERECT* GaugeInstance::area_at(int x, int y) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,14 @@ struct ElementState {
   ID resource_drawn = NO_RESOURCE;
   std::string text;              // string
   bool visible = true;
+  FLAGS32 flags = 0;  // the element's image flags as the pass left them
 };
+
+// Whether two states of one element show alike: drawn, they give the same
+// picture. Not-a-number shows as not-a-number does.
+bool shows_alike(const ElementState& a, const ElementState& b);
+// The same for a gauge's elements, all of them.
+bool show_alike(std::span<const ElementState> a, std::span<const ElementState> b);
 
 class GaugeInstance {
  public:

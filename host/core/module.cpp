@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "element_slots.h"
 #include "library_image.h"
 #include "loaded_library.h"
 #include "platform_library.h"
@@ -155,12 +156,15 @@ void GaugeModule::check_element(std::size_t index, const ELEMENT_HEADER* element
   const auto check_callback = [&](const void* callback) {
     if (callback && !image_.holds_code(callback)) fail("its callback lies outside the module");
   };
+  const ElementSlots slots(element);
+  for (const ElementSlot& slot : slots) check_callback(slot.callback.address());
+  check_callback(slots.text().address());
   switch (element->element_type) {
     case ELEMENT_TYPE_STATIC_IMAGE:
-      break;
+    case ELEMENT_TYPE_SLIDER:
+    case ELEMENT_TYPE_SPRITE: break;
     case ELEMENT_TYPE_NEEDLE: {
       const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(element);
-      check_callback(reinterpret_cast<const void*>(needle->update_cb));
       if (needle->nonlinearity_count < 0 || needle->nonlinearity_count > static_cast<SINT32>(MAX_TABLE_ENTRIES))
         fail("calibration table of " + std::to_string(needle->nonlinearity_count) + " entries, not 0 to " +
              std::to_string(MAX_TABLE_ENTRIES));
@@ -172,28 +176,14 @@ void GaugeModule::check_element(std::size_t index, const ELEMENT_HEADER* element
     }
     case ELEMENT_TYPE_STRING: {
       const auto* text = reinterpret_cast<const ELEMENT_STRING*>(element);
-      check_callback(reinterpret_cast<const void*>(text->update_cb));
       if (text->font_name && !image_.holds_text(text->font_name, LONGEST_TEXT))
         fail("its font name does not end within the module");
       break;
     }
-    case ELEMENT_TYPE_SLIDER: {
-      const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(element);
-      check_callback(reinterpret_cast<const void*>(slider->x.update_cb));
-      check_callback(reinterpret_cast<const void*>(slider->y.update_cb));
-      break;
-    }
     case ELEMENT_TYPE_ICON: {
       const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(element);
-      check_callback(reinterpret_cast<const void*>(icon->update_cb));
       if (icon->switch_count > static_cast<SINT32>(MAX_ICON_IMAGES))
         fail(std::to_string(icon->switch_count) + " images, more than " + std::to_string(MAX_ICON_IMAGES));
-      break;
-    }
-    case ELEMENT_TYPE_SPRITE: {
-      const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(element);
-      for (const SPRITE_AXIS* axis : {&sprite->x, &sprite->y, &sprite->angle})
-        check_callback(reinterpret_cast<const void*>(axis->update_cb));
       break;
     }
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "element_slots.h"
 #include "panel_text.h"
 #include "platform_library.h"
 
@@ -45,15 +46,22 @@ const char* rect_type_name(MouseRectType type) {
 
 Json box(const PIXBOX& b) { return Json::array({b.x, b.y, b.width, b.height}); }
 
-// What the module declares for the element beyond its header.
+// What the module declares for the element beyond its header: its tokens
+// and their scales, then what its kind declares of its own.
 void add_declaration(Json& out, const ELEMENT_HEADER* e) {
+  const ElementSlots slots(e);
+  Json tokens = Json::array(), scales = Json::array();
+  for (const ElementSlot& slot : slots) {
+    tokens.push_back(slot.binding->id);
+    if (slot.scale) scales.push_back(number(*slot.scale));
+  }
+  out["tokens"] = tokens;
+  if (slots.scaled()) out["scales"] = scales;
   switch (e->element_type) {
     case ELEMENT_TYPE_STATIC_IMAGE:
-      out["tokens"] = Json::array();
-      break;
+    case ELEMENT_TYPE_SLIDER: break;
     case ELEMENT_TYPE_NEEDLE: {
       const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-      out["tokens"] = Json::array({needle->source_var.id});
       Json table = Json::array();
       if (needle->nonlinearity)
         for (SINT32 i = 0; i < needle->nonlinearity_count; ++i) {
@@ -66,7 +74,6 @@ void add_declaration(Json& out, const ELEMENT_HEADER* e) {
     }
     case ELEMENT_TYPE_STRING: {
       const auto* string = reinterpret_cast<const ELEMENT_STRING*>(e);
-      out["tokens"] = Json::array({string->source_var[0].id, string->source_var[1].id, string->source_var[2].id});
       out["box"] = Json::array({string->box_size.x, string->box_size.y});
       out["colours"] = Json::array({string->fg_color, string->bg_color, string->hilite_color});
       out["font"] = {{"face", text(string->font_name)},
@@ -77,47 +84,42 @@ void add_declaration(Json& out, const ELEMENT_HEADER* e) {
       out["buffer_capacity"] = TEXT_BUFFER_SIZE;
       break;
     }
-    case ELEMENT_TYPE_SLIDER: {
-      const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-      out["tokens"] = Json::array({slider->x.source_var.id, slider->y.source_var.id});
-      out["scales"] = Json::array({number(slider->x.scale), number(slider->y.scale)});
-      break;
-    }
     case ELEMENT_TYPE_ICON: {
       const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(e);
-      out["tokens"] = Json::array({icon->source_var.id});
       out["switch_type"] = icon->switch_type;
       out["images"] = icon->switch_count;
       break;
     }
     case ELEMENT_TYPE_SPRITE: {
       const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE*>(e);
-      out["tokens"] = Json::array({sprite->x.source_var.id, sprite->y.source_var.id, sprite->angle.source_var.id});
-      out["scales"] = Json::array({number(sprite->x.scale), number(sprite->y.scale), number(sprite->angle.scale)});
       out["texture_scale"] = Json::array({number(sprite->texture_scale_x), number(sprite->texture_scale_y)});
       break;
     }
   }
 }
 
-// What the last update pass made of the element.
+// What the last update pass made of the element: the values of its slots,
+// then what its kind makes of them.
 void add_state(Json& out, const ElementState& state) {
+  const std::size_t values = ElementSlots(state.element).values();
+  if (values == 1) out["value"] = number(state.values[0]);
+  if (values > 1) {
+    Json all = Json::array();
+    for (std::size_t i = 0; i < values; ++i) all.push_back(number(state.values[i]));
+    out["values"] = all;
+  }
   switch (state.element->element_type) {
     case ELEMENT_TYPE_NEEDLE:
-      out["value"] = number(state.values[0]);
       out["angle"] = number(state.angle);
       break;
     case ELEMENT_TYPE_SLIDER:
-      out["values"] = Json::array({number(state.values[0]), number(state.values[1])});
       out["shift"] = Json::array({number(state.shift.dx), number(state.shift.dy)});
       break;
     case ELEMENT_TYPE_SPRITE:
-      out["values"] = Json::array({number(state.values[0]), number(state.values[1]), number(state.values[2])});
       out["shift"] = Json::array({number(state.shift.dx), number(state.shift.dy)});
       out["rotation"] = number(state.rotation);
       break;
     case ELEMENT_TYPE_ICON:
-      out["value"] = number(state.values[0]);
       out["image"] = state.image;
       out["resource_drawn"] = resource(state.resource_drawn);
       break;

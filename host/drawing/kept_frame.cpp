@@ -12,28 +12,6 @@ namespace {
 // No soft run kept on either side of a row's columns reached.
 constexpr std::pair<int, int> NO_KEPT_SOFT{INT_MIN, INT_MAX};
 
-bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-// Whether two states of one element draw alike.
-bool draws_alike(const ElementState& a, const ElementState& b) {
-  if (a.element != b.element || a.visible != b.visible) return false;
-  switch (a.element->element_type) {
-    case ELEMENT_TYPE_NEEDLE:
-      return same_number(a.angle, b.angle);
-    case ELEMENT_TYPE_SLIDER:
-      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy);
-    case ELEMENT_TYPE_SPRITE:
-      return same_number(a.shift.dx, b.shift.dx) && same_number(a.shift.dy, b.shift.dy) &&
-             same_number(a.rotation, b.rotation);
-    case ELEMENT_TYPE_ICON:
-      return a.resource_drawn == b.resource_drawn;
-    case ELEMENT_TYPE_STRING:
-      return a.text == b.text;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 void FrameRecord::reach_beyond(int y, int x1, int x2) {
@@ -72,8 +50,7 @@ bool placed_somewhere(const ElementState& state) {
 }
 
 bool KeptFrame::shows(std::span<const ElementState> elements, const RenderOptions& options) const {
-  return image_ && options == options_ && elements.size() == elements_.size() &&
-         std::equal(elements.begin(), elements.end(), elements_.begin(), draws_alike);
+  return image_ && options == options_ && show_alike(elements, elements_);
 }
 
 Image& KeptFrame::image_for(int width, int height) {

@@ -29,30 +29,6 @@ std::string hex_colour(host::Paint colour) {
 
 const char* lighting_name(host::Lighting lighting) { return lighting == host::Lighting::day ? "day" : "night"; }
 
-template <typename T>
-void append_raw(std::string& out, const T& value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// Everything the renderer draws a gauge from: the same signature, the same picture.
-std::string signature_of(const host::GaugeInstance& instance, host::Lighting lighting) {
-  std::string out;
-  append_raw(out, lighting);
-  for (const host::ElementState& state : instance.elements()) {
-    append_raw(out, state.element->image_flags);
-    append_raw(out, state.angle);
-    append_raw(out, state.shift.dx);
-    append_raw(out, state.shift.dy);
-    append_raw(out, state.rotation);
-    append_raw(out, state.image);
-    append_raw(out, state.resource_drawn);
-    append_raw(out, state.visible);
-    out += state.text;
-    out += '\0';
-  }
-  return out;
-}
-
 double process_cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -82,7 +58,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
                       std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
   }
   sent_seen_.assign(cockpit_.gauges().size(), 0);
-  signatures_.assign(cockpit_.gauges().size(), std::string());
+  shown_.assign(cockpit_.gauges().size(), Shown{});
   pictures_.assign(cockpit_.gauges().size(), Picture{});
   // The moment 0 has its cycle before the first frame, as `panel --at 0` shows it.
   cockpit_.cycle();
@@ -258,8 +234,9 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
   std::vector<std::pair<std::size_t, Picture>> drawn;
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
-    std::string signature = signature_of(*gauge.instance, lighting_);
-    if (signature == signatures_[i]) continue;
+    Shown& shown = shown_[i];
+    const std::vector<host::ElementState>& elements = gauge.instance->elements();
+    if (shown.drawn && shown.lighting == lighting_ && host::show_alike(elements, shown.elements)) continue;
     const GaugeSpot& spot = spots_[i];
     const int width = std::max(1, static_cast<int>(std::lround(spot.width * sharpness_)));
     const int height = std::max(1, static_cast<int>(std::lround(spot.height * sharpness_)));
@@ -267,7 +244,7 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     Picture picture;
     picture.webp = std::make_shared<const std::string>(host::webp_picture(image));
     drawn.emplace_back(i, std::move(picture));
-    signatures_[i] = std::move(signature);
+    shown = {true, lighting_, elements};
   }
   return drawn;
 }

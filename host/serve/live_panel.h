@@ -68,8 +68,7 @@ class LivePanel {
 
  private:
   struct Picture {
-    std::string signature;  // what the gauge showed, under which lighting
-    long frame = -1;        // the frame it was drawn in
+    long frame = -1;  // the frame it was drawn in
     std::shared_ptr<const std::string> webp;
   };
   struct Held {
@@ -111,7 +110,13 @@ class LivePanel {
   std::optional<Held> held_;
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
-  std::vector<std::string> signatures_;  // of each gauge's latest picture
+  // What each gauge's latest picture shows, and in which light.
+  struct Shown {
+    bool drawn = false;
+    host::Lighting lighting = host::Lighting::day;
+    std::vector<host::ElementState> elements;
+  };
+  std::vector<Shown> shown_;
 
   // Shared with the request threads.
   mutable std::mutex mutex_;
