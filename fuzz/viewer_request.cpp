@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   refused_or_read([&] {
     const serve::ControlRequest request = serve::read_control(body);
     if (!request.action && !request.night) std::abort();
+    if (request.action == serve::ControlRequest::Action::seek &&
+        !(request.time >= 0 && request.time <= serve::LATEST_SEEK_SECONDS))
+      std::abort();
   });
   refused_or_read([&] { serve::read_token(body); });
   return 0;

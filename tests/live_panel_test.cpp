@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "live_panel.h"
@@ -39,6 +40,65 @@ TEST(LivePanel, StateKeepsEachGaugesNewestKeyEvents) {
   const auto& sent = state["gauges"]["gauge00"]["document"]["key_events"];
   ASSERT_EQ(sent.size(), KEPT) << sent.dump();
   for (const auto& event : sent) EXPECT_EQ(event["event"], 66065) << event.dump();
+}
+
+// The sample panel live, its thread running until the test is over.
+struct LiveSamplePanel {
+  serve::LivePanel live{panel::read_panel_file(std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg"), GAUGE_DIR,
+                        std::nullopt};
+  std::thread thread{[this] { live.run(); }};
+  ~LiveSamplePanel() {
+    live.stop();
+    thread.join();
+  }
+  serve::Json token(ID number) {
+    const serve::Json doc = live.live();
+    for (const auto& entry : doc["tokens"])
+      if (entry["token"] == number) return entry;
+    return nullptr;
+  }
+  void wait_for(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+};
+
+// A token the page holds stays where it is put, shown as held, until it is
+// let go; then the aircraft moves it on: here the engine, not running, runs
+// down from the speed it was held at.
+TEST(LivePanel, AHeldTokenIsLetGoAndTheAircraftMovesItOn) {
+  LiveSamplePanel panel;
+  panel.live.set_token(serve::Json::parse(R"({"token": "engine_rpm", "value": 80})"));
+  panel.wait_for([&] { return panel.live.live()["time"].get<double>() > 1; });
+  EXPECT_EQ(panel.token(627)["value"], 80);
+  EXPECT_EQ(panel.token(627)["held"], "page");
+  const auto answer = panel.live.set_token(serve::Json::parse(R"({"token": 627, "value": null})"));
+  EXPECT_EQ(answer["held"], false);
+  EXPECT_EQ(panel.token(627)["held"], nullptr);
+  panel.wait_for([&] { return panel.token(627)["value"].get<double>() < 70; });
+  EXPECT_LT(panel.token(627)["value"].get<double>(), 70);
+}
+
+// Seek moves the flight's clock to a moment, on or back; restart back to 0,
+// the aircraft at rest again.
+TEST(LivePanel, SeekAndRestartMoveTheFlightsClock) {
+  LiveSamplePanel panel;
+  panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
+  auto summary = panel.live.control(serve::Json::parse(R"({"action": "seek", "time": 30})"));
+  EXPECT_EQ(summary["time"], 30);
+  EXPECT_EQ(summary["cycles"], 30 * model::PANEL_RATE + 1);
+  EXPECT_EQ(summary["end"], nullptr);  // no script
+  panel.live.set_token(serve::Json::parse(R"({"token": "selected_heading", "value": 245})"));
+  summary = panel.live.control(serve::Json::parse(R"({"action": "seek", "time": 2.5})"));
+  EXPECT_EQ(summary["time"], 2.5);
+  EXPECT_EQ(panel.token(107)["value"], 360);  // back before the page held it: at rest
+  EXPECT_EQ(panel.token(107)["held"], nullptr);
+  panel.live.set_token(serve::Json::parse(R"({"token": "selected_heading", "value": 90})"));
+  summary = panel.live.control(serve::Json::parse(R"({"action": "restart"})"));
+  EXPECT_EQ(summary["time"], 0);
+  EXPECT_EQ(summary["cycles"], 1);
+  EXPECT_EQ(panel.token(107)["value"], 360);
 }
 
 }  // namespace

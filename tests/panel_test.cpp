@@ -313,6 +313,22 @@ TEST(DemoFlight, EveryInstrumentAgreesWithEveryOtherThroughout) {
   EXPECT_EQ(end.at(sim::FLAPS_POSITION), 16384);
 }
 
+// Seeking back starts the flight again and flies it to the moment: the same
+// aircraft as a flight run straight there.
+TEST(FlightScript, SeekingBackFliesTheSameFlightAgain) {
+  const panel::FlightScript script = panel::read_flight_script(std::string(TEST_SOURCE_DIR) + "/../panels/demo.flight");
+  panel::Cockpit straight(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
+  straight.run_until(50);
+  panel::Cockpit sought(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
+  sought.seek(70);
+  sought.hold_token(sim::BANK, 30);
+  sought.seek(50);
+  EXPECT_EQ(sought.time(), 50);
+  EXPECT_EQ(sought.cycles(), straight.cycles());
+  EXPECT_EQ(sought.aircraft().tokens(), straight.aircraft().tokens());
+  EXPECT_FALSE(sought.held_by_hand(sim::BANK));
+}
+
 // ---------------------------------------------------------------- chains through the model
 
 TEST(PanelChains, TheAutopilotsHeadingKnobTurnsEveryHeadingBug) {

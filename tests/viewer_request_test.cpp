@@ -36,7 +36,8 @@ TEST(ViewerRequest, RefusesEachBadRequestWithItsStatusAndReason) {
       {"a number past a double", mouse(R"({"action": "press", "x": 1e400, "y": 0})"), 400, "the body is not JSON"},
       {"an array", mouse("[1, 2]"), 400, "the body is not a JSON object"},
       {"no action", mouse(R"({"x": 1, "y": 1})"), 400, "'action' is missing"},
-      {"an unknown action", mouse(R"({"action": "wiggle"})"), 400, "'wiggle' is not a mouse action: press, move or release"},
+      {"an unknown action", mouse(R"({"action": "wiggle"})"), 400,
+       "'wiggle' is not a mouse action: press, move or release"},
       {"a control character in the action", mouse(R"({"action": "a\nb"})"), 400,
        "'a\\x0ab' is not a mouse action: press, move or release"},
       {"a press without y", mouse(R"({"action": "press", "x": 1})"), 400, "'y' is missing"},
@@ -44,13 +45,23 @@ TEST(ViewerRequest, RefusesEachBadRequestWithItsStatusAndReason) {
       {"a gauge by number", mouse(R"({"action": "press", "gauge": 3, "x": 1, "y": 1})"), 400,
        "'gauge' is not a gauge's line name"},
       {"an empty control", control("{}"), 400, "neither 'action' nor 'lighting' is given"},
-      {"an unknown control", control(R"({"action": "rewind"})"), 400, "'rewind' is not play, pause or step"},
+      {"an unknown control", control(R"({"action": "rewind"})"), 400,
+       "'rewind' is not play, pause, step, seek or restart"},
+      {"a seek without a time", control(R"({"action": "seek"})"), 400, "'time' is missing"},
+      {"a seek to a time as text", control(R"({"action": "seek", "time": "10"})"), 400, "'time' is not a number"},
+      {"a seek before the start", control(R"({"action": "seek", "time": -0.5})"), 400,
+       "'time' -0.5 is not a moment from 0 to 3600 seconds"},
+      {"a seek past the longest flight", control(R"({"action": "seek", "time": 3600.5})"), 400,
+       "'time' 3600.5 is not a moment from 0 to 3600 seconds"},
       {"lighting as a number", control(R"({"lighting": 1})"), 400, "'lighting' is not a string"},
       {"an unknown lighting", control(R"({"action": "play", "lighting": "dusk"})"), 400, "'dusk' is not day or night"},
       {"no token", token(R"({"value": 1})"), 400, "'token' is missing"},
-      {"a negative token", token(R"({"token": -107, "value": 1})"), 400, "'token' is neither a token's number nor its name"},
-      {"an unknown token", token(R"({"token": "no_such_token", "value": 1})"), 404, "the panel reads no token \"no_such_token\""},
-      {"a token past 32 bits", token(R"({"token": 4294967403, "value": 1})"), 404, "the panel reads no token 4294967403"},
+      {"a negative token", token(R"({"token": -107, "value": 1})"), 400,
+       "'token' is neither a token's number nor its name"},
+      {"an unknown token", token(R"({"token": "no_such_token", "value": 1})"), 404,
+       "the panel reads no token \"no_such_token\""},
+      {"a token past 32 bits", token(R"({"token": 4294967403, "value": 1})"), 404,
+       "the panel reads no token 4294967403"},
       {"no value", token(R"({"token": 107})"), 400, "'value' is missing"},
       {"since as text", since("abc"), 400, "since: 'abc' is not a frame number"},
       {"since before the first frame", since("-2"), 400, "since: '-2' is not a frame number"},
@@ -84,6 +95,11 @@ TEST(ViewerRequest, ReadsAGoodRequestOfEachKind) {
   EXPECT_EQ(control.action, serve::ControlRequest::Action::step);
   EXPECT_EQ(control.night, true);
   EXPECT_FALSE(serve::read_control(serve::parse_body(R"({"lighting": "day"})")).action);
+  const serve::ControlRequest seek = serve::read_control(serve::parse_body(R"({"action": "seek", "time": 12.5})"));
+  EXPECT_EQ(seek.action, serve::ControlRequest::Action::seek);
+  EXPECT_EQ(seek.time, 12.5);
+  EXPECT_EQ(serve::read_control(serve::parse_body(R"({"action": "restart"})")).action,
+            serve::ControlRequest::Action::restart);
 
   const serve::TokenRequest by_name = serve::read_token(serve::parse_body(R"({"token": "selected_heading", "value": 270})"));
   const serve::TokenRequest by_number = serve::read_token(serve::parse_body(R"({"token": 107, "value": -1.5})"));
@@ -91,6 +107,9 @@ TEST(ViewerRequest, ReadsAGoodRequestOfEachKind) {
   EXPECT_EQ(by_name.value, 270);
   EXPECT_EQ(by_number.token, 107u);
   EXPECT_EQ(by_number.value, -1.5);
+  const serve::TokenRequest let_go = serve::read_token(serve::parse_body(R"({"token": 107, "value": null})"));
+  EXPECT_EQ(let_go.token, 107u);
+  EXPECT_FALSE(let_go.value);
 
   EXPECT_EQ(serve::read_since("-1"), -1);
   EXPECT_EQ(serve::read_since("4711"), 4711);

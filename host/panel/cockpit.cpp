@@ -144,6 +144,25 @@ void Cockpit::run_until(double seconds) {
   while (cycles_ <= last) cycle();
 }
 
+void Cockpit::restart() {
+  for (PlacedGauge& gauge : gauges_) gauge.instance->kill();
+  take_key_events(nullptr, model::Sender::update_pass);
+  aircraft_ = model::AircraftModel();
+  held_by_hand_.clear();
+  next_firing_ = next_setting_ = 0;
+  cycles_ = 0;
+  copy_tokens();
+  for (PlacedGauge& gauge : gauges_) {
+    gauge.instance = std::make_unique<host::GaugeInstance>(*gauge.module);
+    take_key_events(&gauge, model::Sender::update_pass);
+  }
+}
+
+void Cockpit::seek(double seconds) {
+  if (std::lround(seconds * model::PANEL_RATE) < cycles_ - 1) restart();
+  run_until(seconds);
+}
+
 PlacedGauge& Cockpit::gauge(const std::string& name) {
   PlacedGauge* short_match = nullptr;
   int short_matches = 0;

@@ -47,6 +47,13 @@ class Cockpit {
   void refresh();
   // Cycles until the moment `seconds` has had its cycle.
   void run_until(double seconds);
+  // Back to the moment 0 before its cycle: the aircraft at rest, the script
+  // from its start, no token held, every gauge installed anew (as after a
+  // pre-kill, its module staying loaded).
+  void restart();
+  // The flight's clock to the moment `seconds`: on from here, or from a
+  // restart for a moment already past.
+  void seek(double seconds);
   double time() const { return aircraft_.time(); }
   long cycles() const { return cycles_; }
 
@@ -85,6 +92,8 @@ class Cockpit {
   const model::AircraftModel& aircraft() const { return aircraft_; }
   host::Panel& panel() { return panel_; }
   const PanelFile& file() const { return file_; }
+  const std::optional<FlightScript>& script() const { return script_; }
+  bool held_by_hand(ID token) const { return held_by_hand_.contains(token); }
 
  private:
   // The key events sent since the last call act on the aircraft, as the

@@ -110,8 +110,10 @@ std::string LivePanel::build_layout() const {
 }
 
 Json LivePanel::summary() const {
+  const auto& script = cockpit_.script();
   return {{"time", cockpit_.time()},
           {"cycles", cockpit_.cycles()},
+          {"end", script ? Json(script->end) : Json(nullptr)},
           {"playing", playing_},
           {"lighting", lighting_name(lighting_)}};
 }
@@ -355,6 +357,17 @@ Json LivePanel::control(const Json& body) {
       playing_ = false;
       step_pending_ = true;
     }
+    if (request.action == Action::seek || request.action == Action::restart) {
+      // A button held goes with the moment it was pressed in.
+      if (held_) {
+        cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
+        held_.reset();
+      }
+      if (request.action == Action::restart) cockpit_.restart();
+      cockpit_.seek(request.action == Action::seek ? request.time : 0);
+      step_pending_ = false;
+      take_sent_events();
+    }
     if (request.night) lighting_ = *request.night ? host::Lighting::night : host::Lighting::day;
     return summary();
   });
@@ -363,8 +376,13 @@ Json LivePanel::control(const Json& body) {
 Json LivePanel::set_token(const Json& body) {
   const TokenRequest request = read_token(body);
   return on_panel_thread([this, request]() -> Json {
-    cockpit_.hold_token(request.token, request.value);
-    return {{"token", request.token}, {"value", request.value}};
+    if (request.value)
+      cockpit_.hold_token(request.token, *request.value);
+    else
+      cockpit_.release_token(request.token);
+    return {{"token", request.token},
+            {"value", request.value ? Json(*request.value) : Json(nullptr)},
+            {"held", request.value.has_value()}};
   });
 }
 
@@ -377,6 +395,13 @@ Json LivePanel::live() {
     }
     doc["cpu_seconds"] = process_cpu_seconds();
     doc["tokens"] = host::tokens_json(cockpit_.aircraft());
+    // Held by the page until let go, or by the script's keyframes while they last.
+    for (auto& entry : doc["tokens"]) {
+      const ID token = entry["token"].get<ID>();
+      entry["held"] = cockpit_.held_by_hand(token)        ? Json("page")
+                      : cockpit_.aircraft().held(token) ? Json("script")
+                                                        : Json(nullptr);
+    }
     doc["named_variables"] = host::named_variables_json(cockpit_.panel());
     Json events = Json::array();
     for (auto it = recent_events_.rbegin(); it != recent_events_.rend(); ++it) {

@@ -97,8 +97,18 @@ ControlRequest read_control(const Json& body) {
       request.action = ControlRequest::Action::pause;
     else if (action == "step")
       request.action = ControlRequest::Action::step;
+    else if (action == "seek")
+      request.action = ControlRequest::Action::seek;
+    else if (action == "restart")
+      request.action = ControlRequest::Action::restart;
     else
-      throw BadRequest{400, "'" + shown(action) + "' is not play, pause or step"};
+      throw BadRequest{400, "'" + shown(action) + "' is not play, pause, step, seek or restart"};
+  }
+  if (request.action == ControlRequest::Action::seek) {
+    request.time = number_field(body, "time");
+    if (!(request.time >= 0 && request.time <= LATEST_SEEK_SECONDS))
+      throw BadRequest{400, "'time' " + number_text(request.time) + " is not a moment from 0 to " +
+                                number_text(LATEST_SEEK_SECONDS) + " seconds"};
   }
   if (body.contains("lighting")) {
     const std::string lighting = string_field(body, "lighting");
@@ -123,6 +133,8 @@ TokenRequest read_token(const Json& body) {
     throw BadRequest{400, "'token' is neither a token's number nor its name"};
   }
   if (!token) throw BadRequest{404, "the panel reads no token " + field->dump()};
+  if (const auto value = body.find("value"); value != body.end() && value->is_null())
+    return {token->token, std::nullopt};
   return {token->token, number_field(body, "value")};
 }
 

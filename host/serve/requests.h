@@ -36,16 +36,22 @@ struct MouseRequest {
 };
 MouseRequest read_mouse(const Json& body);
 
+// The furthest moment a page may move the flight's clock to, as `panel --at`.
+inline constexpr double LATEST_SEEK_SECONDS = 3600;
+
 struct ControlRequest {
-  enum class Action { play, pause, step };
+  // Seek moves the flight's clock to `time`, restart back to 0.
+  enum class Action { play, pause, step, seek, restart };
   std::optional<Action> action;
+  double time = 0;  // seconds, for a seek
   std::optional<bool> night;
 };
 ControlRequest read_control(const Json& body);
 
+// A token held at a value, or let go (a value of null) for the aircraft to move on.
 struct TokenRequest {
   ID token;
-  double value;
+  std::optional<double> value;
 };
 TokenRequest read_token(const Json& body);
 

@@ -31,6 +31,7 @@ MASTER_CAUTION = "gauge00"
 HEADING_UP = 65879
 THROTTLE_SET = 65820
 SELECTED_HEADING = 107
+ENGINE_RPM = 627
 
 # A hash of each gauge's picture as the page shows it.
 PICTURE_HASHES = """
@@ -229,6 +230,50 @@ class LivePanelInBrowser(unittest.TestCase):
         self.assertEqual(self.token(self.server.get_json("/state"), SELECTED_HEADING), 245)
         self.assertEqual(self.changed_gauges(before, self.hashes()), {HSI, GYRO_COMPASS, AUTOPILOT})
 
+    def token_row(self, number):
+        return self.driver.find_element(By.CSS_SELECTOR, f"#tokens input[data-token='{number}']").find_element(By.XPATH, "./../..")
+
+    def test_a_held_token_is_shown_held_and_can_be_let_go(self):
+        field = self.driver.find_element(By.CSS_SELECTOR, f"#tokens input[data-token='{ENGINE_RPM}']")
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("80\n")
+        self.browser.wait_for(f"return document.querySelector(\"#tokens input[data-token='{ENGINE_RPM}']\").closest('tr').dataset.held === 'page'", 5)
+        self.assertEqual(self.token(self.server.get_json("/state"), ENGINE_RPM), 80)
+        self.token_row(ENGINE_RPM).find_element(By.CSS_SELECTOR, "button.let-go").click()
+        self.browser.wait_for(f"return document.querySelector(\"#tokens input[data-token='{ENGINE_RPM}']\").closest('tr').dataset.held === ''", 5)
+        held = next(t["held"] for t in self.server.get_json("/live")["tokens"] if t["token"] == ENGINE_RPM)
+        self.assertIsNone(held)
+        # Let go, the aircraft has it again: the engine, not running, runs down.
+        for _ in range(18):
+            self.server.post_json("/control", {"action": "step"})
+        self.settle()
+        self.assertLess(self.token(self.server.get_json("/state"), ENGINE_RPM), 80)
+
+    def test_escape_cancels_an_edit(self):
+        before = self.token(self.server.get_json("/state"), SELECTED_HEADING)
+        field = self.driver.find_element(By.CSS_SELECTOR, f"#tokens input[data-token='{SELECTED_HEADING}']")
+        shown = field.get_attribute("value")
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("123")
+        field.send_keys(Keys.ESCAPE)
+        self.settle()
+        self.assertEqual(self.token(self.server.get_json("/state"), SELECTED_HEADING), before)
+        self.assertEqual(field.get_attribute("value"), shown)
+        self.assertNotEqual(self.driver.switch_to.active_element, field)
+
+    def test_restart_and_seek_move_the_flights_clock(self):
+        self.driver.find_element(By.ID, "restart").click()
+        self.settle()
+        live = self.server.get_json("/live")
+        self.assertEqual((live["time"], live["cycles"]), (0, 1))
+        self.driver.execute_script("const s = document.getElementById('seek'); s.value = '20';"
+                                   "s.dispatchEvent(new Event('input')); s.dispatchEvent(new Event('change'));")
+        self.browser.wait_for("return livePanel.time === 20", 10)
+        self.assertEqual(self.server.get_json("/live")["time"], 20)
+        self.assertIn("t 20.0 s", self.driver.find_element(By.ID, "status").text)
+
     def test_step_moves_the_flight_one_cycle_and_play_runs_it(self):
         cycles = self.server.get_json("/live")["cycles"]
         self.driver.find_element(By.ID, "step").click()
@@ -274,7 +319,9 @@ class LivePanelInBrowser(unittest.TestCase):
             ("POST", "/mouse", b"{" + b'"pad": "' + b"x" * 5000 + b'"}', 413, "larger than"),
             ("POST", "/token", b'{"token": "no_such_token", "value": 1}', 404, "no token"),
             ("POST", "/token", b'{"token": 107}', 400, "'value' is missing"),
-            ("POST", "/control", b'{"action": "rewind"}', 400, "not play, pause or step"),
+            ("POST", "/control", b'{"action": "rewind"}', 400, "not play, pause, step, seek or restart"),
+            ("POST", "/control", b'{"action": "seek", "time": -3}', 400, "not a moment from 0 to 3600 seconds"),
+            ("POST", "/token", b'{"token": 107, "value": "north"}', 400, "'value' is not a number"),
             ("GET", "/frames?since=abc", None, 400, "not a frame number"),
             ("GET", "/../../etc/passwd", None, 400, ""),
             ("GET", "/panels/sample.cfg", None, 404, "no such page"),
