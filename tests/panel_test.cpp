@@ -317,15 +317,21 @@ TEST(DemoFlight, EveryInstrumentAgreesWithEveryOtherThroughout) {
 // aircraft as a flight run straight there.
 TEST(FlightScript, SeekingBackFliesTheSameFlightAgain) {
   const panel::FlightScript script = panel::read_flight_script(std::string(TEST_SOURCE_DIR) + "/../panels/demo.flight");
-  panel::Cockpit straight(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
-  straight.run_until(50);
+  std::map<ID, double> straight_tokens;
+  long straight_cycles = 0;
+  {
+    panel::Cockpit straight(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);  // one live panel at a time
+    straight.run_until(50);
+    straight_tokens = straight.aircraft().tokens();
+    straight_cycles = straight.cycles();
+  }
   panel::Cockpit sought(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, script);
   sought.seek(70);
   sought.hold_token(sim::BANK, 30);
   sought.seek(50);
   EXPECT_EQ(sought.time(), 50);
-  EXPECT_EQ(sought.cycles(), straight.cycles());
-  EXPECT_EQ(sought.aircraft().tokens(), straight.aircraft().tokens());
+  EXPECT_EQ(sought.cycles(), straight_cycles);
+  EXPECT_EQ(sought.aircraft().tokens(), straight_tokens);
   EXPECT_FALSE(sought.held_by_hand(sim::BANK));
 }
 

@@ -398,7 +398,7 @@ Json LivePanel::live() {
     // Held by the page until let go, or by the script's keyframes while they last.
     for (auto& entry : doc["tokens"]) {
       const ID token = entry["token"].get<ID>();
-      entry["held"] = cockpit_.held_by_hand(token)        ? Json("page")
+      entry["held"] = cockpit_.held_by_hand(token)      ? Json("page")
                       : cockpit_.aircraft().held(token) ? Json("script")
                                                         : Json(nullptr);
     }
