@@ -337,27 +337,25 @@ SINT32 FSAPI send_key_event(PIXPOINT*, FLAGS32) {
 }
 
 constexpr MOUSERECT mouse_parent() {
-  return {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr};
+  return {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr};
 }
 
 inline constexpr const void* no_tooltip_args = nullptr;
 inline constexpr SINT32 empty_tooltip_args[] = {0};
 
 constexpr MOUSERECT mouse_tooltip(const char* text) {
-  return {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, text, empty_tooltip_args};
+  return {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = text}, empty_tooltip_args};
 }
 
 constexpr MOUSERECT mouse_area(PIXBOX box, CursorType cursor, FLAGS32 flags, MOUSE_FUNCTION callback) {
-  return {MOUSE_RECT_CHILD, box, cursor, 0, flags, 0, callback, nullptr, nullptr};
+  return {MOUSE_RECT_CHILD, box, cursor, 0, flags, 0, {callback}, nullptr};
 }
 
 constexpr MOUSERECT mouse_end_parent() {
-  return {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr};
+  return {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr};
 }
 
-constexpr MOUSERECT mouse_end() {
-  return {MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, nullptr, nullptr, nullptr};
-}
+constexpr MOUSERECT mouse_end() { return {MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr}; }
 
 }  // namespace frame
 

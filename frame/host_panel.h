@@ -247,17 +247,20 @@ enum MouseRectType : SINT32 {
 };
 
 // One entry of a gauge's mouse-area list. A tooltip entry carries its text
-// where a child area carries its callback.
+// in the word where a child area carries its callback; the entry's type says
+// which the word holds.
 struct MOUSERECT {
-  MouseRectType rect_type;        // fixed; module
-  PIXBOX relative_box;            // fixed; module: pixels on the background; all zero but for areas
-  CursorType cursor;              // fixed; module: shown by the panel over the area
-  ID help_id;                     // fixed; module: 0
-  FLAGS32 mouse_flags;            // fixed; module: the events the panel calls the area for
-  ID event_id;                    // fixed; module: 0, every event is sent by a callback
-  MOUSE_FUNCTION mouse_function;  // fixed; module; panel calls it [mouse event in the box]
-  const char* tooltip_text;       // fixed; module: the tooltip entry's text, shown as stored
-  const void* tooltip_args;       // fixed; module: the tooltip entry's empty argument list, else null
+  MouseRectType rect_type;  // fixed; module
+  PIXBOX relative_box;      // fixed; module: pixels on the background; all zero but for areas
+  CursorType cursor;        // fixed; module: shown by the panel over the area
+  ID help_id;               // fixed; module: 0
+  FLAGS32 mouse_flags;      // fixed; module: the events the panel calls the area for
+  ID event_id;              // fixed; module: 0, every event is sent by a callback
+  union {
+    MOUSE_FUNCTION mouse_function;  // fixed; module: a child area's; panel calls it [mouse event in the box]
+    const char* tooltip_text;       // fixed; module: the tooltip entry's text, shown as stored
+  };
+  const void* tooltip_args;  // fixed; module: the tooltip entry's empty argument list, else null
 };
 
 using GAUGE_CALLBACK = void(FSAPI*)(GAUGEHDR* gauge, SINT32 service_id, UINT32 extra_data);
@@ -470,8 +473,8 @@ GAUGE_FIXED_AT(ELEMENT_SPRITE, texture_scale_x, 144);
 GAUGE_FIXED_AT(ELEMENT_SPRITE, texture_scale_y, 148);
 GAUGE_FIXED_SIZE(ELEMENT_SPRITE, 152);
 
-// A mouse-area entry: type, box, cursor, help id, mouse flags, event, callback,
-// the tooltip's text and its argument list.
+// A mouse-area entry: type, box, cursor, help id, mouse flags, event, the
+// callback or in its place the tooltip's text, the tooltip's argument list.
 GAUGE_FIXED_AT(MOUSERECT, rect_type, 0);
 GAUGE_FIXED_AT(MOUSERECT, relative_box, 4);
 GAUGE_FIXED_AT(MOUSERECT, cursor, 20);
@@ -479,9 +482,9 @@ GAUGE_FIXED_AT(MOUSERECT, help_id, 24);
 GAUGE_FIXED_AT(MOUSERECT, mouse_flags, 28);
 GAUGE_FIXED_AT(MOUSERECT, event_id, 32);
 GAUGE_FIXED_AT(MOUSERECT, mouse_function, 36);
-GAUGE_FIXED_AT(MOUSERECT, tooltip_text, 40);
-GAUGE_FIXED_AT(MOUSERECT, tooltip_args, 44);
-GAUGE_FIXED_SIZE(MOUSERECT, 48);
+GAUGE_FIXED_AT(MOUSERECT, tooltip_text, 36);
+GAUGE_FIXED_AT(MOUSERECT, tooltip_args, 40);
+GAUGE_FIXED_SIZE(MOUSERECT, 44);
 
 #undef GAUGE_FIXED_AT
 #undef GAUGE_FIXED_SIZE

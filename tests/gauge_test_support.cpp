@@ -88,10 +88,10 @@ void expect_mouse_list(const host::GaugeModule& module, const char* tooltip, std
     EXPECT_EQ(r.mouse_flags, e.area.flags);
     EXPECT_EQ(r.help_id, 0u);
     EXPECT_EQ(r.event_id, 0u);
-    EXPECT_EQ(r.mouse_function != nullptr, e.type == MOUSE_RECT_CHILD);
-    if (e.type == MOUSE_RECT_TOOLTIP_TEXT) {
+    if (e.type == MOUSE_RECT_TOOLTIP_TEXT)
       EXPECT_STREQ(r.tooltip_text, tooltip);
-    }
+    else
+      EXPECT_EQ(r.mouse_function != nullptr, e.type == MOUSE_RECT_CHILD);
   }
   if (tooltip) {
     EXPECT_STREQ(module.tooltip(), tooltip);

@@ -27,6 +27,11 @@ LINK_VERSION = 0x800
 HEADER_VERSION = 800
 PANELS_IMPORT_ID = 0x0F
 LONGEST_NAME = 4096
+# Mouse-area entries: type, box (4 words), cursor, help id, mouse flags, event,
+# the callback or a tooltip's text, the tooltip's argument list.
+MOUSE_ENTRY_WORDS = 11
+MOUSE_PARENT, MOUSE_CHILD, MOUSE_END_PARENT, MOUSE_TOOLTIP, MOUSE_END = 1, 2, 3, 4, 0
+LONGEST_MOUSE_LIST = 64
 
 
 def bitmap_resources(pe):
@@ -63,6 +68,38 @@ def words_at(pe, address, count):
     return list(struct.unpack(f"<{count}I", pe.get_data(rva, 4 * count)))
 
 
+def mouse_list_problems(pe, address):
+    """The mouse-area list the gauge header names, entry by entry as the
+    simulator reads it: parent first, then the tooltip and areas, the end of
+    the parent and the end of the list."""
+    if section_of(pe, address) is None:
+        return [f"gauge header: its mouse-area list {address:#x} lies outside the module"]
+    types = []
+    for index in range(LONGEST_MOUSE_LIST):
+        entry = words_at(pe, address + 4 * MOUSE_ENTRY_WORDS * index, MOUSE_ENTRY_WORDS)
+        kind, word, arguments = entry[0], entry[9], entry[10]
+        types.append(kind)
+        where = f"mouse-area entry {index + 1}"
+        if kind == MOUSE_TOOLTIP:
+            if section_of(pe, word) is None or section_of(pe, arguments) is None:
+                return [f"{where}: the tooltip's text {word:#x} or arguments {arguments:#x} lie outside the module"]
+        elif kind == MOUSE_CHILD:
+            if not holds_code(pe, word):
+                return [f"{where}: its callback {word:#x} is not in the module's code"]
+        elif word or arguments:
+            return [f"{where}: type {kind} with words {word:#x} and {arguments:#x}, not 0 and 0"]
+        if kind == MOUSE_END:
+            break
+    else:
+        return [f"the mouse-area list does not end within {LONGEST_MOUSE_LIST} entries"]
+    inner = types[1:-2]
+    if types[0] != MOUSE_PARENT or types[-2:] != [MOUSE_END_PARENT, MOUSE_END] or \
+            any(kind not in (MOUSE_CHILD, MOUSE_TOOLTIP) for kind in inner):
+        return [f"the mouse-area list's entries are of types {types}, not a parent, its tooltip and areas, "
+                "the parent's end and the list's end"]
+    return []
+
+
 def linkage_problems(pe, exports, gauge):
     """The linkage record's words in their fixed order, and the gauge header
     it lists; the import table's entry and end entry."""
@@ -96,6 +133,7 @@ def linkage_problems(pe, exports, gauge):
                     problems.append(f"gauge header names the gauge {text!r}, not {gauge!r} as its file")
             if not holds_code(pe, callback):
                 problems.append(f"gauge header: its callback {callback:#x} is not in the module's code")
+            problems += mouse_list_problems(pe, words_at(pe, header + 56, 1)[0])
     if "ImportTable" in exports:
         identifier, services, end_identifier, end_services = words_at(pe, base + exports["ImportTable"], 4)
         if identifier != PANELS_IMPORT_ID or services:
