@@ -154,6 +154,49 @@ TEST(HostBadInput, AnInstalledInstanceCanBeChosen) {
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// Help is asked for, not a mistake: on standard output, exit status 0.
+TEST(HostHelp, TheUsageAndEachCommandsOwnHelp) {
+  const auto usage = run_host({"--help"});
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.err, "");
+  for (const char* named :
+       {"probe MODULE.gau",  "render",       "sheet",  "bitmaps",    "panel PANELFILE", "fly",           "serve",
+        "--set TOKEN=VALUE", "--update all", "--pass", "--service",  "--hold X,Y,N",    "--release",     "--instances",
+        "--install",         "--instance K", "--kill", "--no-cycle", "--sound-library", "--sound-holder"})
+    EXPECT_NE(usage.out.find(named), std::string::npos) << named;
+  struct Case {
+    std::vector<std::string> args;
+    std::string says, not_said;
+  };
+  const std::string gauge = module_path("talvo_starter");
+  const Case cases[] = {
+      {{"probe", "--help"}, "--update [N]", "--night"},
+      {{"probe", gauge, "--set", "563=1", "--help"}, "--kill", "--night"},
+      {{"render", "--help"}, "--size WxH", "--json"},
+      {{"sheet", "-h"}, "--out FILE.png", "--set"},
+      {{"bitmaps", "--help"}, "bitmaps MODULE.gau DIR", "--set"},
+      {{"panel", "--help"}, "--click GAUGE:X,Y", "--instances"},
+      {{"fly", "--help"}, "--seconds N", "--click"},
+      {{"serve", "--help"}, "--listen ADDRESS:PORT", "--click"},
+      {{"help", "serve"}, "--sharpness F", "--click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const auto run = run_host(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(c.not_said), std::string::npos) << run.out;
+  }
+  // Without help asked for, too few arguments are still a mistake.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"probe"}, {"wiggle", "x"}}) {
+    const auto run = run_host(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+  }
+}
+
 TEST(HostBadInput, UnknownCommand) {
   const auto run = run_host({"fly", module_path("talvo_starter")});
   EXPECT_EQ(run.status, 2);

@@ -205,3 +205,36 @@ TEST(HostOutput, AnInterruptedFlightLeavesNothingBehind) {
     EXPECT_EQ(contents(out), "the last flight");
   }
 }
+
+// Each command writes one format: an --out named for another is refused
+// before anything is drawn, and nothing is made in its place.
+TEST(HostOutput, AnOutNamedForAnotherFormatIsRefused) {
+  const fs::path folder = fresh_folder("extensions");
+  const std::string gauge = module_path("talvo_starter");
+  const std::string panel = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+  const std::string script = std::string(TEST_SOURCE_DIR) + "/../panels/demo.flight";
+  const std::vector<std::string> fly{"fly", panel, "--gauges", GAUGE_DIR, "--script", script, "--seconds", "1"};
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, problem;
+  };
+  const Case cases[] = {
+      {{"render", gauge}, "x.jpg", "is PNG, so its name must end in .png"},
+      {{"render", gauge}, "x", "must end in .png"},
+      {{"sheet", GAUGE_DIR}, "x.webp", "must end in .png"},
+      {{"panel", panel, "--gauges", GAUGE_DIR}, "x.png.tmp", "must end in .png"},
+      {fly, "x.gif", "is WebP, so its name must end in .webp"},
+      {fly, "x.png", "must end in .webp"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    const std::string out = (folder / c.out).string();
+    args.insert(args.end(), {"--out", out});
+    SCOPED_TRACE(args.front() + " " + c.out);
+    expect_refused(args, out, c.problem);
+  }
+  EXPECT_TRUE(names_in(folder).empty());
+  // Any case of the letters will do.
+  const auto run = run_host({"render", gauge, "--out", (folder / "x.PNG").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+}

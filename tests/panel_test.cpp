@@ -1,7 +1,11 @@
 // A whole panel: panel files as designers write them, scripted flights, and
 // chains of gauges that meet through the aircraft model, checked in the
 // panel's document and its picture.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webp/demux.h>
 
 #include <algorithm>
@@ -177,6 +181,26 @@ TEST(PanelFile, AModuleThatHandsThePanelANameOutsideItselfStopsThePanel) {
     EXPECT_NE(served.err.find(problem), std::string::npos) << served.err;
     EXPECT_EQ(std::count(served.err.begin(), served.err.end(), '\n'), 1) << served.err;
   }
+}
+
+// A port another server listens on is refused, even where that server lets
+// others share it, as cpp-httplib's own default does.
+TEST(PanelFile, ServeRefusesAPortInUse) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  const int yes = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  setsockopt(listener, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string taken = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  expect_refused({"serve", SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--listen", taken}, taken, "the port is in use");
+  close(listener);
 }
 
 TEST(PanelFile, TheSamplePanelDrawsEveryGaugeOfTheFolderInItsBox) {
@@ -363,6 +387,23 @@ TEST(PanelChains, TheAutopilotsHeadingKnobTurnsEveryHeadingBug) {
   const auto back = panel_document({"--hold", AUTOPILOT + ":276,100,10", "--hold", GYRO_COMPASS + ":235,276,10"});
   EXPECT_EQ(token(back, 107), 360);
   EXPECT_EQ(bound_to(back, AUTOPILOT, 107)[0]["text"], "360");
+}
+
+// The last --set is followed by a cycle, the clock standing, as a probe's
+// steps are: the needles show what was set, at the moment asked for.
+TEST(PanelChains, ASetIsShownByTheNeedlesAtOnce) {
+  const std::string script = std::string(TEST_SOURCE_DIR) + "/../panels/demo.flight";
+  for (const std::vector<std::string>& steps : {std::vector<std::string>{"--set", "airspeed=150"},
+                                                {"--update", "2", "--set", "61=150"},
+                                                {"--script", script, "--at", "1", "--set", "airspeed=150"}}) {
+    SCOPED_TRACE(steps.back());
+    const auto document = panel_document(steps);
+    EXPECT_EQ(token(document, 61), 150);
+    const auto needles = bound_to(document, "gauge03", 61);
+    ASSERT_EQ(needles.size(), 1u);
+    EXPECT_EQ(needles[0]["value"], 150);
+  }
+  EXPECT_EQ(panel_document({"--script", script, "--at", "1", "--set", "airspeed=150"})["time"], 1);
 }
 
 TEST(PanelChains, TheAltimetersKnobMovesBothBarometricWindows) {

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -57,6 +58,15 @@ void on_out_option(const std::function<void()>& act) {
 
 void check_out_option(const std::optional<std::string>& out, const std::string& kind) {
   if (!out) throw HostError("--out FILE." + kind + " is missing");
+  // The file is always of the one format: a name that says otherwise would
+  // mislead whatever opens it later.
+  std::string extension = std::filesystem::path(*out).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != "." + kind) {
+    const std::string format = kind == "webp" ? "WebP" : "PNG";
+    throw HostError("--out " + *out + ": the file written is " + format + ", so its name must end in ." + kind);
+  }
   on_out_option([&] { check_output_target(*out); });
 }
 

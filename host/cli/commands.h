@@ -28,7 +28,8 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
 void on_out_option(const std::function<void()>& act);
 
 // Refuses, before any work, a missing --out or one that cannot be written
-// (see check_output_target); `kind` is the file's extension.
+// (see check_output_target), or whose extension is not `kind`, "png" or
+// "webp", the format written.
 void check_out_option(const std::optional<std::string>& out, const std::string& kind);
 
 // The image as a PNG file at `path`, written only when whole.

@@ -2,6 +2,7 @@
 // the steps on its command line, and shows what they would show. The Windows
 // build, which has no drawing, probes and lists bitmaps only: the panel
 // commands draw.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,29 +20,125 @@
 
 namespace {
 
-const char* USAGE =
-    "usage:\n"
-    "  gauge-host probe MODULE.gau [STEP ...]\n"
+// What each step does, as the usage and the help of the commands that take them say it.
+const char* MODULE_STEPS_HELP =
+    "steps, carried out in order:\n"
+    "  --set TOKEN=VALUE    a token, by number, set to a number, nan, inf or -inf\n"
+    "  --update [N]         N host cycles (pre-update, update pass, pre-draw); 1 without N\n"
+    "  --update all         one host cycle of every instance, in order\n"
+    "  --pass               an update pass without its pre-update\n"
+    "  --service CODE       one service code to the gauge callback\n"
+    "  --click X,Y          a click at the gauge pixel\n"
+    "  --hold X,Y,N         the button pressed there and held through N repeats\n"
+    "  --drag X,Y           one drag to the pixel\n"
+    "  --press X,Y          a drag as the pointer makes it: press, then --move X,Y as often as\n"
+    "  --move X,Y           wanted, then --release\n"
+    "  --release\n"
+    "  --instances N        first of all: N instances of the one module\n"
+    "  --install            a new instance of the loaded module; later steps act on it\n"
+    "  --instance K         later steps act on instance K (by default the last)\n"
+    "  --kill               pre-kill of every instance\n"
+    "  --no-cycle           no host cycle before the document when no step ran one\n"
+    "  --sound-library PATH the outside sound library \"GaugeSound\" is PATH\n"
+    "  --sound-holder       the host itself holds that library, as another module would\n";
+
 #if GAUGE_HOST_DRAWING
-    "  gauge-host render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]\n"
-    "  gauge-host sheet DIR --out FILE.png\n"
+const char* PANEL_STEPS_HELP =
+    "steps, carried out in order after --at:\n"
+    "  --set TOKEN=VALUE    a token, by number or by the model's name, set to a number, nan, inf or -inf\n"
+    "  --update [N]         N panel cycles of 1/18 s; 1 without N\n"
+    "  --click GAUGE:X,Y    a click at the pixel of the gauge on that line (gauge03:120,40)\n"
+    "  --hold GAUGE:X,Y,N   the button pressed there and held through N repeats\n"
+    "  --drag GAUGE:X,Y     one drag to the pixel\n"
+    "  --press GAUGE:X,Y    a drag as the pointer makes it: press, then --move GAUGE:X,Y\n"
+    "  --move GAUGE:X,Y     as often as wanted, then --release GAUGE\n"
+    "  --release GAUGE\n"
+    "each mouse step is followed by a repeat period (3 cycles), and the last step by one cycle\n";
 #endif
-    "  gauge-host bitmaps MODULE.gau DIR\n"
+
+struct CommandHelp {
+  const char* name;
+  const char* synopsis;  // the usage line, and what the command makes
+  const char* details;   // its options, or null
+  const char* steps;     // the steps it takes, or null
+};
+
+const CommandHelp COMMANDS[] = {
+    {"probe", "probe MODULE.gau [STEP ...]\n    the probe document of one gauge after the steps, on standard output\n",
+     nullptr, MODULE_STEPS_HELP},
 #if GAUGE_HOST_DRAWING
-    "  gauge-host panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
-    "                   (--out FILE.png [--night] | --json)\n"
-    "  gauge-host fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
-    "  gauge-host serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT] [--sharpness F]\n"
+    {"render",
+     "render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]\n    the gauge's picture after the steps\n",
+     "  --out FILE.png       the picture, a PNG file\n"
+     "  --size WxH           drawn at this size (each side at most 8192) in place of its own\n"
+     "  --night              by night lighting\n",
+     MODULE_STEPS_HELP},
+    {"sheet", "sheet DIR --out FILE.png\n    every gauge of a folder at rest, with its name under it\n",
+     "  --out FILE.png       the sheet, a PNG file\n", nullptr},
 #endif
-    "steps: --set TOKEN=VALUE  --update [N|all]  --pass  --service CODE\n"
-    "       --click X,Y  --hold X,Y,N  --drag X,Y  --press X,Y  --move X,Y  --release\n"
-    "       --instances N  --instance K  --install  --kill  --no-cycle\n"
-    "       --sound-library PATH  --sound-holder\n"
+    {"bitmaps",
+     "bitmaps MODULE.gau DIR\n    each of the module's bitmap resources as DIR/<identifier in hexadecimal>.bmp\n",
+     nullptr, nullptr},
 #if GAUGE_HOST_DRAWING
-    "panel steps: --set TOKEN=VALUE  --update [N]  --click GAUGE:X,Y  --hold GAUGE:X,Y,N\n"
-    "       --drag GAUGE:X,Y  --press GAUGE:X,Y  --move GAUGE:X,Y  --release GAUGE\n"
+    {"panel",
+     "panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
+     "                (--out FILE.png [--night] | --json)\n"
+     "    a whole panel on the aircraft model at one moment, as a picture or a document\n",
+     "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"
+     "  --script FILE        a flight script flown from 0\n"
+     "  --at SECONDS         the moment the script has flown to before the steps\n"
+     "  --scale F            the picture scaled by F (above 0, at most 8)\n"
+     "  --out FILE.png       the picture, a PNG file\n"
+     "  --night              by night lighting\n"
+     "  --json               the panel's document on standard output in place of the picture\n",
+     PANEL_STEPS_HELP},
+    {"fly",
+     "fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
+     "    the flight as a lossless animated WebP, one frame a cycle (18 a second)\n",
+     "  --script FILE        the flight script flown\n"
+     "  --seconds N          how long (at most 3600)\n"
+     "  --out FILE.webp      the animation, a WebP file\n"
+     "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"
+     "  --scale F            the pictures scaled by F (above 0, at most 8)\n"
+     "  --night              by night lighting\n",
+     nullptr},
+    {"serve",
+     "serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT] [--sharpness F]\n"
+     "    the panel live in a browser, in real time, until Ctrl-C\n",
+     "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"
+     "  --script FILE        the flight script flown (without one the panel sits at rest)\n"
+     "  --listen ADDRESS:PORT  where to serve (by default 127.0.0.1:8018; port 0: any free one);\n"
+     "                       a port in use is refused\n"
+     "  --sharpness F        pictures drawn F times finer than the panel's pixels (1 to 4)\n",
+     nullptr},
 #endif
-    ;
+};
+
+const CommandHelp* find_command(const std::string& name) {
+  for (const CommandHelp& command : COMMANDS)
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+std::string usage() {
+  std::string text = "usage:\n";
+  for (const CommandHelp& command : COMMANDS) text += std::string("  gauge-host ") + command.synopsis;
+  text += "  gauge-host COMMAND --help\n    that command's own help\n";
+  text += MODULE_STEPS_HELP;
+#if GAUGE_HOST_DRAWING
+  text += "panel steps: --set and --update as above; the mouse steps name their gauge (--click GAUGE:X,Y)\n";
+#endif
+  return text;
+}
+
+std::string help_of(const CommandHelp& command) {
+  std::string text = std::string("usage: gauge-host ") + command.synopsis;
+  if (command.details) text += std::string("options:\n") + command.details;
+  if (command.steps) text += command.steps;
+  return text;
+}
+
+bool asks_for_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 }  // namespace
 
@@ -52,8 +149,26 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (asks_for_help(args[0]) || args[0] == "help")) {
+    std::cout << usage();
+    return 0;
+  }
+  if (!args.empty()) {
+    const CommandHelp* command = find_command(args[0]);
+    const bool help = std::any_of(args.begin() + 1, args.end(), asks_for_help) ||
+                      (args[0] == "help" && args.size() == 2 && (command = find_command(args[1])));
+    if (command && help) {
+      std::cout << help_of(*command) << std::flush;
+      return std::cout ? 0 : 2;
+    }
+    if (command && args.size() < 2) {
+      std::cerr << "gauge-host " << args[0] << ": needs its " << (args[0] == "sheet" ? "folder" : "file")
+                << "; gauge-host " << args[0] << " --help says more\n";
+      return 2;
+    }
+  }
   if (args.size() < 2) {
-    std::cerr << USAGE;
+    std::cerr << usage();
     return 2;
   }
   const std::string command = args[0];
@@ -69,7 +184,7 @@ int main(int argc, char** argv) {
     if (command == "fly") return host::fly_command(subject, rest);
     if (command == "serve") return host::serve_command(subject, rest);
 #endif
-    std::cerr << "gauge-host: unknown command '" << command << "'\n" << USAGE;
+    std::cerr << "gauge-host: unknown command '" << command << "'; gauge-host --help lists them\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "gauge-host: " << subject << ": " << e.what() << "\n";

@@ -120,6 +120,17 @@ void run_step(panel::Cockpit& cockpit, const Step& step) {
   }
 }
 
+// The steps in order; a --set after the panel's last cycle is followed by
+// one more, the clock standing, so that the gauges show what was set.
+void run_steps(panel::Cockpit& cockpit, const std::vector<Step>& steps) {
+  std::optional<long> set_at_cycle;
+  for (const Step& step : steps) {
+    run_step(cockpit, step);
+    if (step.kind == Step::set) set_at_cycle = cockpit.cycles();
+  }
+  if (set_at_cycle == cockpit.cycles()) cockpit.refresh();
+}
+
 }  // namespace
 
 std::string default_gauges_dir() {
@@ -138,7 +149,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
   cockpit.run_until(options.at.value_or(0));
-  for (const Step& step : options.steps) run_step(cockpit, step);
+  run_steps(cockpit, options.steps);
   if (options.json) {
     write_standard_output(panel_text(panel_document(cockpit, picture)), "the panel document");
     return 0;

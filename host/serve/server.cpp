@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
@@ -74,6 +75,14 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(REQUEST_THREADS); };
   server.set_payload_max_length(LARGEST_BODY);
+  // The port is ours alone: cpp-httplib would let a second server share it
+  // (SO_REUSEPORT), and the two would take turns answering. SO_REUSEADDR
+  // still lets a restarted server listen while the last one's connections
+  // wind down.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
 
   server.Get("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(reinterpret_cast<const char*>(LIVE_PANEL_PAGE), LIVE_PANEL_PAGE_SIZE, "text/html; charset=utf-8");
@@ -130,9 +139,14 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   if (port == 0) {
     port = server.bind_to_any_port(address);
     if (port < 0) throw host::HostError("cannot listen on " + address + ": no port is free");
-  } else if (!server.bind_to_port(address, port)) {
-    throw host::HostError("cannot listen on " + address + ":" + std::to_string(port) +
-                          " (the address is not this machine's, or the port is taken)");
+  } else {
+    errno = 0;
+    if (!server.bind_to_port(address, port)) {
+      const char* why = errno == EADDRINUSE      ? "the port is in use"
+                        : errno == EADDRNOTAVAIL ? "the address is not this machine's"
+                                                 : "the port is in use, or the address is not this machine's";
+      throw host::HostError("cannot listen on " + address + ":" + std::to_string(port) + ": " + why);
+    }
   }
 
   std::atomic<bool> listening_over{false};
