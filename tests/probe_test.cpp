@@ -122,6 +122,51 @@ TEST(ProbeDocument, StepsThatReachTheLifecycleDirectly) {
   EXPECT_EQ(probe(module, {"--set", "22=4", "--no-cycle"})["elements"][1]["text"], "");
 }
 
+// After its pre-kill an instance is called no more: a step that would run or
+// click it is refused, a second --kill kills only the live ones, and no cycle
+// follows a --kill at the end.
+TEST(ProbeDocument, AKilledInstanceIsCalledNoMore) {
+  const std::string module = fixture("fixture_host_calls");
+  for (const std::vector<std::string>& step : {std::vector<std::string>{"--update", "2"},
+                                               {"--update", "all"},
+                                               {"--pass"},
+                                               {"--service", "6"},
+                                               {"--click", "1,1"},
+                                               {"--hold", "1,1,2"},
+                                               {"--drag", "12,12"},
+                                               {"--press", "12,12"},
+                                               {"--move", "12,12"}}) {
+    SCOPED_TRACE(step.front());
+    std::vector<std::string> args{"probe", module, "--update", "--kill"};
+    args.insert(args.end(), step.begin(), step.end());
+    const std::string named = step.front() == "--update" && step.back() == "all" ? "--update all" : step.front();
+    testing_support::expect_refused(args, module, named + ": ");
+    EXPECT_NE(testing_support::run_host(args).err.find("killed by --kill"), std::string::npos);
+  }
+  testing_support::expect_refused({"probe", module, "--instances", "2", "--kill", "--instance", "1", "--update"},
+                                  module, "--install makes a new one");
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    json host_calls;
+  };
+  const Case cases[] = {
+      {"a kill at the end", {"--update", "--kill"}, {REGISTER, lookup(21, 0), lookup(20, 0), UNREGISTER}},
+      {"a kill, a new instance and a kill",
+       {"--sound-library", SOUND_DOUBLE, "--kill", "--install", "--kill"},
+       {REGISTER, sound("load"), sound("TerminateSounds"), sound("unload"), UNREGISTER, REGISTER, sound("load"),
+        sound("TerminateSounds"), sound("unload"), UNREGISTER}},
+      {"every live instance updated",
+       {"--instances", "2", "--kill", "--install", "--update", "all", "--release"},
+       {REGISTER, REGISTER, UNREGISTER, UNREGISTER, REGISTER, lookup(21, 0), lookup(20, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json document = probe(module, c.steps);
+    EXPECT_EQ(document["host_calls"], c.host_calls);
+  }
+}
+
 // A drag area answers a press and every move until the release; a click area
 // only the press.
 TEST(ProbeDocument, DragAsPressMovesAndRelease) {

@@ -5,6 +5,7 @@
 // sanitizers, and every probe document must be JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -63,6 +64,8 @@ class RandomRun {
     host::SessionOptions options;
     options.instances = pick(1, 3);
     int installed = options.instances;
+    std::vector<bool> killed(static_cast<std::size_t>(installed), false);
+    std::size_t current = killed.size() - 1;
     for (int i = 0; i < STEPS_PER_RUN; ++i) {
       Step step{Step::set};
       switch (pick(0, 12)) {
@@ -94,6 +97,26 @@ class RandomRun {
           step.kind = Step::service;
           step.count = pick(0, 3) == 0 ? pick(-5, 20) : std::vector<int>{2, 4, 6, 10, 12}[pick_index(5)];
           break;
+      }
+      // A killed instance is called no more: a step that would call one
+      // installs a new instance in its place, while there is room.
+      const bool calls_one = step.kind == Step::update || step.kind == Step::pass || step.kind == Step::service ||
+                             step.kind == Step::click || step.kind == Step::hold || step.kind == Step::drag ||
+                             step.kind == Step::press || step.kind == Step::move;
+      const bool none_live = std::all_of(killed.begin(), killed.end(), [](bool each) { return each; });
+      if ((calls_one && killed[current]) || (step.kind == Step::update_all && none_live)) {
+        if (installed >= 6) continue;
+        step = Step{Step::install};
+        ++installed;
+      }
+      switch (step.kind) {
+        case Step::kill: std::fill(killed.begin(), killed.end(), true); break;
+        case Step::install:
+          killed.push_back(false);
+          current = killed.size() - 1;
+          break;
+        case Step::select_instance: current = static_cast<std::size_t>(step.count - 1); break;
+        default: break;
       }
       options.steps.push_back(step);
     }

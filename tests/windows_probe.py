@@ -219,7 +219,7 @@ def scenarios(document):
     table.append(("no sound library, full cycle", ordinary + ["--update", "2", "--kill"]))
     table.append(("sound library, full cycle", ["--sound-library", SOUND] + ordinary + ["--update", "2", "--kill"]))
     table.append(("sound library with another holder",
-                  ["--sound-library", SOUND, "--sound-holder", "--instances", "3", "--kill", "--update"]))
+                  ["--sound-library", SOUND, "--sound-holder", "--instances", "3", "--kill", "--install", "--update"]))
     table.append(("sound library, instances and a new one",
                   ["--sound-library", SOUND, "--instances", "2", "--update", "all", "--kill", "--install",
                    "--update", "--kill"]))

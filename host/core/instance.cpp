@@ -31,7 +31,11 @@ void GaugeInstance::cycle() {
   service(PANEL_SERVICE_PRE_DRAW);
 }
 
-void GaugeInstance::kill() { service(PANEL_SERVICE_PRE_KILL); }
+void GaugeInstance::kill() {
+  service(PANEL_SERVICE_PRE_KILL);
+  killed_ = true;
+  pressed_ = nullptr;
+}
 
 void GaugeInstance::refresh(MODULE_VAR& var) const {
   var.value = var.id == 0 ? 0.0 : module_.panel().token(var.id);

@@ -48,7 +48,9 @@ class GaugeInstance {
   // One host cycle: pre-update, update pass, pre-draw.
   void cycle();
   void update_pass();
+  // Pre-kill: the instance is removed, and is called no more after it.
   void kill();
+  bool killed() const { return killed_; }
 
   // Mouse events at a gauge pixel.
   void click(int x, int y);
@@ -82,6 +84,7 @@ class GaugeInstance {
   std::vector<std::array<char, TEXT_BUFFER_SIZE>> text_buffers_;
   MOUSERECT* pressed_ = nullptr;
   bool updated_ = false;
+  bool killed_ = false;
 };
 
 }  // namespace host

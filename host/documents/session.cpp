@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -141,11 +142,53 @@ Session::~Session() {
   sound_log_.reset();
 }
 
+namespace {
+
+const char* step_name(Step::Kind kind) {
+  switch (kind) {
+    case Step::update: return "--update";
+    case Step::update_all: return "--update all";
+    case Step::pass: return "--pass";
+    case Step::service: return "--service";
+    case Step::click: return "--click";
+    case Step::hold: return "--hold";
+    case Step::drag: return "--drag";
+    case Step::press: return "--press";
+    case Step::move: return "--move";
+    default: return "a step";
+  }
+}
+
+// The steps that call into the instance they act on.
+bool calls_the_instance(Step::Kind kind) {
+  switch (kind) {
+    case Step::update:
+    case Step::pass:
+    case Step::service:
+    case Step::click:
+    case Step::hold:
+    case Step::drag:
+    case Step::press:
+    case Step::move: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void Session::run_steps() {
   check_panel();  // what installing the instances called
   bool updated = false;
   for (const Step& step : options_.steps) {
     GaugeInstance& target = instance();
+    // A killed instance has been removed from the panel: nothing calls it again.
+    if (target.killed() && calls_the_instance(step.kind))
+      throw HostError(std::string(step_name(step.kind)) + ": instance " + std::to_string(current_ + 1) +
+                      " was killed by --kill and is called no more; --install makes a new one");
+    const bool any_live =
+        std::any_of(instances_.begin(), instances_.end(), [](const auto& each) { return !each->killed(); });
+    if (step.kind == Step::update_all && !any_live)
+      throw HostError("--update all: every instance was killed by --kill; --install makes a new one");
     switch (step.kind) {
       case Step::set:
         panel_.set_token(step.token, step.value);
@@ -155,7 +198,8 @@ void Session::run_steps() {
         updated = true;
         break;
       case Step::update_all:
-        for (auto& each : instances_) each->cycle();
+        for (auto& each : instances_)
+          if (!each->killed()) each->cycle();
         updated = true;
         break;
       case Step::pass:
@@ -184,7 +228,8 @@ void Session::run_steps() {
         target.release();
         break;
       case Step::kill:
-        for (auto& each : instances_) each->kill();
+        for (auto& each : instances_)
+          if (!each->killed()) each->kill();
         break;
       case Step::install:
         instances_.push_back(std::make_unique<GaugeInstance>(*module_));
@@ -196,7 +241,7 @@ void Session::run_steps() {
     }
     check_panel();
   }
-  if (!updated && !options_.no_cycle) instance().cycle();
+  if (!updated && !options_.no_cycle && !instance().killed()) instance().cycle();
   check_panel();
 }
 
