@@ -16,6 +16,7 @@
 #include "frame_state.h"
 #include "gauge_test_support.h"
 #include "instance.h"
+#include "model_names.h"
 #include "module.h"
 #include "panel.h"
 #include "simulator_numbers.h"
@@ -442,3 +443,15 @@ TEST(FlightModel, ApproachModeFliesTheCourseAndTheGlideslope) {
 }
 
 }  // namespace
+
+// Every key event the model acts on can be named in a script, and every name
+// stands for one of them.
+TEST(ModelNames, EveryEventOfTheModelHasItsName) {
+  std::set<ID> acted_on, named;
+  for (const model::EventInfo& info : model::event_table()) acted_on.insert(info.event);
+  for (const model::EventName& name : model::event_names()) {
+    EXPECT_TRUE(named.insert(name.event).second) << name.name << " names an event twice";
+    EXPECT_EQ(model::event_named(name.name), name.event);
+  }
+  EXPECT_EQ(named, acted_on);
+}

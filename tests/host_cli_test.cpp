@@ -197,6 +197,35 @@ TEST(HostHelp, TheUsageAndEachCommandsOwnHelp) {
   }
 }
 
+// A token is named by the model's name as well as its number, wherever a
+// step takes one; a name the model does not know is told as unknown, with
+// the nearest it knows when one is close.
+TEST(HostNames, TokensByNameInEveryCommand) {
+  const std::string gauge = module_path("brisa_exhaust_temp");
+  const auto by_name = testing_support::probe(gauge, {"--set", "exhaust_temperature=1440"});
+  const auto by_number = testing_support::probe(gauge, {"--set", "567=1440"});
+  EXPECT_EQ(by_name["elements"], by_number["elements"]);
+  const std::string panel = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+  struct Case {
+    std::string text, problem;
+  };
+  const Case cases[] = {
+      {"headng=90", "--set: 'headng' is no token the model knows (did you mean 'heading'?)"},
+      {"Airspeed=90", "(did you mean 'airspeed'?)"},
+      {"wobble=1", "'wobble' is no token the model knows"},
+      {"1.5=1", "'1.5' is not a token number, a whole number from 0 to 4294967295"},
+      {"-3=1", "'-3' is not a token number"},
+      {"4294967296=1", "'4294967296' is not a token number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    expect_refused({"probe", gauge, "--set", c.text}, gauge, c.problem);
+    expect_refused({"panel", panel, "--set", c.text, "--json"}, panel, c.problem);
+  }
+  const auto run = run_host({"probe", gauge, "--set", "wobble=1"});
+  EXPECT_EQ(run.err.find("did you mean"), std::string::npos) << "nothing is near 'wobble'";
+}
+
 TEST(HostBadInput, UnknownCommand) {
   const auto run = run_host({"fly", module_path("talvo_starter")});
   EXPECT_EQ(run.status, 2);

@@ -237,6 +237,33 @@ TEST(FlightScript, KeyframesAreLinearAndHeadingsTurnTheShortWay) {
   EXPECT_EQ(script.settings[0].token, 107u);
 }
 
+// A script's event line names its key event as the gauges' events are
+// called, or by number; an unknown name is told as one.
+TEST(FlightScript, KeyEventsByName) {
+  const panel::FlightScript script =
+      panel::parse_flight_script("1 event gear_up\n2 event 66079\n3 event throttle_set -15200 for 1\n");
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].event, 66080u);
+  EXPECT_EQ(script.events[1].event, 66079u);
+  EXPECT_EQ(script.events[2].event, 65820u);
+  EXPECT_EQ(script.events[2].value, static_cast<UINT32>(-15200));
+  const std::pair<const char*, const char*> cases[] = {
+      {"1 event gear_upp", "line 1: 'gear_upp' is no key event the model knows (did you mean 'gear_up'?)"},
+      {"1 event 65879.5", "line 1: '65879.5' is not a key event number, a whole number from 0 to 4294967295"},
+      {"1 event", "line 1: event needs a key event, by name or number"},
+      {"1 headng=3", "line 1: 'headng' is no token the model knows (did you mean 'heading'?)"},
+  };
+  for (const auto& [line, problem] : cases) {
+    SCOPED_TRACE(line);
+    try {
+      panel::parse_flight_script(std::string(line) + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const host::HostError& e) {
+      EXPECT_EQ(std::string(e.what()), problem);
+    }
+  }
+}
+
 TEST(FlightScript, EachBadLineIsNamedByItsNumber) {
   const char* cases[] = {"soon airspeed=1", "1 airspeed", "1 nosuchtoken=1", "1 airspeed=fast", "1 event",
                          "1 event 65879 for", "1 event 65879 while 2", "3 airspeed=1 airspeed=2", "1"};

@@ -33,7 +33,7 @@ TEST(StepGrammar, EachPolicyRefusesWhatOnlyTheOtherTakes) {
       {{"--hold", "gauge01:140,80"}, "--hold: 'gauge01:140,80' is not X,Y,N", "--hold: '140,80' is not X,Y,N"},
       {{"--hold", "gauge01:140,80,x"}, "--hold x: 'gauge01:140' is not a whole number", "--hold repeats: 'x'"},
       {{"--release"}, "", "--release needs an argument"},
-      {{"--set", "airspeed=120"}, "--set token: 'airspeed' is not a whole number", ""},
+      {{"--set", "airspeed=120"}, "", ""},
       {{"--update", "all"}, "", "--update: 'all' is not a whole number"},
       {{"--pass"}, "", "unknown option '--pass'"},
       {{"--instances", "2", "--install", "--instance", "3"}, "", "unknown option '--instances'"},

@@ -23,7 +23,7 @@ namespace {
 // What each step does, as the usage and the help of the commands that take them say it.
 const char* MODULE_STEPS_HELP =
     "steps, carried out in order:\n"
-    "  --set TOKEN=VALUE    a token, by number, set to a number, nan, inf or -inf\n"
+    "  --set TOKEN=VALUE    a token, by number or by the model's name, set to a number, nan, inf or -inf\n"
     "  --update [N]         N host cycles (pre-update, update pass, pre-draw); 1 without N\n"
     "  --update all         one host cycle of every instance, in order\n"
     "  --pass               an update pass without its pre-update\n"
@@ -37,7 +37,7 @@ const char* MODULE_STEPS_HELP =
     "  --instances N        first of all: N instances of the one module\n"
     "  --install            a new instance of the loaded module; later steps act on it\n"
     "  --instance K         later steps act on instance K (by default the last)\n"
-    "  --kill               pre-kill of every instance\n"
+    "  --kill               pre-kill of every live instance; a killed one is called no more\n"
     "  --no-cycle           no host cycle before the document when no step ran one\n"
     "  --sound-library PATH the outside sound library \"GaugeSound\" is PATH\n"
     "  --sound-holder       the host itself holds that library, as another module would\n";

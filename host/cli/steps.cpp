@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "arguments.h"
+#include "model_names.h"
 
 namespace host {
 
@@ -59,10 +60,9 @@ void place(Step& step, const std::string& option, const std::string& text) {
   step.y = point.y;
 }
 
-ID token_operand(const std::string& text, bool by_name) {
-  if (by_name)
-    if (const model::TokenInfo* token = model::find_token(text)) return token->token;
-  return static_cast<ID>(parse_integer(text, "--set token", 0, 0xFFFFFFFF));
+ID token_operand(const std::string& text) {
+  if (const auto token = model::token_named(text)) return *token;
+  throw HostError("--set: " + model::unknown_token(text));
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ SessionOptions parse_steps(const std::vector<std::string>& args, const StepGramm
       const std::string& assignment = operand();
       const auto equals = assignment.find('=');
       if (equals == std::string::npos) throw HostError("--set: '" + assignment + "' is not TOKEN=VALUE");
-      step.token = token_operand(assignment.substr(0, equals), aimed);
+      step.token = token_operand(assignment.substr(0, equals));
       step.value = parse_number(assignment.substr(equals + 1), "--set value");
     } else if (arg == "--update") {
       step.kind = Step::update;

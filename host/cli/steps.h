@@ -22,8 +22,8 @@ inline constexpr long MOST_RUN_REPEATS = 1000000;
 // What the steps of one command are aimed at and what they cost.
 struct StepGrammar {
   // A whole panel's steps: each mouse step names the gauge it is aimed at
-  // by its line name ("--click gauge03:120,40", "--release gauge03"), and
-  // --set takes a token's name as well as its number. Otherwise the steps
+  // by its line name ("--click gauge03:120,40", "--release gauge03").
+  // Otherwise the steps
   // act on the module's instances, and those that make, choose and kill
   // instances, run a bare pass or a service code are taken too.
   bool aimed_at_gauges;

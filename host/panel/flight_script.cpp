@@ -8,6 +8,7 @@
 
 #include "aircraft_model.h"
 #include "host_error.h"
+#include "model_names.h"
 
 namespace panel {
 
@@ -80,9 +81,10 @@ FlightScript parse_flight_script(const std::string& text) {
     script.end = std::max(script.end, *time);
     if (parts[1] == "event") {
       ScriptEvent event{*time, 0};
-      const auto id = parts.size() > 2 ? number(parts[2]) : std::nullopt;
-      if (!id || *id < 0 || *id > 0xFFFFFFFF || *id != std::floor(*id)) refuse(line, "event needs a key event number");
-      event.event = static_cast<ID>(*id);
+      if (parts.size() < 3) refuse(line, "event needs a key event, by name or number");
+      const auto id = model::event_named(parts[2]);
+      if (!id) refuse(line, model::unknown_event(parts[2]));
+      event.event = *id;
       std::size_t i = 3;
       if (i < parts.size() && parts[i] != "for") {
         const auto value = number(parts[i]);
@@ -94,7 +96,7 @@ FlightScript parse_flight_script(const std::string& text) {
       if (i < parts.size()) {
         const double seconds = i + 1 < parts.size() ? number(parts[i + 1]).value_or(-1) : -1;
         if (parts[i] != "for" || seconds < 0 || i + 2 != parts.size())
-          refuse(line, "an event line is TIME event NUMBER [VALUE] [for SECONDS]");
+          refuse(line, "an event line is TIME event EVENT [VALUE] [for SECONDS]");
         event.repeat_for = seconds;
         script.end = std::max(script.end, *time + seconds);
       }
@@ -107,15 +109,10 @@ FlightScript parse_flight_script(const std::string& text) {
       const auto equals = parts[i].find('=');
       if (equals == std::string::npos) refuse(line, "'" + parts[i] + "' is not TOKEN=VALUE");
       const std::string name = parts[i].substr(0, equals);
-      const model::TokenInfo* token = model::find_token(name);
-      ID id = 0;
-      if (token) {
-        id = token->token;
-      } else if (const auto n = number(name); n && *n >= 0 && *n <= 0xFFFFFFFF && *n == std::floor(*n)) {
-        id = static_cast<ID>(*n);
-      } else {
-        refuse(line, "'" + name + "' is no token the panel knows");
-      }
+      const auto named = model::token_named(name);
+      if (!named) refuse(line, model::unknown_token(name));
+      const ID id = *named;
+      const model::TokenInfo* token = model::find_token(id);
       const std::string value_text = parts[i].substr(equals + 1);
       const auto value = number(value_text);
       if (!value) refuse(line, quoted(value_text) + " is not a number");
