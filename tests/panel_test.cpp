@@ -163,6 +163,29 @@ TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
 }
 
+// The instrument lights' dimmer reaches every gauge of the panel at night;
+// a level outside 0 to 1 is refused before anything is drawn.
+TEST(PanelPictures, PanelLightDimsTheNightPanel) {
+  const std::string png = std::string(TEST_BINARY_DIR) + "/dimmed_panel.png";
+  const auto brightness = [&](std::vector<std::string> lighting) {
+    std::vector<std::string> args{"panel", SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--scale", "0.25", "--out", png};
+    args.insert(args.end(), lighting.begin(), lighting.end());
+    const auto run = run_host(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const host::Image picture = host::Image::read_png(png);
+    long sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) sum += picture.pixel(x, y).g;
+    return sum;
+  };
+  EXPECT_LT(brightness({"--night", "--panel-light", "0.2"}), 0.7 * static_cast<double>(brightness({"--night"})));
+  std::filesystem::remove(png);
+  for (const char* command : {"panel", "fly"})
+    expect_refused({command, SAMPLE_PANEL, "--gauges", GAUGE_DIR, "--night", "--panel-light", "2", "--out", png},
+                   "--panel-light", "'2' is not a level from 0 to 1");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 // A module that hands the panel a name outside itself, as it is installed or
 // at its fifth update while the panel runs it, stops the panel and names its
 // line; the live panel stops serving with the same line.

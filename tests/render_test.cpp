@@ -302,6 +302,31 @@ TEST(RenderCommand, WritesTheLastInstanceAtTheAskedSize) {
   EXPECT_GT(image.pixel(45, 100).r, image.pixel(70, 60).r);
 }
 
+// The instrument lights' dimmer: at night the needle and its dial light less
+// as it is turned down; by day it changes nothing.
+TEST(RenderCommand, PanelLightDimsTheNightPicture) {
+  const fs::path folder = output_folder("render_panel_light");
+  const auto drawn = [&](std::vector<std::string> lighting) {
+    const std::string out = (folder / "needle.png").string();
+    std::vector<std::string> args{"render", fixture_path("fixture_offset_needle"), "--set", "20=90", "--out", out};
+    args.insert(args.end(), lighting.begin(), lighting.end());
+    const auto run = run_host(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return host::Image::read_png(out);
+  };
+  const auto brightness = [](const host::Image& image) {
+    long sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) sum += image.pixel(x, y).r + image.pixel(x, y).g + image.pixel(x, y).b;
+    return sum;
+  };
+  const long full = brightness(drawn({"--night"})), half = brightness(drawn({"--night", "--panel-light", "0.5"}));
+  const long off = brightness(drawn({"--night", "--panel-light", "0"}));
+  EXPECT_LT(off, half);
+  EXPECT_LT(half, full);
+  EXPECT_EQ(brightness(drawn({"--panel-light", "0"})), brightness(drawn({})));
+}
+
 TEST(RenderCommand, BadInputIsNamedAndWritesNothing) {
   const fs::path folder = output_folder("render_bad");
   const std::string out = (folder / "gauge.png").string();
@@ -318,6 +343,10 @@ TEST(RenderCommand, BadInputIsNamedAndWritesNothing) {
       {{"render", needle, "--size", "10x-3", "--out", out}, "'10x-3'"},
       {{"render", needle, "--size", "99999x10", "--out", out}, "'99999x10'"},
       {{"render", needle, "--size"}, "--size"},
+      {{"render", needle, "--night", "--panel-light", "1.5", "--out", out},
+       "--panel-light: '1.5' is not a level from 0 to 1"},
+      {{"render", needle, "--night", "--panel-light", "nan", "--out", out}, "'nan'"},
+      {{"render", needle, "--night", "--panel-light"}, "--panel-light"},
       {{"render", needle, "--bogus", "--out", out}, "--bogus"},
       {{"render", needle, "--out", (folder / "missing" / "gauge.png").string()}, (folder / "missing").string()},
       {{"render", needle, "--out", folder.string()}, folder.string()},

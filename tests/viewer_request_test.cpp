@@ -44,7 +44,7 @@ TEST(ViewerRequest, RefusesEachBadRequestWithItsStatusAndReason) {
       {"x as text", mouse(R"({"action": "move", "x": "10", "y": 10})"), 400, "'x' is not a number"},
       {"a gauge by number", mouse(R"({"action": "press", "gauge": 3, "x": 1, "y": 1})"), 400,
        "'gauge' is not a gauge's line name"},
-      {"an empty control", control("{}"), 400, "neither 'action' nor 'lighting' is given"},
+      {"an empty control", control("{}"), 400, "neither 'action' nor 'lighting' nor 'panel_light' is given"},
       {"an unknown control", control(R"({"action": "rewind"})"), 400,
        "'rewind' is not play, pause, step, seek or restart"},
       {"a seek without a time", control(R"({"action": "seek"})"), 400, "'time' is missing"},
@@ -55,6 +55,10 @@ TEST(ViewerRequest, RefusesEachBadRequestWithItsStatusAndReason) {
        "'time' 3600.5 is not a moment from 0 to 3600 seconds"},
       {"lighting as a number", control(R"({"lighting": 1})"), 400, "'lighting' is not a string"},
       {"an unknown lighting", control(R"({"action": "play", "lighting": "dusk"})"), 400, "'dusk' is not day or night"},
+      {"panel lights as text", control(R"({"panel_light": "dim"})"), 400, "'panel_light' is not a number"},
+      {"panel lights past full", control(R"({"panel_light": 1.01})"), 400, "'panel_light' is not a level from 0 to 1"},
+      {"panel lights below off", control(R"({"lighting": "night", "panel_light": -0.5})"), 400,
+       "'panel_light' is not a level from 0 to 1"},
       {"no token", token(R"({"value": 1})"), 400, "'token' is missing"},
       {"a negative token", token(R"({"token": -107, "value": 1})"), 400,
        "'token' is neither a token's number nor its name"},
@@ -100,6 +104,7 @@ TEST(ViewerRequest, ReadsAGoodRequestOfEachKind) {
   EXPECT_EQ(seek.time, 12.5);
   EXPECT_EQ(serve::read_control(serve::parse_body(R"({"action": "restart"})")).action,
             serve::ControlRequest::Action::restart);
+  EXPECT_EQ(serve::read_control(serve::parse_body(R"({"panel_light": 0.25})")).panel_light, 0.25);
 
   const serve::TokenRequest by_name = serve::read_token(serve::parse_body(R"({"token": "selected_heading", "value": 270})"));
   const serve::TokenRequest by_number = serve::read_token(serve::parse_body(R"({"token": 107, "value": -1.5})"));

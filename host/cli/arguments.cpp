@@ -63,6 +63,12 @@ Extent parse_extent(const std::string& text, const std::string& what, int larges
   return {side(text.substr(0, x)), side(text.substr(x + 1))};
 }
 
+double parse_panel_light(const std::string& text, const std::string& what) {
+  const double level = parse_number(text, what);
+  if (!(level >= 0 && level <= 1)) throw HostError(what + ": '" + text + "' is not a level from 0 to 1");
+  return level;
+}
+
 const std::string& operand_after(const std::vector<std::string>& args, std::size_t i) {
   if (i + 1 >= args.size()) throw HostError(args[i] + " needs an argument");
   return args[i + 1];

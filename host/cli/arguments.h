@@ -42,6 +42,9 @@ struct Extent {
 };
 Extent parse_extent(const std::string& text, const std::string& what, int largest);
 
+// The instrument lights' dimmer, a number from 0 (off) to 1 (full).
+double parse_panel_light(const std::string& text, const std::string& what);
+
 // The operand after the option at `i`; refused, naming the option, when there is none.
 const std::string& operand_after(const std::vector<std::string>& args, std::size_t i);
 

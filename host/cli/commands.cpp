@@ -24,7 +24,8 @@ struct OutputOptions {
   RenderOptions render;
 };
 
-// Takes --out FILE, and where `with_rendering`, --size WxH and --night.
+// Takes --out FILE, and where `with_rendering`, --size WxH, --night and
+// --panel-light F.
 int take_output_option(OutputOptions& options, const std::vector<std::string>& args, std::size_t i,
                        bool with_rendering) {
   const std::string& arg = args[i];
@@ -42,6 +43,10 @@ int take_output_option(OutputOptions& options, const std::vector<std::string>& a
   if (arg == "--night") {
     options.render.lighting = Lighting::night;
     return 1;
+  }
+  if (arg == "--panel-light") {
+    options.render.panel_light = parse_panel_light(operand_after(args, i), arg);
+    return 2;
   }
   return 0;
 }

@@ -68,10 +68,12 @@ const CommandHelp COMMANDS[] = {
      nullptr, MODULE_STEPS_HELP},
 #if GAUGE_HOST_DRAWING
     {"render",
-     "render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night]\n    the gauge's picture after the steps\n",
+     "render MODULE.gau [STEP ...] --out FILE.png [--size WxH] [--night [--panel-light F]]\n"
+     "    the gauge's picture after the steps\n",
      "  --out FILE.png       the picture, a PNG file\n"
      "  --size WxH           drawn at this size (each side at most 8192) in place of its own\n"
-     "  --night              by night lighting\n",
+     "  --night              by night lighting\n"
+     "  --panel-light F      at night, the instrument lights' dimmer, 0 to 1 (by default 1)\n",
      MODULE_STEPS_HELP},
     {"sheet", "sheet DIR --out FILE.png\n    every gauge of a folder at rest, with its name under it\n",
      "  --out FILE.png       the sheet, a PNG file\n", nullptr},
@@ -82,7 +84,7 @@ const CommandHelp COMMANDS[] = {
 #if GAUGE_HOST_DRAWING
     {"panel",
      "panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
-     "                (--out FILE.png [--night] | --json)\n"
+     "                (--out FILE.png [--night [--panel-light F]] | --json)\n"
      "    a whole panel on the aircraft model at one moment, as a picture or a document\n",
      "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"
      "  --script FILE        a flight script flown from 0\n"
@@ -90,17 +92,20 @@ const CommandHelp COMMANDS[] = {
      "  --scale F            the picture scaled by F (above 0, at most 8)\n"
      "  --out FILE.png       the picture, a PNG file\n"
      "  --night              by night lighting\n"
+     "  --panel-light F      at night, the instrument lights' dimmer, 0 to 1 (by default 1)\n"
      "  --json               the panel's document on standard output in place of the picture\n",
      PANEL_STEPS_HELP},
     {"fly",
-     "fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F] [--night]\n"
+     "fly PANELFILE --script FILE --seconds N --out FILE.webp [--gauges DIR] [--scale F]\n"
+     "              [--night [--panel-light F]]\n"
      "    the flight as a lossless animated WebP, one frame a cycle (18 a second)\n",
      "  --script FILE        the flight script flown\n"
      "  --seconds N          how long (at most 3600)\n"
      "  --out FILE.webp      the animation, a WebP file\n"
      "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"
      "  --scale F            the pictures scaled by F (above 0, at most 8)\n"
-     "  --night              by night lighting\n",
+     "  --night              by night lighting\n"
+     "  --panel-light F      at night, the instrument lights' dimmer, 0 to 1 (by default 1)\n",
      nullptr},
     {"serve",
      "serve PANELFILE [--gauges DIR] [--script FILE] [--listen ADDRESS:PORT] [--sharpness F]\n"

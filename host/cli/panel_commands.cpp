@@ -35,6 +35,7 @@ struct PanelOptions {
   std::optional<std::string> out;
   bool json = false;
   Lighting lighting = Lighting::day;
+  double panel_light = FULL_PANEL_LIGHT;
 };
 
 double seconds_operand(const std::string& option, const std::string& text) {
@@ -75,6 +76,8 @@ int take_panel_option(PanelOptions& options, const std::vector<std::string>& arg
     options.seconds = seconds_operand(arg, operand_after(args, i));
   else if (arg == "--scale")
     options.scale = scale_operand(operand_after(args, i));
+  else if (arg == "--panel-light")
+    options.panel_light = parse_panel_light(operand_after(args, i), arg);
   else
     return 0;
   return 2;
@@ -154,7 +157,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
     write_standard_output(panel_text(panel_document(cockpit, picture)), "the panel document");
     return 0;
   }
-  write_png_output(picture.draw(options.lighting), *options.out);
+  write_png_output(picture.draw(options.lighting, options.panel_light), *options.out);
   return 0;
 }
 
@@ -177,7 +180,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
   for (long frame = 0; frame < frames; ++frame) {
     cockpit.cycle();
-    animation.add(picture.draw(options.lighting));
+    animation.add(picture.draw(options.lighting, options.panel_light));
   }
   const std::vector<std::uint8_t> bytes = animation.finish();
   on_out_option([&] { out->commit(bytes); });

@@ -51,7 +51,7 @@ PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<Pictu
   }
 }
 
-Image PanelPicture::draw(Lighting lighting) {
+Image PanelPicture::draw(Lighting lighting, double panel_light) {
   Image picture(width_, height_);
   cairo_t* cr = cairo_create(picture.surface());
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -91,9 +91,8 @@ Image PanelPicture::draw(Lighting lighting) {
   for (std::size_t i = 0; i < gauges.size(); ++i) {
     const PixelBox& pixels = pixel_boxes_[i];
     const GaugeBox& box = boxes_[i];
-    const RenderOptions options{pixels.width,      pixels.height,      lighting,
-                                box.x - pixels.x,  box.y - pixels.y,   box.width,
-                                box.height,        backdrops[i].get()};
+    const RenderOptions options{pixels.width, pixels.height, lighting,           box.x - pixels.x, box.y - pixels.y,
+                                box.width,    box.height,    backdrops[i].get(), panel_light};
     const Image& frame = renderers_[i]->frame(*gauges[i].instance, options);
     cairo_set_source_surface(cr, frame.surface(), pixels.x, pixels.y);
     cairo_paint(cr);

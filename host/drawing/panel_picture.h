@@ -64,8 +64,9 @@ class PanelPicture {
   };
   const std::vector<WindowPlace>& windows() const { return windows_; }
 
-  // The gauges as their instances show now.
-  Image draw(Lighting lighting);
+  // The gauges as their instances show now; at night with the instrument
+  // lights at `panel_light`.
+  Image draw(Lighting lighting, double panel_light = FULL_PANEL_LIGHT);
 
  private:
   // The whole pixels a gauge's box reaches: its frame's image.

@@ -115,7 +115,8 @@ Json LivePanel::summary() const {
           {"cycles", cockpit_.cycles()},
           {"end", script ? Json(script->end) : Json(nullptr)},
           {"playing", playing_},
-          {"lighting", lighting_name(lighting_)}};
+          {"lighting", lighting_name(lighting_)},
+          {"panel_light", panel_light_}};
 }
 
 void LivePanel::run() {
@@ -238,15 +239,21 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
     Shown& shown = shown_[i];
     const std::vector<host::ElementState>& elements = gauge.instance->elements();
-    if (shown.drawn && shown.lighting == lighting_ && host::show_alike(elements, shown.elements)) continue;
+    if (shown.drawn && shown.lighting == lighting_ &&
+        (lighting_ == host::Lighting::day || shown.panel_light == panel_light_) &&
+        host::show_alike(elements, shown.elements))
+      continue;
     const GaugeSpot& spot = spots_[i];
     const int width = std::max(1, static_cast<int>(std::lround(spot.width * sharpness_)));
     const int height = std::max(1, static_cast<int>(std::lround(spot.height * sharpness_)));
-    const host::Image image = renderers_.at(gauge.module)->render(*gauge.instance, {width, height, lighting_});
+    const host::Image image =
+        renderers_.at(gauge.module)
+            ->render(*gauge.instance,
+                     {.width = width, .height = height, .lighting = lighting_, .panel_light = panel_light_});
     Picture picture;
     picture.webp = std::make_shared<const std::string>(host::webp_picture(image));
     drawn.emplace_back(i, std::move(picture));
-    shown = {true, lighting_, elements};
+    shown = {true, lighting_, panel_light_, elements};
   }
   return drawn;
 }
@@ -369,6 +376,7 @@ Json LivePanel::control(const Json& body) {
       take_sent_events();
     }
     if (request.night) lighting_ = *request.night ? host::Lighting::night : host::Lighting::day;
+    if (request.panel_light) panel_light_ = *request.panel_light;
     return summary();
   });
 }

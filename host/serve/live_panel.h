@@ -107,6 +107,7 @@ class LivePanel {
   bool playing_;
   bool step_pending_ = false;
   host::Lighting lighting_ = host::Lighting::day;
+  double panel_light_ = host::FULL_PANEL_LIGHT;  // the instrument lights' dimmer, at night
   std::optional<Held> held_;
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
@@ -114,6 +115,7 @@ class LivePanel {
   struct Shown {
     bool drawn = false;
     host::Lighting lighting = host::Lighting::day;
+    double panel_light = host::FULL_PANEL_LIGHT;
     std::vector<host::ElementState> elements;
   };
   std::vector<Shown> shown_;

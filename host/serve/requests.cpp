@@ -115,7 +115,13 @@ ControlRequest read_control(const Json& body) {
     if (lighting != "day" && lighting != "night") throw BadRequest{400, "'" + shown(lighting) + "' is not day or night"};
     request.night = lighting == "night";
   }
-  if (!request.action && !request.night) throw BadRequest{400, "neither 'action' nor 'lighting' is given"};
+  if (body.contains("panel_light")) {
+    const double level = number_field(body, "panel_light");
+    if (!(level >= 0 && level <= 1)) throw BadRequest{400, "'panel_light' is not a level from 0 to 1"};
+    request.panel_light = level;
+  }
+  if (!request.action && !request.night && !request.panel_light)
+    throw BadRequest{400, "neither 'action' nor 'lighting' nor 'panel_light' is given"};
   return request;
 }
 

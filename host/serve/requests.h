@@ -45,6 +45,7 @@ struct ControlRequest {
   std::optional<Action> action;
   double time = 0;  // seconds, for a seek
   std::optional<bool> night;
+  std::optional<double> panel_light;  // the instrument lights' dimmer, 0 to 1
 };
 ControlRequest read_control(const Json& body);
 

@@ -92,7 +92,7 @@ class LivePanelInBrowser(unittest.TestCase):
         assert status == 0, f"gauge-host serve ended with {status}: {errors}"
 
     def setUp(self):
-        self.server.post_json("/control", {"action": "pause", "lighting": "day"})
+        self.server.post_json("/control", {"action": "pause", "lighting": "day", "panel_light": 1})
         self.settle()
 
     def settle(self):
@@ -293,6 +293,19 @@ class LivePanelInBrowser(unittest.TestCase):
         changed = self.changed_gauges(before, self.hashes())
         self.assertGreater(len(changed), len(self.index) // 2)
         self.server.post_json("/control", {"lighting": "day"})
+
+    def test_panel_light_slider_dims_the_night_panel(self):
+        self.assertTrue(self.driver.execute_script("return document.getElementById('panel-light').disabled"))
+        self.driver.find_element(By.ID, "lighting").click()
+        self.settle()
+        before = self.hashes()
+        self.driver.execute_script("const s = document.getElementById('panel-light');"
+                                   "s.value = 0.3; s.dispatchEvent(new Event('input'));")
+        self.settle()
+        self.assertEqual(self.server.get_json("/live")["panel_light"], 0.3)
+        changed = self.changed_gauges(before, self.hashes())
+        self.assertGreater(len(changed), len(self.index) // 2)
+        self.server.post_json("/control", {"lighting": "day", "panel_light": 1})
 
     def test_state_is_the_panel_document(self):
         printed = json.loads(subprocess.run([ARGS.host, "panel", ARGS.panel, "--gauges", ARGS.gauges, "--json"],
