@@ -39,10 +39,40 @@ TEST(LibraryFile, WindowsLibraries) {
     GTEST_SKIP() << "no Windows modules built";
   const auto module = file_bytes(folder + "/talvo_starter.gau");
   EXPECT_EQ(host::pe_library_problem(module, false), "");
-  EXPECT_EQ(host::pe_library_problem(module, true), "a Windows library for another processor");
+  EXPECT_EQ(host::pe_library_problem(module, true), "a 32-bit x86 Windows library, not one of this machine");
+  auto x86_64 = module;
+  const std::size_t pe_header = x86_64[0x3C] | x86_64[0x3D] << 8;
+  x86_64[pe_header + 4] = 0x64;  // its machine: x86-64
+  x86_64[pe_header + 5] = 0x86;
+  EXPECT_EQ(host::pe_library_problem(x86_64, false),
+            "a 64-bit x86 (x86-64) Windows library, not one of this machine: the simulator and gauge-host.exe load "
+            "32-bit x86 modules only");
   EXPECT_EQ(host::pe_library_problem(file_bytes(testing_support::module_path("talvo_starter")), false),
             "not a Windows library: no MZ header");
   EXPECT_NE(host::pe_library_problem(cut(module, module.size() / 2), false).find("cut short: its section"),
             std::string::npos);
   EXPECT_NE(host::pe_library_problem(cut(module, 300), false).find("cut short"), std::string::npos);
+}
+
+// A Windows module given to this machine's host is named as one, with the
+// host that runs it; a Windows file that is no module of that host either
+// is told why.
+TEST(LibraryFile, WindowsModuleGivenToTheNativeHost) {
+  const std::string folder = WINDOWS_GAUGE_DIR;
+  if (folder.empty() || !std::filesystem::exists(folder + "/talvo_starter.gau"))
+    GTEST_SKIP() << "no Windows modules built";
+  const std::string module = folder + "/talvo_starter.gau";
+  testing_support::expect_refused({"probe", module}, module,
+                                  "a Windows module, not one of this machine: run it under Wine with "
+                                  "gauge-host.exe (wine build-windows/host/gauge-host.exe probe");
+  auto program = file_bytes(module);
+  const std::size_t coff = program[0x3C] + 4u + (program[0x3D] << 8);
+  program[coff + 19] &= 0xDF;  // the library flag cleared: a Windows program
+  const std::string copy = std::string(TEST_BINARY_DIR) + "/windows_program.gau";
+  std::ofstream(copy, std::ios::binary)
+      .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+  testing_support::expect_refused({"probe", copy}, copy,
+                                  "a Windows file, and not a module gauge-host.exe loads either: not a library "
+                                  "(a Windows program)");
+  std::filesystem::remove(copy);
 }

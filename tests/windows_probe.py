@@ -41,6 +41,7 @@ import os
 import random
 import re
 import subprocess
+import struct
 import sys
 import tempfile
 
@@ -364,6 +365,26 @@ def check_refusals(native, windows, scratch):
         status, said, printed = refusal(host, text)
         good = status == 2 and said.startswith(expected) and said.count("\n") == 1 and not printed
         print(f"not a module ({'windows' if host.windows else 'native'}): exit {status}, {said.strip()}")
+        failures += not good
+    # A module of the other platform, or a Windows one of another processor,
+    # named as such by gauge-host.exe.
+    native_module = os.path.join(native.paths["gauges"], "talvo_starter.gau")
+    with open(os.path.join(windows.paths["gauges"], "talvo_starter.gau"), "rb") as f:
+        x86_64 = bytearray(f.read())
+    machine = struct.unpack_from("<I", x86_64, 0x3C)[0] + 4
+    struct.pack_into("<H", x86_64, machine, 0x8664)
+    x86_64_module = os.path.join(scratch, "x86_64.gau")
+    with open(x86_64_module, "wb") as f:
+        f.write(x86_64)
+    for name, module, expected in (
+            ("a Linux module", native_module, "a Linux module (an ELF file), "
+             "not a Windows one: run it with the native gauge-host"),
+            ("an x86-64 module", x86_64_module, "not a gauge module: a 64-bit x86 (x86-64) Windows library, not one "
+             "of this machine: the simulator and gauge-host.exe load 32-bit x86 modules only")):
+        status, said, printed = refusal(windows, module)
+        good = status == 2 and said.startswith("gauge-host: MODULE: " + expected) and said.count("\n") == 1 \
+            and not printed
+        print(f"{name} (windows): exit {status}, {said.strip()}")
         failures += not good
     # Windows finds the sound library by its file's name, so no other name will do.
     status, said, printed = refusal(windows, cases[0][2], ["--sound-library", native.paths["sound"]])

@@ -45,6 +45,38 @@ constexpr unsigned NATIVE_ELF_MACHINE = 3;
 constexpr unsigned NATIVE_ELF_MACHINE = 0;
 #endif
 
+// A Windows library built for another processor than this host's, named by
+// its machine.
+std::string pe_machine_problem(std::uint64_t machine, bool wide) {
+  const char* built_for = machine == 0x14C    ? "32-bit x86"
+                          : machine == 0x8664 ? "64-bit x86 (x86-64)"
+                          : machine == 0xAA64 ? "64-bit ARM"
+                          : machine == 0x1C4  ? "32-bit ARM"
+                                              : nullptr;
+  const std::string which = built_for
+                                ? std::string("a ") + built_for + " Windows library"
+                                : "a Windows library for another processor (machine " + std::to_string(machine) + ")";
+  return which + (wide ? ", not one of this machine"
+                       : ", not one of this machine: the simulator and gauge-host.exe load 32-bit x86 modules only");
+}
+
+// A module of the other platform than this host's, told as such with the
+// host that runs it; "" for any other file.
+std::string other_platform_module(std::span<const std::uint8_t> file) {
+#if defined(_WIN32)
+  if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')
+    return "a Linux module (an ELF file), not a Windows one: run it with the native gauge-host (build/host/gauge-host)";
+#else
+  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
+    const std::string problem = pe_library_problem(file, false);
+    if (!problem.empty()) return "a Windows file, and not a module gauge-host.exe loads either: " + problem;
+    return "a Windows module, not one of this machine: run it under Wine with gauge-host.exe "
+           "(wine build-windows/host/gauge-host.exe probe MODULE.gau)";
+  }
+#endif
+  return "";
+}
+
 }  // namespace
 
 std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide) {
@@ -89,7 +121,7 @@ std::string pe_library_problem(std::span<const std::uint8_t> file, bool wide) {
   const std::uint64_t optional_size = read_le(file, coff + 16, 2);
   const std::uint64_t characteristics = read_le(file, coff + 18, 2);
   const std::uint64_t native_machine = wide ? 0x8664 : 0x14C;
-  if (machine != native_machine) return "a Windows library for another processor";
+  if (machine != native_machine) return pe_machine_problem(machine, wide);
   if ((characteristics & 0x2000) == 0) return "not a library (a Windows program)";  // IMAGE_FILE_DLL
   const std::size_t optional = coff + 20;
   if (optional_size < 64 || !inside(optional, optional_size, size)) return "cut short inside its PE header";
@@ -121,6 +153,7 @@ void check_library_file(const std::string& path) {
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     throw HostError("cannot read the module file");
+  if (const std::string foreign = other_platform_module(bytes); !foreign.empty()) throw HostError(foreign);
 #if defined(_WIN32)
   const std::string problem = pe_library_problem(bytes);
 #else
