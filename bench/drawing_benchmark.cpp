@@ -262,6 +262,15 @@ void register_cases() {
     }
 }
 
+// The gauges of the build this benchmark belongs to, beside its own folder:
+// BUILD/gauges for BUILD/bench/drawing_benchmark, wherever it is run from.
+std::filesystem::path build_gauge_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "gauges";
+  return program.parent_path().parent_path() / "gauges";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,15 +281,17 @@ int main(int argc, char** argv) {
   argc = static_cast<int>(args.size());
   argv = args.data();
   benchmark::Initialize(&argc, argv);
-  std::string folder = "build/gauges";
-  if (argc > 1) folder = argv[1];
   host::Panel panel;
   try {
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : build_gauge_folder();
+    if (!std::filesystem::is_directory(folder))
+      throw host::HostError("no gauges folder at " + folder.string() +
+                            (argc > 1 ? "" : " (the build's gauges; name another as the first argument)"));
     std::vector<std::filesystem::path> modules;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().extension() == ".gau") modules.push_back(entry.path());
     std::sort(modules.begin(), modules.end());
-    if (modules.empty()) throw host::HostError(folder + " holds no .gau modules");
+    if (modules.empty()) throw host::HostError(folder.string() + " holds no .gau modules");
     for (const auto& path : modules) gauges().push_back(std::make_unique<LoadedGauge>(panel, path.string()));
   } catch (const std::exception& e) {
     std::cerr << "drawing_benchmark: " << e.what() << "\n";

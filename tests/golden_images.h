@@ -1,8 +1,8 @@
 // Drawings compared with golden images kept in tests/golden/.
 //
 // After a deliberate change to the drawing or to a gauge's artwork,
-// regenerate them with
-//   UPDATE_GOLDEN=1 build/tests/gauge_tests --gtest_filter='*Golden*'
+// regenerate them with the test binary `bash scripts/test.sh` builds
+//   UPDATE_GOLDEN=1 build-test/tests/gauge_tests --gtest_filter='*Golden*'
 // and look at every rewritten PNG before committing it.
 #pragma once
 
