@@ -28,22 +28,25 @@ class ElementCallback {
   ElementCallback() = default;
   template <class Element>
   ElementCallback(FLOAT64(FSAPI* callback)(Element*), Element* element)
-      : address_(reinterpret_cast<const void*>(callback)), element_(element), call_(&call<Element>) {}
+      : function_(reinterpret_cast<AnyFunction>(callback)), element_(element), call_(&call<Element>) {}
 
-  explicit operator bool() const { return address_ != nullptr; }
+  explicit operator bool() const { return function_ != nullptr; }
   // Where the callback lies, for checking that the module holds it.
-  const void* address() const { return address_; }
-  FLOAT64 operator()() const { return call_(address_, element_); }
+  const void* address() const { return reinterpret_cast<const void*>(function_); }
+  FLOAT64 operator()() const { return call_(function_, element_); }
 
  private:
+  // Kept as a function pointer of another type, not as a data pointer, so
+  // that turning it back into the element's callback type is well formed.
+  using AnyFunction = void (*)();
   template <class Element>
-  static FLOAT64 call(const void* address, void* element) {
-    return reinterpret_cast<FLOAT64(FSAPI*)(Element*)>(address)(static_cast<Element*>(element));
+  static FLOAT64 call(AnyFunction function, void* element) {
+    return reinterpret_cast<FLOAT64(FSAPI*)(Element*)>(function)(static_cast<Element*>(element));
   }
 
-  const void* address_ = nullptr;
+  AnyFunction function_ = nullptr;
   void* element_ = nullptr;
-  FLOAT64 (*call_)(const void*, void*) = nullptr;
+  FLOAT64 (*call_)(AnyFunction, void*) = nullptr;
 };
 
 struct ElementSlot {

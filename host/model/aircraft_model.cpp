@@ -16,6 +16,7 @@ namespace {
 constexpr double FULL_THROTTLE = 16384, FULL_REVERSE = -4096;
 constexpr double FULL_SPOILERS = 16384;
 constexpr double FULL_FLAPS = 16384;
+constexpr double GEAR_UP = 0, GEAR_DOWN = 1;  // the lever's two places
 constexpr double GEAR_DOWN_AND_LOCKED = 16383;  // the green lamps light above 16380
 constexpr double GEAR_TRAVEL_SECONDS = 5;
 
@@ -178,25 +179,31 @@ constexpr Travel TRAVELS[] = {
     {sim::THROTTLE_POSITION, FULL_REVERSE, FULL_THROTTLE},
     {sim::FLAPS_POSITION, 0, FULL_FLAPS},
     {sim::SPOILERS_POSITION, 0, FULL_SPOILERS},
-    {sim::GEAR_LEVER, 0, 1},
+    {sim::GEAR_LEVER, GEAR_UP, GEAR_DOWN},
     {sim::PARKING_BRAKE, 0, 1},
 };
 
 // ---- What the key events do
 
-template <ID Token, double By>
+// Steps in whole units (degrees, feet, knots, hectopascals), as integer
+// template arguments, which every compiler we build with takes.
+template <ID Token, int By>
 void step_heading(AircraftModel& a, UINT32, Sender) {
   a.set(Token, wrapped_heading(a.token(Token) + By));
 }
-template <ID Token, double By>
+template <ID Token, int By>
 void step_at_least_zero(AircraftModel& a, UINT32, Sender) {
   a.set(Token, std::max(0.0, a.token(Token) + By));
 }
-template <ID Token, double By>
+template <ID Token, int By>
 void step(AircraftModel& a, UINT32, Sender) {
   a.set(Token, a.token(Token) + By);
 }
-template <ID Token, double Value>
+template <ID Token, int Tenths>
+void step_tenths(AircraftModel& a, UINT32, Sender) {
+  a.set(Token, a.token(Token) + Tenths / 10.0);
+}
+template <ID Token, const double& Value>
 void set_to(AircraftModel& a, UINT32, Sender) {
   a.set(Token, Value);
 }
@@ -209,7 +216,7 @@ void toggle(AircraftModel& a, UINT32, Sender sender) {
   else if (a.first_of_press(Token))
     a.set(Token, a.token(Token) == 0 ? 1 : 0);
 }
-template <double By>
+template <int By>
 void step_barometric_setting(AircraftModel& a, UINT32, Sender) {
   a.set_barometric_hpa(a.barometric_hpa() + By);
 }
@@ -230,35 +237,35 @@ void retard_throttle(AircraftModel& a, UINT32, Sender) {
 const std::vector<EventInfo> EVENTS = {
     {sim::KEY_AUTOPILOT, "autopilot", toggle<sim::AUTOPILOT_ENGAGED>},
     {sim::KEY_LOW_HEIGHT, "low height: throttle to idle", retard_throttle},
-    {sim::KEY_COURSE_DOWN, "selected course -1", step_heading<sim::SELECTED_COURSE, -1.0>},
-    {sim::KEY_COURSE_UP, "selected course +1", step_heading<sim::SELECTED_COURSE, 1.0>},
+    {sim::KEY_COURSE_DOWN, "selected course -1", step_heading<sim::SELECTED_COURSE, -1>},
+    {sim::KEY_COURSE_UP, "selected course +1", step_heading<sim::SELECTED_COURSE, 1>},
     {sim::KEY_APPROACH_MODE, "approach mode", toggle<sim::APPROACH_MODE>},
     {sim::KEY_HEADING_HOLD, "heading hold", toggle<sim::HEADING_HOLD>},
     {sim::KEY_NAV_MODE, "nav mode", toggle<sim::NAV_MODE>},
     {sim::KEY_PARKING_BRAKES, "parking brake", toggle<sim::PARKING_BRAKE>},
-    {sim::KEY_CLOCK_READOUT_UP, "clock readout +0.1", step<sim::CLOCK_READOUT, 0.1>},
-    {sim::KEY_CLOCK_READOUT_DOWN, "clock readout -0.1", step<sim::CLOCK_READOUT, -0.1>},
+    {sim::KEY_CLOCK_READOUT_UP, "clock readout +0.1", step_tenths<sim::CLOCK_READOUT, 1>},
+    {sim::KEY_CLOCK_READOUT_DOWN, "clock readout -0.1", step_tenths<sim::CLOCK_READOUT, -1>},
     {sim::KEY_APPROACH_FIRST, "approach: landing flaps", set_to<sim::FLAPS_POSITION, FULL_FLAPS>},
     {sim::KEY_ALTITUDE_HOLD, "altitude hold", toggle<sim::ALTITUDE_HOLD>},
     {sim::KEY_THROTTLE_SET, "throttle set", set_throttle},
-    {sim::KEY_SELECTED_HEADING_UP, "selected heading +1", step_heading<sim::SELECTED_HEADING, 1.0>},
-    {sim::KEY_SELECTED_HEADING_DOWN, "selected heading -1", step_heading<sim::SELECTED_HEADING, -1.0>},
-    {sim::KEY_BAROMETRIC_SETTING_UP, "barometric setting +1 hPa", step_barometric_setting<1.0>},
-    {sim::KEY_BAROMETRIC_SETTING_DOWN, "barometric setting -1 hPa", step_barometric_setting<-1.0>},
+    {sim::KEY_SELECTED_HEADING_UP, "selected heading +1", step_heading<sim::SELECTED_HEADING, 1>},
+    {sim::KEY_SELECTED_HEADING_DOWN, "selected heading -1", step_heading<sim::SELECTED_HEADING, -1>},
+    {sim::KEY_BAROMETRIC_SETTING_UP, "barometric setting +1 hPa", step_barometric_setting<1>},
+    {sim::KEY_BAROMETRIC_SETTING_DOWN, "barometric setting -1 hPa", step_barometric_setting<-1>},
     {sim::KEY_VERTICAL_SPEED_HOLD, "vertical speed hold", toggle<sim::VERTICAL_SPEED_HOLD>},
     {sim::KEY_SPEED_HOLD, "speed hold", toggle<sim::SPEED_HOLD>},
-    {sim::KEY_SELECTED_ALTITUDE_UP, "selected altitude +100 ft", step_at_least_zero<sim::SELECTED_ALTITUDE, 100.0>},
-    {sim::KEY_SELECTED_ALTITUDE_DOWN, "selected altitude -100 ft", step_at_least_zero<sim::SELECTED_ALTITUDE, -100.0>},
+    {sim::KEY_SELECTED_ALTITUDE_UP, "selected altitude +100 ft", step_at_least_zero<sim::SELECTED_ALTITUDE, 100>},
+    {sim::KEY_SELECTED_ALTITUDE_DOWN, "selected altitude -100 ft", step_at_least_zero<sim::SELECTED_ALTITUDE, -100>},
     {sim::KEY_SELECTED_VERTICAL_SPEED_UP, "selected vertical speed +100 ft/min",
-     step<sim::SELECTED_VERTICAL_SPEED, 100.0>},
+     step<sim::SELECTED_VERTICAL_SPEED, 100>},
     {sim::KEY_SELECTED_VERTICAL_SPEED_DOWN, "selected vertical speed -100 ft/min",
-     step<sim::SELECTED_VERTICAL_SPEED, -100.0>},
-    {sim::KEY_SELECTED_SPEED_UP, "selected speed +1 kt", step_at_least_zero<sim::SELECTED_SPEED, 1.0>},
-    {sim::KEY_SELECTED_SPEED_DOWN, "selected speed -1 kt", step_at_least_zero<sim::SELECTED_SPEED, -1.0>},
-    {sim::KEY_APPROACH_SECOND, "approach: gear down", set_to<sim::GEAR_LEVER, 1.0>},
+     step<sim::SELECTED_VERTICAL_SPEED, -100>},
+    {sim::KEY_SELECTED_SPEED_UP, "selected speed +1 kt", step_at_least_zero<sim::SELECTED_SPEED, 1>},
+    {sim::KEY_SELECTED_SPEED_DOWN, "selected speed -1 kt", step_at_least_zero<sim::SELECTED_SPEED, -1>},
+    {sim::KEY_APPROACH_SECOND, "approach: gear down", set_to<sim::GEAR_LEVER, GEAR_DOWN>},
     {sim::KEY_SPOILERS_OUT, "spoilers out", set_to<sim::SPOILERS_POSITION, FULL_SPOILERS>},
-    {sim::KEY_GEAR_DOWN, "gear lever down", set_to<sim::GEAR_LEVER, 1.0>},
-    {sim::KEY_GEAR_UP, "gear lever up", set_to<sim::GEAR_LEVER, 0.0>},
+    {sim::KEY_GEAR_DOWN, "gear lever down", set_to<sim::GEAR_LEVER, GEAR_DOWN>},
+    {sim::KEY_GEAR_UP, "gear lever up", set_to<sim::GEAR_LEVER, GEAR_UP>},
     {sim::KEY_TOGGLE_STARTER, "starter", engage_starter},
 };
 
