@@ -16,7 +16,7 @@ namespace {
 constexpr double FULL_THROTTLE = 16384, FULL_REVERSE = -4096;
 constexpr double FULL_SPOILERS = 16384;
 constexpr double FULL_FLAPS = 16384;
-constexpr double GEAR_UP = 0, GEAR_DOWN = 1;  // the lever's two places
+constexpr double GEAR_UP = 0, GEAR_DOWN = 1;    // the lever's two places
 constexpr double GEAR_DOWN_AND_LOCKED = 16383;  // the green lamps light above 16380
 constexpr double GEAR_TRAVEL_SECONDS = 5;
 
