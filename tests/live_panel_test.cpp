@@ -37,6 +37,7 @@ TEST(LivePanel, StateKeepsEachGaugesNewestKeyEvents) {
   const auto state = serve::Json::parse(live.state());
 
   EXPECT_EQ(recent_events(), serve::RECENT_EVENTS) << "the page still lists the newest events";
+  EXPECT_GE(recent_events(), 64u) << "the approach logic alone sends 16 in five cycles";
   const auto& sent = state["gauges"]["gauge00"]["document"]["key_events"];
   ASSERT_EQ(sent.size(), KEPT) << sent.dump();
   for (const auto& event : sent) EXPECT_EQ(event["event"], 66065) << event.dump();
@@ -78,6 +79,19 @@ TEST(LivePanel, AHeldTokenIsLetGoAndTheAircraftMovesItOn) {
   EXPECT_EQ(panel.token(627)["held"], nullptr);
   panel.wait_for([&] { return panel.token(627)["value"].get<double>() < 70; });
   EXPECT_LT(panel.token(627)["value"].get<double>(), 70);
+}
+
+// The page lists a key event's value signed, as the gauge means it, with
+// the 32-bit word sent beside it: the throttle pulled into full reverse.
+TEST(LivePanel, TheEventListShowsValuesSigned) {
+  LiveSamplePanel panel;
+  panel.live.mouse(serve::Json::parse(R"({"action": "press", "gauge": "gauge22", "x": 60, "y": 318})"));
+  panel.live.mouse(serve::Json::parse(R"({"action": "release"})"));
+  const serve::Json events = panel.live.live()["key_events"];
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0]["event"], 65820);
+  EXPECT_EQ(events[0]["value"], -15200);
+  EXPECT_EQ(events[0]["word"], 4294952096u);
 }
 
 // Seek moves the flight's clock to a moment, on or back; restart back to 0,

@@ -133,6 +133,9 @@ TEST(PanelFile, EachBadLineIsNamedByItsNumber) {
       {"gauge00=brisa_airspeed!brisa_airspeed, ten, 20", "'ten' is not a whole number"},
       {"gauge00=brisa_airspeed!brisa_airspeed, 10.5, 20", "'10.5' is not a whole number"},
       {"gauge00=brisa_airspeed!brisa_airspeed, 10, 20, 0", "must be above 0"},
+      {"gauge00=brisa_airspeed!brisa_airspeed 240, 190",
+       "gauge00: a comma is missing between 'brisa_airspeed!brisa_airspeed' and '240'"},
+      {"gauge00=brisa_airspeed!brisa_airspeed, 240 190", "a comma is missing between '240' and '190'"},
       {"size_mm=100", "size_mm"},
       {"background_color=1,2,300", "background_color"},
   };

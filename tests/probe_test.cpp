@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,9 +26,7 @@ json sound(const char* line) { return {{"sound", line}}; }
 
 }  // namespace
 
-TEST(ProbeDocument, CarriesItsSchema) {
-  EXPECT_EQ(probe("talvo_starter")["schema"], 1);
-}
+TEST(ProbeDocument, CarriesItsSchema) { EXPECT_EQ(probe("talvo_starter")["schema"], 2); }
 
 // Install, a refresh, a drag made of press, moves and release, a click and
 // the kill: each call in the order the module made it, the sound library's
@@ -175,9 +174,65 @@ TEST(ProbeDocument, DragAsPressMovesAndRelease) {
   const json drag = {{"event", 65700}};
   EXPECT_EQ(events({"--press", "10,10", "--move", "40,50", "--move", "-5,0", "--release", "--move", "20,20"}).size(), 3u);
   expect_includes(events({"--press", "10,10", "--move", "40,50", "--move", "5,0"}),
-                  {{{"event", 65700}, {"value", 0}}, {{"event", 65700}, {"value", 30}}, {{"event", 65700}, {"value", static_cast<UINT32>(-5)}}});
+                  {{{"event", 65700}, {"value", 0}},
+                   {{"event", 65700}, {"value", 30}},
+                   {{"event", 65700}, {"value", -5}, {"word", 4294967291u}}});
   expect_includes(events({"--press", "1,1", "--move", "2,2", "--release"}), {{{"event", 65600}, {"value", 0}}});
   EXPECT_TRUE(events({"--move", "12,12", "--press", "29,0"}).empty());
+}
+
+// A key event's value is the 32-bit word sent, read signed as the gauges
+// mean it, with the word beside it; not-a-number and the infinities are
+// told apart, in every value.
+TEST(ProbeDocument, SignedEventValuesAndNumbersJsonHasNot) {
+  const json reverse = {{"event", 65820}, {"value", -15200}, {"word", 4294952096u}};
+  const json lever = probe("brisa_power_lever", {"--drag", "60,318"});
+  EXPECT_EQ(lever["key_events"], json::array({reverse}));
+  json call = {{"call", "trigger_key_event"}};
+  call.update(reverse);
+  EXPECT_EQ(lever["host_calls"], json::array({call}));
+  EXPECT_EQ(probe("brisa_power_lever", {"--drag", "60,66"})["key_events"][0]["value"], 10000);
+
+  const json odd = probe(fixture("fixture_host_calls"), {"--set", "21=nan", "--set", "20=-inf", "--set", "22=inf"});
+  expect_includes(odd, {{"globals", {{{"token", 21}, {"value", "nan"}}, {{"token", 20}, {"value", "-inf"}}}}});
+  EXPECT_EQ(odd["host_calls"][1]["value"], "nan");
+  EXPECT_EQ(odd["host_calls"][2]["value"], "-inf");
+  const json needle = probe("brisa_exhaust_temp", {"--set", "567=inf"});
+  bool infinite = false;
+  for (const json& element : needle["elements"])
+    if (element["kind"] == "needle" && element["value"] == "inf") infinite = true;
+  EXPECT_TRUE(infinite) << needle["elements"].dump();
+}
+
+// A step that can show nowhere is run all the same, with a warning on
+// standard error: a mouse step outside the gauge, a token nothing reads.
+TEST(ProbeDocument, WarnsOfStepsThatShowNowhere) {
+  const std::string module = fixture("fixture_host_calls");
+  struct Case {
+    std::vector<std::string> steps;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      {{"--click", "500,5"}, "warning: --click 500,5: outside the gauge, which is "},
+      {{"--press", "12,12", "--move", "-5,0", "--release"}, "warning: --move -5,0: outside the gauge"},
+      {{"--hold", "3,-1,2"}, "warning: --hold 3,-1: outside the gauge"},
+      {{"--set", "999=1"}, "warning: --set 999: no element of the gauge reads that token, so it shows nowhere"},
+      {{"--set", "22=1", "--set", "21=1", "--click", "1,1", "--drag", "15,15"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"probe", module};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    SCOPED_TRACE(c.steps.front() + " " + c.steps[1]);
+    const auto run = testing_support::run_host(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(json::parse(run.out, nullptr, false).is_discarded());
+    if (c.warning.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
 }
 
 // A long run keeps the first calls and counts the rest.

@@ -252,6 +252,9 @@ def check_gauges(native, windows, gauges):
         for name, steps in table:
             a = native.run(native.module(gauge), steps)
             b = windows.run(windows.module(gauge), steps)
+            # A warning names the module by its path, which differs between the two.
+            a = a._replace(stderr=a.stderr.replace(native.path(native.module(gauge)), "MODULE"))
+            b = b._replace(stderr=b.stderr.replace(windows.path(windows.module(gauge)), "MODULE"))
             if (a.returncode, a.stdout, a.stderr) == (b.returncode, b.stdout, b.stderr):
                 continue
             differing += 1

@@ -102,6 +102,7 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
   check_out_option(output.out, "png");
   Session session(module, steps);
   session.run_steps();
+  print_warnings(module, session);
   Renderer renderer(session.module());
   write_png_output(renderer.render(session.instance(), output.render), *output.out);
   return 0;

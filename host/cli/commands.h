@@ -10,12 +10,16 @@
 // Drawn images are only named here; the drawing commands include them.
 namespace host {
 class Image;
+class Session;
 }
 
 namespace host {
 
 // probe MODULE.gau [STEP ...]: the probe document on standard output.
 int probe_command(const std::string& module, const std::vector<std::string>& args);
+
+// The session's warnings on standard error, one line each naming the module.
+void print_warnings(const std::string& module, const Session& session);
 
 // bitmaps MODULE.gau DIR: every bitmap the module carries as a .bmp file.
 int bitmaps_command(const std::string& module, const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // The commands that need no drawing, and so are in gauge-host on Windows too.
 #include <filesystem>
+#include <iostream>
 
 #include "bitmap.h"
 #include "commands.h"
@@ -10,10 +11,16 @@
 
 namespace host {
 
+void print_warnings(const std::string& module, const Session& session) {
+  for (const std::string& warning : session.warnings())
+    std::cerr << "gauge-host: " << module << ": warning: " << warning << "\n";
+}
+
 int probe_command(const std::string& module, const std::vector<std::string>& args) {
   const SessionOptions options = parse_steps(args);
   Session session(module, options);
   session.run_steps();
+  print_warnings(module, session);
   write_standard_output(probe_document(session), "the probe document");
   return 0;
 }

@@ -67,8 +67,11 @@ Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
   doc["tokens"] = tokens_json(cockpit.aircraft());
   doc["named_variables"] = named_variables_json(cockpit.panel());
   Json ignored = Json::array();
-  for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events())
-    ignored.push_back({{"time", event.time}, {"event", event.event}, {"value", event.value}});
+  for (const model::IgnoredEvent& event : cockpit.aircraft().ignored_events()) {
+    Json entry = {{"time", event.time}};
+    entry.update(key_event_json(event.event, event.value));
+    ignored.push_back(entry);
+  }
   doc["ignored_events"] = ignored;
   return doc;
 }

@@ -22,7 +22,7 @@ std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGaug
 // The panel document's own schema, apart from the probe's whose gauge
 // documents it holds: raised whenever a field of the panel's level is added,
 // renamed or changes its meaning.
-inline constexpr int PANEL_SCHEMA = 1;
+inline constexpr int PANEL_SCHEMA = 2;
 
 // The aircraft's tokens, each with its name where it has one, and its value.
 nlohmann::ordered_json tokens_json(const model::AircraftModel& aircraft);

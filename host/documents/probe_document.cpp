@@ -14,8 +14,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Not-a-number and the infinities are null, as JSON has no such numbers.
-Json number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json number(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  return value;
+}
 
 Json text(const char* value) { return value ? Json(panel_text_as_utf8(value)) : Json(nullptr); }
 
@@ -158,8 +161,11 @@ Json mouse_entry(const MOUSERECT& rect) {
 
 Json host_call(const HostCall& call) {
   switch (call.kind) {
-    case HostCall::trigger_key_event:
-      return {{"call", "trigger_key_event"}, {"event", call.number}, {"value", static_cast<UINT32>(call.value)}};
+    case HostCall::trigger_key_event: {
+      Json entry = {{"call", "trigger_key_event"}};
+      entry.update(key_event_json(call.number, static_cast<UINT32>(call.value)));
+      return entry;
+    }
     case HostCall::register_var_by_name:
       return {{"call", "register_var_by_name"}, {"name", text(call.name.c_str())}, {"type", call.type}};
     case HostCall::unregister_var_by_name:
@@ -210,7 +216,7 @@ Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel
 
   Json events = Json::array();
   for (const KeyEvent& event : sent ? *sent : panel.key_events())
-    events.push_back({{"event", event.event}, {"value", event.value}});
+    events.push_back(key_event_json(event.event, event.value));
   doc["key_events"] = events;
 
   if (!sent) {
@@ -244,6 +250,10 @@ Json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel
 }
 
 Json json_number(double value) { return number(value); }
+
+Json key_event_json(ID event, UINT32 word) {
+  return {{"event", event}, {"value", static_cast<SINT32>(word)}, {"word", word}};
+}
 
 Json named_variables_json(const Panel& panel) {
   Json named = Json::object();

@@ -12,7 +12,7 @@
 namespace host {
 
 // Raised whenever a field is added, renamed or changes its meaning.
-inline constexpr int PROBE_SCHEMA = 1;
+inline constexpr int PROBE_SCHEMA = 2;
 
 // The document for the instance the session acts on.
 nlohmann::ordered_json probe_json(Session& session);
@@ -23,8 +23,14 @@ nlohmann::ordered_json probe_json(Session& session);
 nlohmann::ordered_json gauge_json(GaugeModule& module, const GaugeInstance& instance, Panel& panel,
                                   std::size_t instances, const std::vector<KeyEvent>* sent);
 
-// Not-a-number and the infinities are null, as JSON has no such numbers.
+// A number; not-a-number and the infinities, which JSON has no numbers for,
+// as the strings "nan", "inf" and "-inf", so that each reads as what it is.
 nlohmann::ordered_json json_number(double value);
+
+// A key event's entry: its event, and its value as the 32-bit word sent,
+// read signed ("value": -15200, the throttle in reverse) and as the word
+// itself ("word": 4294952096).
+nlohmann::ordered_json key_event_json(ID event, UINT32 word);
 
 // The panel's named variables and their values.
 nlohmann::ordered_json named_variables_json(const Panel& panel);

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "element_slots.h"
 #include "platform_library.h"
 
 namespace host {
@@ -243,6 +245,40 @@ void Session::run_steps() {
   }
   if (!updated && !options_.no_cycle && !instance().killed()) instance().cycle();
   check_panel();
+  note_what_shows_nowhere();
+}
+
+namespace {
+
+// The tokens the module's elements and global bindings are bound to.
+std::set<ID> bound_tokens(const GaugeModule& module) {
+  std::set<ID> tokens;
+  for (const ELEMENT_HEADER* element : module.elements())
+    for (const ElementSlot& slot : ElementSlots(element)) tokens.insert(slot.binding->id);
+  for (const MODULE_VAR& binding : module.global_bindings()) tokens.insert(binding.id);
+  tokens.erase(0);  // no token
+  return tokens;
+}
+
+}  // namespace
+
+void Session::note_what_shows_nowhere() {
+  std::set<ID> read = bound_tokens(*module_);
+  for (const HostCall& call : panel_.host_calls())
+    if (call.kind == HostCall::lookup_var) read.insert(call.number);
+  const BitmapSize size = module_->bitmap_size(module_->elements().front()->resource_id);
+  std::set<ID> told;
+  for (const Step& step : options_.steps) {
+    if (step.kind == Step::set && !read.contains(step.token) && told.insert(step.token).second)
+      warnings_.push_back("--set " + std::to_string(step.token) +
+                          ": no element of the gauge reads that token, so it shows nowhere");
+    const bool aimed = step.kind == Step::click || step.kind == Step::hold || step.kind == Step::drag ||
+                       step.kind == Step::press || step.kind == Step::move;
+    if (aimed && (step.x < 0 || step.y < 0 || step.x >= size.width || step.y >= size.height))
+      warnings_.push_back(std::string(step_name(step.kind)) + " " + std::to_string(step.x) + "," +
+                          std::to_string(step.y) + ": outside the gauge, which is " + std::to_string(size.width) + "x" +
+                          std::to_string(size.height) + " pixels");
+  }
 }
 
 void Session::check_panel() const {

@@ -84,6 +84,11 @@ class Session {
   // options say otherwise, one host cycle of the instance acted on.
   void run_steps();
 
+  // What the steps asked for that can show nowhere: a mouse step outside
+  // the gauge, a token set that nothing of the gauge reads. Known once the
+  // steps have run; the run goes on all the same.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
   Panel& panel() { return panel_; }
   GaugeModule& module() { return *module_; }
   GaugeInstance& instance() { return *instances_[current_]; }
@@ -93,6 +98,8 @@ class Session {
   // Refuses the run once the gauge has passed the panel's services memory
   // outside the module, or sent more key events than the panel keeps.
   void check_panel() const;
+  // The warnings for the steps, once they have run.
+  void note_what_shows_nowhere();
 
   SessionOptions options_;
   Panel panel_;
@@ -101,6 +108,7 @@ class Session {
   std::unique_ptr<GaugeModule> module_;
   std::vector<std::unique_ptr<GaugeInstance>> instances_;
   std::size_t current_ = 0;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace host

@@ -68,6 +68,15 @@ GaugeLine gauge_line(const std::string& key, const std::string& value, int line)
   gauge.name = key;
   gauge.line = line;
   const auto parts = fields(value);
+  // "module!gauge 240, 190" or "240 190": a number after a space in a field
+  // is a comma left out. (A gauge's name may hold spaces; a number never does.)
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t space = i == 0 ? parts[i].find_last_of(" \t") : parts[i].find_first_of(" \t");
+    if (space == std::string::npos) continue;
+    const std::string before = trimmed(parts[i].substr(0, space)), after = trimmed(parts[i].substr(space));
+    if (i > 0 || whole_number(after))
+      refuse(line, key + ": a comma is missing between '" + before + "' and '" + after + "'");
+  }
   const auto bang = parts[0].find('!');
   if (bang == std::string::npos || bang == 0 || bang + 1 == parts[0].size())
     refuse(line, key + ": '" + parts[0] + "' is not module!gauge");

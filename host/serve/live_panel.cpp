@@ -414,11 +414,13 @@ Json LivePanel::live() {
     Json events = Json::array();
     for (auto it = recent_events_.rbegin(); it != recent_events_.rend(); ++it) {
       const model::EventInfo* info = model::find_event(it->event.event);
+      const Json sent = host::key_event_json(it->event.event, it->event.value);
       events.push_back({{"time", it->time},
                         {"gauge", it->gauge},
-                        {"event", it->event.event},
+                        {"event", sent["event"]},
                         {"name", info ? Json(info->name) : Json(nullptr)},
-                        {"value", it->event.value}});
+                        {"value", sent["value"]},
+                        {"word", sent["word"]}});
     }
     doc["key_events"] = events;
     doc["held"] = held_ ? Json(spots_[held_->gauge].name) : Json(nullptr);

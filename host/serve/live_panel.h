@@ -26,7 +26,7 @@
 namespace serve {
 
 // The key events a page lists: the newest this many.
-inline constexpr std::size_t RECENT_EVENTS = 16;
+inline constexpr std::size_t RECENT_EVENTS = 64;
 // The key events each gauge's document lists in the panel's state: its
 // newest this many, so that a panel left running for hours keeps answering
 // /state in a few kilobytes.
