@@ -4,15 +4,14 @@
 # its probe document, and a sheet of all of them in out/gauges.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAUGES_TESTS=OFF
 cmake --build build -j "$(nproc)"
 # The modules as the simulator loads them: 32-bit Windows libraries.
 bash scripts/build-windows.sh build/art
 # What users copy into the simulator: the modules and a text on where they go,
-# each module checked to import nothing but the system's own DLLs.
-/usr/bin/python3 tools/dist/windows_folder.py build/host/gauge-host build/gauges build-windows/gauges dist/windows
-/usr/bin/python3 tests/windows_modules.py dist/windows build/art $(cd dist/windows && ls *.gau | sed 's/\.gau$//')
+# what has been tried and the sample panel's windows.
+/usr/bin/python3 tools/dist/windows_folder.py panels/sample.cfg build-windows/gauges dist/windows
 echo "modules for the simulator's gauge folder, with a text on where they go: dist/windows"
 for module in build/gauges/*.gau; do
   build/host/gauge-host probe "$module"

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tools and the tests need, when missing.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian packages a job needs, when missing: `run` those of
+# scripts/run.sh (packages/run.txt), `test` those and the tests' own
+# (packages/test.txt). Safe to run again: packages already present are left
+# alone.
 set -euo pipefail
+here="$(dirname "$0")"
+job=${1:-}
+case "$job" in
+  run) lists=("$here/packages/run.txt") ;;
+  test) lists=("$here/packages/run.txt" "$here/packages/test.txt") ;;
+  *) echo "usage: setup.sh run|test" >&2; exit 2 ;;
+esac
 
-packages=(
-  build-essential cmake pkg-config
-  libcairo2-dev libfontconfig-dev libfreetype-dev libwebp-dev
-  libgtest-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libcpp-httplib-dev
-  fonts-liberation2 fonts-dseg fonts-dejavu-core
-  python3 python3-pil python3-pefile
-  clang-format
-  chromium chromium-driver python3-selenium
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
-  wine wine32:i386
-)
+packages=()
+for list in "${lists[@]}"; do
+  # shellcheck disable=SC2207  # one word a package, comments left out
+  packages+=($(sed 's/#.*//' "$list"))
+done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -22,7 +24,7 @@ sudo=""
 # Wine runs the 32-bit Windows build in the tests; its 32-bit loader comes
 # from the i386 architecture, whose package lists need fetching once added.
 refresh=false
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "adding the i386 architecture, for Wine's 32-bit loader"
   $sudo dpkg --add-architecture i386
   refresh=true

@@ -4,7 +4,7 @@
 # and runs every test, the Windows build's under Wine among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DGAUGES_SANITIZE=ON -DGAUGES_WERROR=ON \
   -DWINDOWS_GAUGE_DIR="$PWD/build-windows/gauges" -DWINDOWS_BUILD_DIR="$PWD/build-windows"

@@ -7,9 +7,11 @@ the module's own name; the import table's panel-services entry and end entry),
 importing only DLLs every Windows system has (and no text formatting from the
 system's C runtime), and carrying exactly the bitmaps
 its gauge draws as bitmap resources (type 2, their identifiers, language
-1033), byte for byte the bitmaps the native build drew.
+1033), byte for byte the bitmaps the native build drew, and a version
+resource with the project's version and the day it was built.
 
-usage: windows_modules.py WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
+usage: windows_modules.py --version VERSION WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
+import datetime
 import os
 import struct
 import sys
@@ -143,7 +145,39 @@ def linkage_problems(pe, exports, gauge):
     return problems
 
 
-def check(path, art_dir, gauge):
+def version_problems(pe, gauge, version):
+    """The version resource Windows shows among the file's properties: the
+    project's version in its numbers and its texts, the module's own file
+    name, and a build date no later than today."""
+    if not hasattr(pe, "VS_FIXEDFILEINFO"):
+        return ["no version resource"]
+    problems = []
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF, fixed.FileVersionLS >> 16,
+               fixed.FileVersionLS & 0xFFFF]
+    expected = [int(part) for part in version.split(".")] + [0] * (4 - len(version.split(".")))
+    if numbers != expected or (fixed.ProductVersionMS, fixed.ProductVersionLS) != (fixed.FileVersionMS,
+                                                                                   fixed.FileVersionLS):
+        problems.append(f"version resource: numbers {numbers}, not {expected}")
+    strings = {}
+    for info in getattr(pe, "FileInfo", []):
+        for entry in info:
+            for table in getattr(entry, "StringTable", []):
+                strings.update({key.decode(): value.decode() for key, value in table.entries.items()})
+    for key, value in (("FileVersion", version), ("ProductVersion", version), ("OriginalFilename", gauge + ".gau"),
+                       ("InternalName", gauge)):
+        if strings.get(key) != value:
+            problems.append(f"version resource: {key} {strings.get(key)!r}, not {value!r}")
+    try:
+        built = datetime.date.fromisoformat(strings.get("BuildDate", ""))
+        if built > datetime.datetime.now(datetime.timezone.utc).date():
+            problems.append(f"version resource: built {built}, a day still to come")
+    except ValueError:
+        problems.append(f"version resource: BuildDate {strings.get('BuildDate')!r} is not a date")
+    return problems
+
+
+def check(path, art_dir, gauge, version):
     problems = []
     pe = pefile.PE(path)
     if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
@@ -186,15 +220,17 @@ def check(path, art_dir, gauge):
     extra = sorted(k for k in resources if k[1] != LANGUAGE_EN_US or f"{k[0]:04X}.bmp" not in drawn)
     for bitmap_id, language in extra:
         problems.append(f"bitmap resource {bitmap_id:#x} (language {language}) is not one the gauge draws")
-    return problems
+    return problems + version_problems(pe, gauge, version)
 
 
 def main():
-    windows_dir, art_dir, gauges = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if len(sys.argv) < 5 or sys.argv[1] != "--version":
+        sys.exit(__doc__.split("\n\n")[-1])
+    version, windows_dir, art_dir, gauges = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
     failed = 0
     for gauge in gauges:
         try:
-            problems = check(os.path.join(windows_dir, gauge + ".gau"), art_dir, gauge)
+            problems = check(os.path.join(windows_dir, gauge + ".gau"), art_dir, gauge, version)
         except (OSError, pefile.PEFormatError) as error:
             problems = [str(error)]
         for problem in problems:
