@@ -25,12 +25,15 @@ What has been tried, and what has not
 -------------------------------------
 
 These modules have been loaded and run under Wine on Linux by the project's
-own host (gauge-host.exe), which drives them as a panel does and checks
-every gauge's results against the same gauges built for Linux. They have
-not been run in the simulator itself. They are written for the simulator's
-published gauge interface, gauge header version 800 (link version 0x800);
-where that interface leaves the layout of its records open, the modules use
-the project's own layout, which the simulator's may not match. Try them on
+own host (gauge-host.exe), which drives them as a panel does and compares
+what every gauge works out and sends (needles, texts, lamps, key events,
+its calls into the panel) with the same gauges built for Linux. Their
+drawing has been seen only in the Linux host. They have not been run in
+the simulator itself. They are written for the simulator's gauge interface,
+gauge header version 800 (link version 0x800), but the layout of the
+interface's records beyond the fields the gauges fill is the project's
+own, made without the simulator's published header: where the
+simulator's differs, it may refuse a gauge or show it wrongly. Try them on
 a copy of an aircraft first.
 
 
@@ -46,12 +49,12 @@ Installing
    holds one gauge of the same name), x and y place its top left corner in
    the window's coordinates, and width and height its size there (width
    alone keeps the gauge's proportions; neither keeps its own size).
-3. The gauges need nothing else. The sound library "GaugeSound" is looked
-   for in one place only: GaugeSound.dll beside the running program (the
-   simulator's own folder, where its .exe lies), or in the process's DLL
-   folder when the program has set one. Where it is found, the gauges stop
-   its sounds and release it when they are removed; without it they work
-   the same.
+3. The gauges need nothing else. The sound library is looked for in one
+   place only: GaugeSound.dll beside the running program (the simulator's
+   own folder, where its .exe lies), or in the process's DLL folder when
+   the program has set one; one already loaded under that name is used as
+   it is. Where it is found, the gauges stop its sounds and release it
+   when they are removed; without it they work the same.
 
 
 Fonts
