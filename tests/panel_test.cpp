@@ -151,6 +151,46 @@ TEST(PanelFile, EachBadLineIsNamedByItsNumber) {
   }
 }
 
+TEST(PanelFile, ASecondLineOfOneGaugeNameInAWindowIsRefusedNamingBoth) {
+  const std::string twice = write_file("twice.cfg",
+                                       "[Window00]\nsize_mm=400,400\ngauge03=talvo_starter!talvo_starter,0,0\n"
+                                       "// moved\nGauge03=brisa_clock!brisa_clock,100,0\n"
+                                       "[Window01]\nsize_mm=400,400\ngauge03=brisa_clock!brisa_clock,0,0\n");
+  expect_refused({"panel", twice, "--gauges", GAUGE_DIR, "--json"}, twice,
+                 "line 5: Gauge03 is already on line 3 of [Window00]");
+}
+
+// What a builder's first try gets wrong is read all the same, each slip named
+// with its line; the byte-order mark an editor wrote before the first line
+// is read past.
+TEST(PanelFile, WarnsOfWhatItPassesOverAndOfGaugesOutsideTheirWindows) {
+  const std::string path = write_file("slips.cfg",
+                                      "\xEF\xBB\xBF[Window00]\r\n"
+                                      "size_mm=1600,900\r\n"
+                                      "ident=MAIN_PANEL\r\n"
+                                      "window_pos=0.1,0.2\r\n"
+                                      "gauge00=talvo_starter!talvo_starter, 10, 10\r\n"
+                                      "gauge01=talvo_starter!talvo_starter, 2400, 10\r\n"
+                                      "gauge02=talvo_starter!talvo_starter, -500, -500, 100\r\n"
+                                      "[Windw01]\r\n"
+                                      "size_mm=200,200\r\n"
+                                      "gauge00=brisa_clock!brisa_clock, 0, 0\r\n"
+                                      "[Window Titles]\r\n"
+                                      "Window00=Main\r\n"
+                                      "[Vcockpit01]\r\n"
+                                      "gauge00=brisa_clock!brisa_clock, 0, 0\r\n");
+  const auto run = run_host({"panel", path, "--gauges", GAUGE_DIR, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, path + ":4: warning: window_pos= is passed over: not drawn here\n" + path +
+                         ":8: warning: [Windw01] is not a window's section, which is named [WindowNN]: its lines are "
+                         "passed over\n" +
+                         path + ":10: warning: gauge00 is outside any window's section: passed over\n" + path +
+                         ":6: warning: gauge01 lies wholly outside [Window00] (1600x900): nothing of it shows\n" +
+                         path +
+                         ":7: warning: gauge02 lies wholly outside [Window00] (1600x900): nothing of it shows\n");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["gauges"].size(), 3u);
+}
+
 TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {
   const std::string missing_module = write_file(
       "missing_module.cfg", "[Window00]\nsize_mm=400,400\ngauge00=talvo_starter!talvo_starter,0,0\n"

@@ -148,9 +148,10 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   const PanelOptions options = parse_panel_options(args, false);
   if (options.json && options.out) throw HostError("--json prints the document in place of --out");
   if (!options.json) check_out_option(options.out, "png");
-  const panel::PanelFile file = panel::read_panel_file(panel_file);
+  const panel::PanelFile file = panel::read_panel_file(panel_file, std::cerr);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
+  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
   cockpit.run_until(options.at.value_or(0));
   run_steps(cockpit, options.steps);
   if (options.json) {
@@ -167,9 +168,10 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   if (!options.script) throw HostError("--script FILE is missing");
   if (!options.seconds) throw HostError("--seconds N is missing");
   check_out_option(options.out, "webp");
-  const panel::PanelFile file = panel::read_panel_file(panel_file);
+  const panel::PanelFile file = panel::read_panel_file(panel_file, std::cerr);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
+  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
   WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);
   // A long flight is interrupted more often than a picture: its temporary is
   // there from the first frame, so that an interrupt at any frame removes it.

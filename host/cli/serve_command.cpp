@@ -1,5 +1,6 @@
 #include "serve_command.h"
 
+#include <iostream>
 #include <optional>
 #include <tuple>
 
@@ -58,7 +59,7 @@ ServeOptions parse_serve_options(const std::vector<std::string>& args) {
 
 int serve_command(const std::string& panel_path, const std::vector<std::string>& args) {
   const ServeOptions options = parse_serve_options(args);
-  const panel::PanelFile file = panel::read_panel_file(panel_path);
+  const panel::PanelFile file = panel::read_panel_file(panel_path, std::cerr);
   std::optional<panel::FlightScript> script;
   if (options.script) script = panel::read_flight_script(*options.script);
   serve::serve_panel(file, options.gauges_dir, std::move(script), options.host, options.port, options.sharpness);

@@ -29,6 +29,25 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
   return PanelPicture(std::move(windows), std::move(gauges), scale);
 }
 
+std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPicture& picture) {
+  std::vector<panel::Warning> warnings;
+  const double scale = picture.scale();
+  for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+    const panel::PlacedGauge& gauge = cockpit.gauges()[i];
+    const GaugeBox& box = picture.boxes()[i];
+    for (const PanelPicture::WindowPlace& place : picture.windows()) {
+      if (place.window->section != gauge.window) continue;
+      const double left = (box.x - place.x) / scale, top = box.y / scale;
+      const double right = left + box.width / scale, bottom = top + box.height / scale;
+      if (right <= 0 || bottom <= 0 || left >= place.window->width || top >= place.window->height)
+        warnings.push_back({gauge.line.line, gauge.line.name + " lies wholly outside [" + gauge.window + "] (" +
+                                                 std::to_string(place.window->width) + "x" +
+                                                 std::to_string(place.window->height) + "): nothing of it shows"});
+    }
+  }
+  return warnings;
+}
+
 std::string document_name(const panel::Cockpit& cockpit, const panel::PlacedGauge& gauge) {
   int same = 0;
   for (const panel::PlacedGauge& other : cockpit.gauges()) same += other.line.name == gauge.line.name;

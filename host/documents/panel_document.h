@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 #include "cockpit.h"
 #include "panel_picture.h"
@@ -14,6 +15,10 @@ namespace host {
 // The picture of the cockpit's windows with gauges and of all its gauges;
 // it draws them as the cockpit's instances show.
 PanelPicture picture_of(const panel::Cockpit& cockpit, double scale);
+
+// A warning for each gauge whose box lies wholly outside its window, where
+// nothing of it shows.
+std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPicture& picture);
 
 // The name a gauge goes by in the documents: its line name, qualified by
 // its window where another window has a line of that name.

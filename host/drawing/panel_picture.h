@@ -55,6 +55,7 @@ class PanelPicture {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  double scale() const { return scale_; }
   const std::vector<GaugeBox>& boxes() const { return boxes_; }  // one per gauge, in line order
 
   // Each window with gauges, at its left edge in the picture, in file order.

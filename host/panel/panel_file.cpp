@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "host_error.h"
@@ -57,6 +58,36 @@ bool is_window_section(const std::string& name) {
          std::all_of(l.begin() + 6, l.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// Levenshtein distance, for a section name a letter or two away from a window's.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// [Windw01], [Window_01], [Window 1]: meant as a window, but the simulator
+// reads only WindowNN. [Window Titles] and the like are its own sections.
+bool looks_like_window_section(const std::string& name) {
+  std::string l = lower(name);
+  std::size_t digits = 0;
+  while (!l.empty() && std::isdigit(static_cast<unsigned char>(l.back()))) l.pop_back(), ++digits;
+  std::erase_if(l, [](char c) { return c == ' ' || c == '_' || c == '-' || c == '.'; });
+  return (digits > 0 && edit_distance(l, "window") <= 2) || l == "window";
+}
+
+// The virtual cockpit's sections hold gauge lines of their own, for the
+// simulator's 3D cockpit; the panel's windows do not show them.
+bool is_virtual_cockpit_section(const std::string& name) { return lower(name).rfind("vcockpit", 0) == 0; }
+
 bool is_gauge_key(const std::string& key) {
   const std::string l = lower(key);
   return l.size() > 5 && l.rfind("gauge", 0) == 0 &&
@@ -101,11 +132,16 @@ GaugeLine gauge_line(const std::string& key, const std::string& value, int line)
 }  // namespace
 
 PanelFile parse_panel_text(const std::string& text, const std::string& path) {
-  PanelFile file{path, {}};
-  std::istringstream in(text);
+  PanelFile file{path, {}, {}};
+  // A UTF-8 byte-order mark, as some editors write, is not part of the first line.
+  const bool marked = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::istringstream in(marked ? text.substr(3) : text);
   std::string raw;
   int line = 0;
   Window* window = nullptr;
+  std::string section;                     // the current section's name, empty before the first
+  std::map<std::string, int> gauge_lines;  // the window's gauge names, lower case, and their lines
+  auto warn = [&file, &line](const std::string& what) { file.warnings.push_back({line, what}); };
   while (std::getline(in, raw)) {
     ++line;
     // Comments run from "//" or ";" to the end of the line.
@@ -116,18 +152,29 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
     if (content.empty()) continue;
     if (content.front() == '[') {
       if (content.back() != ']') refuse(line, "'" + content + "' is not a [section]");
-      const std::string name = trimmed(content.substr(1, content.size() - 2));
+      section = trimmed(content.substr(1, content.size() - 2));
       window = nullptr;
-      if (is_window_section(name)) {
-        file.windows.push_back({name, 0, 0, std::nullopt, {}, line});
+      gauge_lines.clear();
+      if (is_window_section(section)) {
+        file.windows.push_back({section, 0, 0, std::nullopt, {}, line});
         window = &file.windows.back();
+      } else if (looks_like_window_section(section)) {
+        warn("[" + section + "] is not a window's section, which is named [WindowNN]: its lines are passed over");
       }
       continue;
     }
-    if (!window) continue;  // a section the panel's windows do not need
     const auto equals = content.find('=');
-    if (equals == std::string::npos) continue;
     const std::string key = trimmed(content.substr(0, equals));
+    if (!window) {
+      // A section the panel's windows do not need; a gauge line there is lost.
+      if (equals != std::string::npos && is_gauge_key(key) && !is_virtual_cockpit_section(section))
+        warn(key + " is outside any window's section: passed over");
+      continue;
+    }
+    if (equals == std::string::npos) {
+      warn("'" + content + "' is not KEY=VALUE: passed over");
+      continue;
+    }
     const std::string value = trimmed(content.substr(equals + 1));
     const std::string l = lower(key);
     if (l == "size_mm") {
@@ -145,7 +192,16 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       if (parts.size() != 3 || rgb.size() != 3) refuse(line, "background_color: '" + value + "' is not R,G,B");
       window->background = Rgb{rgb[0], rgb[1], rgb[2]};
     } else if (is_gauge_key(key)) {
+      // The simulator keeps only the later of two lines of one name.
+      const auto [earlier, fresh] = gauge_lines.emplace(lower(key), line);
+      if (!fresh)
+        refuse(line, key + " is already on line " + std::to_string(earlier->second) + " of [" + window->section +
+                         "]: one of the two gauges would be lost");
       window->gauges.push_back(gauge_line(key, value, line));
+    } else if (l == "visible" && value == "1") {
+      // shown, as every window is here
+    } else if (l != "ident") {  // the window's name for the simulator's views
+      warn(key + "= is passed over: not drawn here");
     }
   }
   for (const Window& each : file.windows)
@@ -155,12 +211,22 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
   return file;
 }
 
+void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings) {
+  for (const Warning& warning : warnings) out << path << ":" << warning.line << ": warning: " << warning.text << "\n";
+}
+
 PanelFile read_panel_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw HostError("cannot read the panel file");
   std::ostringstream text;
   text << in.rdbuf();
   return parse_panel_text(text.str(), path);
+}
+
+PanelFile read_panel_file(const std::string& path, std::ostream& warnings) {
+  PanelFile file = read_panel_file(path);
+  print_warnings(warnings, path, file.warnings);
+  return file;
 }
 
 }  // namespace panel

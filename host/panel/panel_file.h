@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,26 @@ struct Window {
   int line = 0;
 };
 
+// Something in the file the panel passes over, or cannot show, that its
+// builder would want to know about; the file is read all the same.
+struct Warning {
+  int line;
+  std::string text;
+};
+
 struct PanelFile {
   std::string path;
   std::vector<Window> windows;  // in file order, those with gauges or a size
+  std::vector<Warning> warnings;  // in line order
 };
+
+// Each warning as "FILE:LINE: warning: ..." on its own line.
+void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);
 
 // Reads the file; throws host::HostError "line N: ..." for a line it cannot use.
 PanelFile read_panel_file(const std::string& path);
+// The same, its warnings printed on `warnings` as it is read.
+PanelFile read_panel_file(const std::string& path, std::ostream& warnings);
 PanelFile parse_panel_text(const std::string& text, const std::string& path);
 
 }  // namespace panel

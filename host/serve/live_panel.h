@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cockpit.h"
+#include "panel_document.h"
 #include "panel_picture.h"
 #include "render.h"
 #include "requests.h"
@@ -49,6 +50,9 @@ class LivePanel {
   void stop();
   // Why the panel's thread ended by itself, if it did.
   std::optional<std::string> failure() const;
+
+  // The gauges that lie wholly outside their windows.
+  std::vector<panel::Warning> placement_warnings() const { return host::placement_warnings(cockpit_, picture_); }
 
   // What never changes: the windows, each gauge's box, tooltip and areas.
   const std::string& layout() const { return layout_; }

@@ -72,6 +72,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   LivePanel live(file, gauges_dir, std::move(script), sharpness);
+  panel::print_warnings(std::cerr, file.path, live.placement_warnings());
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(REQUEST_THREADS); };
   server.set_payload_max_length(LARGEST_BODY);
