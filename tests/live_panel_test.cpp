@@ -87,6 +87,8 @@ TEST(LivePanel, TheEventListShowsValuesSigned) {
   LiveSamplePanel panel;
   panel.live.mouse(serve::Json::parse(R"({"action": "press", "gauge": "gauge22", "x": 60, "y": 318})"));
   panel.live.mouse(serve::Json::parse(R"({"action": "release"})"));
+  // The list takes what the gauges sent at the panel's next cycle.
+  panel.wait_for([&] { return !panel.live.live()["key_events"].empty(); });
   const serve::Json events = panel.live.live()["key_events"];
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0]["event"], 65820);
