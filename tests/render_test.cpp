@@ -401,3 +401,52 @@ TEST(SheetCommand, BadInputIsNamedAndWritesNothing) {
     EXPECT_EQ(left, (std::vector<std::string>{"broken", "empty"}));
   }
 }
+
+namespace {
+
+std::vector<unsigned char> premultiplied_pixels(const host::Image& image) {
+  cairo_surface_flush(image.surface());
+  const unsigned char* data = cairo_image_surface_get_data(image.surface());
+  const int stride = cairo_image_surface_get_stride(image.surface());
+  std::vector<unsigned char> pixels;
+  for (int y = 0; y < image.height(); ++y)
+    pixels.insert(pixels.end(), data + y * stride, data + y * stride + 4 * image.width());
+  return pixels;
+}
+
+cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+// The PNG files read back as the pixels cairo's own writer gives, soft
+// transparent edges and opaque pictures alike.
+TEST(PngFile, ReadsBackAsCairosWriterGives) {
+  host::Panel panel;
+  host::GaugeModule module(testing_support::module_path("corvane_nav_situation"), panel);
+  host::GaugeInstance instance(module);
+  panel.set_token(81, 137);
+  instance.cycle();
+  host::Image gauge = host::Renderer(module).render(instance, {});
+  host::Image opaque(gauge.width(), gauge.height());
+  cairo_t* cr = cairo_create(opaque.surface());
+  cairo_set_source_rgb(cr, 0.2, 0.3, 0.25);
+  cairo_paint(cr);
+  cairo_set_source_surface(cr, gauge.surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const fs::path folder = output_folder("png_file");
+  for (const auto& [name, image] :
+       {std::pair<std::string, const host::Image*>{"soft_edges", &gauge}, {"opaque", &opaque}}) {
+    const std::string ours = (folder / (name + ".png")).string(), cairos = (folder / (name + "_cairo.png")).string();
+    image->write_png(ours);
+    std::string bytes;
+    ASSERT_EQ(cairo_surface_write_to_png_stream(image->surface(), append_to, &bytes), CAIRO_STATUS_SUCCESS);
+    std::ofstream(cairos, std::ios::binary) << bytes;
+    EXPECT_EQ(premultiplied_pixels(host::Image::read_png(ours)), premultiplied_pixels(host::Image::read_png(cairos)))
+        << name;
+  }
+  EXPECT_LT(gauge.pixel(0, 0).a, 255) << "the gauge's corner is not see-through, so only opaque files were tried";
+}

@@ -75,21 +75,9 @@ void check_out_option(const std::optional<std::string>& out, const std::string& 
   on_out_option([&] { check_output_target(*out); });
 }
 
-namespace {
-
-void write_png_file(const Image& image, const std::string& path, Image::Compression compression) {
-  std::vector<std::uint8_t> png = image.png_bytes(compression);
-  on_out_option([&] { write_output_file(path, std::move(png)); });
-}
-
-}  // namespace
-
 void write_png_output(const Image& image, const std::string& path) {
-  write_png_file(image, path, Image::Compression::small);
-}
-
-void write_fast_png_output(const Image& image, const std::string& path) {
-  write_png_file(image, path, Image::Compression::fast);
+  std::vector<std::uint8_t> png = image.png_bytes();
+  on_out_option([&] { write_output_file(path, std::move(png)); });
 }
 
 int render_command(const std::string& module, const std::vector<std::string>& args) {
@@ -124,7 +112,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   if (modules.empty()) throw HostError("holds no .gau modules");
   std::sort(modules.begin(), modules.end());
 
-  write_fast_png_output(gauge_sheet(modules), *output.out);
+  write_png_output(gauge_sheet(modules), *output.out);
   return 0;
 }
 

@@ -38,8 +38,6 @@ void check_out_option(const std::optional<std::string>& out, const std::string& 
 
 // The image as a PNG file at `path`, written only when whole.
 void write_png_output(const Image& image, const std::string& path);
-// The same compressed for speed before size, for large pictures.
-void write_fast_png_output(const Image& image, const std::string& path);
 
 // sheet DIR --out FILE.png
 int sheet_command(const std::string& dir, const std::vector<std::string>& args);

@@ -105,12 +105,6 @@ std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
   return rgba;
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-  bytes->insert(bytes->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
   auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
   bytes->insert(bytes->end(), data, data + length);
@@ -118,9 +112,18 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flush_nothing(png_structp) {}
 
+bool opaque(const std::vector<unsigned char>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 0xff) return false;
+  return true;
+}
+
+// zlib's level 3 with the Paeth filter on every row: about the size of the
+// default level's file with its choice among all five filters per row, in
+// about a quarter of the time.
 // libpng reports errors by a long jump: nothing here needs undoing but
 // libpng's own records.
-bool write_png_fast(std::vector<std::uint8_t>* bytes, const unsigned char* rgba, int width, int height) {
+bool encode_png(std::vector<std::uint8_t>* bytes, const unsigned char* pixels, int width, int height, bool rgb) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -129,13 +132,14 @@ bool write_png_fast(std::vector<std::uint8_t>* bytes, const unsigned char* rgba,
     return false;
   }
   png_set_write_fn(png, bytes, append_png_bytes, flush_nothing);
-  png_set_compression_level(png, 1);
-  // One filter for every row: choosing among all five costs more than the compression.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rgba + 4 * static_cast<std::size_t>(width) * y);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + (rgb ? 3 : 4) * static_cast<std::size_t>(width) * static_cast<std::size_t>(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -143,21 +147,18 @@ bool write_png_fast(std::vector<std::uint8_t>* bytes, const unsigned char* rgba,
 
 }  // namespace
 
-std::vector<std::uint8_t> Image::png_bytes(Compression compression) const {
+// An opaque image is written as RGB, a quarter fewer bytes to compress.
+std::vector<std::uint8_t> Image::png_bytes() const {
   cairo_surface_flush(surface_);
+  std::vector<unsigned char> rgba = straight_rgba(surface_);
+  const bool rgb = opaque(rgba);
+  if (rgb)
+    for (std::size_t from = 0, to = 0; from < rgba.size(); from += 4, to += 3) std::memmove(&rgba[to], &rgba[from], 3);
   std::vector<std::uint8_t> bytes;
-  if (compression == Compression::fast) {
-    const std::vector<unsigned char> rgba = straight_rgba(surface_);
-    if (!write_png_fast(&bytes, rgba.data(), width(), height())) throw HostError("cannot encode the PNG image");
-    return bytes;
-  }
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, append_bytes, &bytes);
-  if (status != CAIRO_STATUS_SUCCESS) throw HostError(std::string("cannot encode the PNG image: ") + cairo_status_to_string(status));
+  if (!encode_png(&bytes, rgba.data(), width(), height(), rgb)) throw HostError("cannot encode the PNG image");
   return bytes;
 }
 
-void Image::write_png(const std::string& path, Compression compression) const {
-  write_output_file(path, png_bytes(compression));
-}
+void Image::write_png(const std::string& path) const { write_output_file(path, png_bytes()); }
 
 }  // namespace host

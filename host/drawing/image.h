@@ -33,16 +33,12 @@ class Image {
 
   // Reads a PNG file; throws HostError naming the file.
   static Image read_png(const std::string& path);
-  // How hard a PNG file is compressed: as small as cairo makes it, or fast,
-  // for large images whose file size matters less than the time.
-  enum class Compression { small, fast };
-
   // The image as the bytes of a PNG file; throws HostError when it cannot be encoded.
-  std::vector<std::uint8_t> png_bytes(Compression compression = Compression::small) const;
+  std::vector<std::uint8_t> png_bytes() const;
 
   // Writes a PNG file, only when whole (see write_output_file); throws
   // HostError naming the file.
-  void write_png(const std::string& path, Compression compression = Compression::small) const;
+  void write_png(const std::string& path) const;
 
  private:
   cairo_surface_t* surface_ = nullptr;
