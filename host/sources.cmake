@@ -7,7 +7,7 @@ set(HOST_PLACEMENT_SOURCES core/placement.cpp)
 set(HOST_BITMAP_FORMAT_SOURCES core/bitmap.cpp)
 set(HOST_CORE_SOURCES
   core/panel.cpp core/module.cpp core/loaded_library.cpp core/library_image.cpp core/instance.cpp
-  core/output_file.cpp core/element_slots.cpp ../frame/platform_library.cpp)
+  core/output_file.cpp core/element_slots.cpp core/module_check.cpp ../frame/platform_library.cpp)
 set(HOST_MODEL_SOURCES model/aircraft_model.cpp model/model_names.cpp)
 set(HOST_PANEL_SOURCES panel/panel_file.cpp panel/flight_script.cpp panel/cockpit.cpp)
 set(HOST_STEP_SOURCES cli/arguments.cpp cli/steps.cpp)

@@ -21,6 +21,13 @@ int probe_command(const std::string& module, const std::vector<std::string>& arg
 // The session's warnings on standard error, one line each naming the module.
 void print_warnings(const std::string& module, const Session& session);
 
+// check MODULE.gau ...: one line for each mistake found in each module's
+// declarations. 0 when none is an error, 1 when one is, 2 when a file cannot
+// be read. `font_substitute` names the face drawn for one the machine lacks
+// ("" when it has it); empty where nothing is drawn.
+int check_command(const std::vector<std::string>& modules,
+                  const std::function<std::string(const std::string&)>& font_substitute);
+
 // bitmaps MODULE.gau DIR: every bitmap the module carries as a .bmp file.
 int bitmaps_command(const std::string& module, const std::vector<std::string>& args);
 

@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "panel_commands.h"
 #if GAUGE_HOST_DRAWING
+#include "fonts.h"
 #include "serve_command.h"
 #endif
 
@@ -80,6 +81,9 @@ const CommandHelp COMMANDS[] = {
 #endif
     {"bitmaps",
      "bitmaps MODULE.gau DIR\n    each of the module's bitmap resources as DIR/<identifier in hexadecimal>.bmp\n",
+     nullptr, nullptr},
+    {"check",
+     "check MODULE.gau ...\n    one line for each mistake in each module's declarations; exit 1 when one is an error\n",
      nullptr, nullptr},
 #if GAUGE_HOST_DRAWING
     {"panel",
@@ -182,6 +186,19 @@ int main(int argc, char** argv) {
   try {
     if (command == "probe") return host::probe_command(subject, rest);
     if (command == "bitmaps") return host::bitmaps_command(subject, rest);
+    if (command == "check") {
+      std::vector<std::string> modules{subject};
+      modules.insert(modules.end(), rest.begin(), rest.end());
+#if GAUGE_HOST_DRAWING
+      const host::FontCachesReleasedAtEnd release;
+      return host::check_command(modules, [](const std::string& face) {
+        const std::string family = host::font_family_for(face);
+        return family == face ? std::string() : family;
+      });
+#else
+      return host::check_command(modules, {});
+#endif
+    }
 #if GAUGE_HOST_DRAWING
     if (command == "render") return host::render_command(subject, rest);
     if (command == "sheet") return host::sheet_command(subject, rest);

@@ -203,6 +203,12 @@ void GaugeModule::walk_mouse_rects() {
       throw HostError(entry + ": its callback lies outside the module");
     }
     if (rect->rect_type == MOUSE_RECT_EOL) {
+      // Without its end of parent the list's areas belong to no parent, and
+      // the entries after it would be read as more areas.
+      if (mouse_rects_.empty() || mouse_rects_.front()->rect_type != MOUSE_RECT_PARENT)
+        throw HostError("mouse-area list does not start with its parent entry");
+      if (mouse_rects_.back()->rect_type != MOUSE_RECT_END_PARENT)
+        throw HostError("mouse-area list ends at entry " + std::to_string(i + 1) + " without its end-of-parent entry");
       mouse_list_end_ = rect;
       break;
     }

@@ -26,7 +26,33 @@ ELEMENT_HEADER* after_cover[] = {&background.header, nullptr};
 #define COVER_NEXT nullptr
 #endif
 
-#if defined(TABLE_COUNT_LIE)
+#if defined(ONE_ENTRY_TABLE) || defined(REPEATED_TABLE_VALUE) || defined(FAR_PIVOT) || defined(UNKNOWN_TOKEN)
+// A needle declared wrong in one way; the others its check passes.
+#if defined(ONE_ENTRY_TABLE)
+const NONLINEARITY table[] = {{{0, 0}, 0.0, 0.0}};
+#elif defined(REPEATED_TABLE_VALUE)
+const NONLINEARITY table[] = {{{0, 0}, 0.0, 0.0}, {{1, 0}, 5.0, 0.0}, {{1, 1}, 0.0, 0.0}};
+#else
+const NONLINEARITY table[] = {{{0, 0}, 0.0, 0.0}, {{1, 0}, 1.0, 0.0}};
+#endif
+#if defined(FAR_PIVOT)
+constexpr PIXPOINT PIVOT = {1000, 0};
+#else
+constexpr PIXPOINT PIVOT = {0, 1};
+#endif
+#if defined(UNKNOWN_TOKEN)
+constexpr ID NEEDLE_TOKEN = 999999;
+#else
+constexpr ID NEEDLE_TOKEN = 0;
+#endif
+ELEMENT_NEEDLE needle = {{ELEMENT_TYPE_NEEDLE, 0x200, {1, 1}, PIVOT, &bad_header, nullptr, no_failures, 0x83, 0},
+                         {NEEDLE_TOKEN, 0.0},
+                         nullptr,
+                         table,
+                         static_cast<SINT32>(sizeof table / sizeof table[0]),
+                         0.0};
+#define COVER needle.header
+#elif defined(TABLE_COUNT_LIE)
 // A needle whose calibration table claims far more entries than it holds.
 const NONLINEARITY table[] = {{{0, 0}, 0.0, 0.0}, {{1, 0}, 1.0, 0.0}};
 ELEMENT_NEEDLE needle = {{ELEMENT_TYPE_NEEDLE, 0x200, {1, 1}, {0, 0}, &bad_header, nullptr, no_failures, 0x83, 0},
@@ -59,7 +85,40 @@ MOUSERECT mouse_areas[] = {
     {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr},
     {MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr}};
 #else
-MOUSERECT mouse_areas[] = {{MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr}};
+#if defined(UNKNOWN_EVENT)
+// Its area sends a key event no aircraft has.
+extern "C" GAUGESIMPORT ImportTable;
+SINT32 FSAPI no_action(PIXPOINT*, FLAGS32) {
+  ImportTable.panels.fnptr->trigger_key_event(12345, 0);
+  return 0;
+}
+#else
+SINT32 FSAPI no_action(PIXPOINT*, FLAGS32) { return 0; }
+#endif
+// One area declared wrong in one way, or a list out of order.
+#if defined(AREA_OUTSIDE)
+constexpr PIXBOX AREA_BOX = {400, 400, 20, 20};
+#elif defined(NEGATIVE_BOX)
+constexpr PIXBOX AREA_BOX = {0, 0, -5, 2};
+#else
+constexpr PIXBOX AREA_BOX = {0, 0, 2, 2};
+#endif
+#if defined(NO_MOUSE_FLAGS)
+constexpr FLAGS32 AREA_FLAGS = 0;
+#else
+constexpr FLAGS32 AREA_FLAGS = MOUSE_CLICK;
+#endif
+MOUSERECT mouse_areas[] = {
+    {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr},
+    {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = "Broken"}, nullptr},
+#if defined(TWO_TOOLTIPS)
+    {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = "Again"}, nullptr},
+#endif
+    {MOUSE_RECT_CHILD, AREA_BOX, CURSOR_HAND, 0, AREA_FLAGS, 0, {no_action}, nullptr},
+#if !defined(NO_LIST_ENDS)
+    {MOUSE_RECT_END_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr},
+#endif
+    {MOUSE_RECT_EOL, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr}};
 #endif
 
 #if defined(BAD_VARIABLE_NAME) || defined(LATE_BAD_VARIABLE_NAME)
@@ -83,8 +142,18 @@ void FSAPI gauge_callback(GAUGEHDR*, SINT32 service, UINT32) {
 #define GAUGE_CALLBACK_OF_MODULE nullptr
 #endif
 
-GAUGEHDR bad_header = {HEADER_VERSION, "bad_module", &root, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, nullptr, 100.0, mouse_areas, GAUGE_CALLBACK_OF_MODULE};
+// The module file's name, as the build gives it, unless a variant names the gauge otherwise.
+#if defined(WRONG_GAUGE_NAME)
+#define BAD_GAUGE_NAME "some_other_gauge"
+#elif defined(GAUGE_NAME)
+#define BAD_GAUGE_NAME GAUGE_NAME
+#else
+#define BAD_GAUGE_NAME "bad_module"
+#endif
+
+GAUGEHDR bad_header = {HEADER_VERSION, BAD_GAUGE_NAME, &root,   nullptr,     nullptr,
+                       nullptr,        nullptr,        nullptr, nullptr,     nullptr,
+                       nullptr,        nullptr,        100.0,   mouse_areas, GAUGE_CALLBACK_OF_MODULE};
 
 #if !defined(NO_LINKAGE)
 GAUGE_EXPORT GAUGESLINKAGE Linkage;
@@ -98,8 +167,10 @@ GAUGESIMPORT ImportTable = {{PANELS_IMPORT_ID, nullptr}, {0, nullptr}};
 
 // On Windows the bitmaps are the library's own resources (bad_module.rc).
 #if !defined(MISSING_BITMAP) && !defined(_WIN32)
-// One 2 × 2 grey bitmap, served for both identifiers.
-const unsigned char tiny_bitmap[40 + 256 * 4 + 8] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0};
+// One 2 × 2 grey bitmap, served for both identifiers: every pixel colour 0, grey.
+const unsigned char tiny_bitmap[40 + 256 * 4 + 8] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0,    0,    1,   0, 8,
+                                                     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,   0, 0,
+                                                     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80};
 // A 3 × 2 bitmap of 16 colours, its palette shorter than 256 entries.
 const unsigned char sixteen_colours[40 + 16 * 4 + 8] = {40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0,
                                                         0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
