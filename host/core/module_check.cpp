@@ -27,8 +27,12 @@ struct Box {
 };
 
 std::string text_of(const Box& box) {
-  return "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ", " + std::to_string(box.width) + " × " +
-         std::to_string(box.height) + ")";
+  // Appended piece by piece: GCC 12 warns falsely of overlapping copies in
+  // a literal added to a temporary string.
+  std::string text("(");
+  text.append(std::to_string(box.x)).append(", ").append(std::to_string(box.y)).append(", ");
+  text.append(std::to_string(box.width)).append(" × ").append(std::to_string(box.height)).append(")");
+  return text;
 }
 
 std::string number_text(double value) {
