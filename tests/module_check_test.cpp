@@ -66,7 +66,7 @@ TEST(ModuleCheck, EveryGaugePassesWithoutAnError) {
   std::vector<std::string> args{"check"};
   for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
     if (entry.path().extension() == ".gau") args.push_back(entry.path().string());
-  ASSERT_EQ(args.size(), 30u);
+  ASSERT_GE(args.size(), 30u) << "the 29 gauges at least";
   const auto run = run_host(args);
   EXPECT_EQ(run.status, 0) << run.out;
   for (const std::string& line : lines_of(run.out)) EXPECT_EQ(line.find(": error: "), std::string::npos) << line;

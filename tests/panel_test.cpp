@@ -236,8 +236,8 @@ TEST(PanelFile, AModuleThatHandsThePanelANameOutsideItselfStopsThePanel) {
   const std::string problem = "line 3: gauge00: register_var_by_name was passed a name that does not end within the module";
   for (const std::string variant : {"bad_variable_name", "late_bad_variable_name"}) {
     SCOPED_TRACE(variant);
-    const std::string panel =
-        write_file(variant + ".cfg", "[Window00]\nsize_mm=200,200\ngauge00=bad_" + variant + "!bad_module,0,0\n");
+    const std::string panel = write_file(
+        variant + ".cfg", "[Window00]\nsize_mm=200,200\ngauge00=bad_" + variant + "!bad_" + variant + ",0,0\n");
     expect_refused({"panel", panel, "--gauges", BAD_MODULE_DIR, "--update", "10", "--json"}, panel, problem);
     const std::string picture = std::string(TEST_BINARY_DIR) + "/" + variant + ".png";
     expect_refused({"panel", panel, "--gauges", BAD_MODULE_DIR, "--update", "10", "--out", picture}, panel, problem);
