@@ -2,11 +2,13 @@
 // gauges send.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "bitmap.h"
 #include "live_panel.h"
 #include "panel_file.h"
 
@@ -115,6 +117,34 @@ TEST(LivePanel, SeekAndRestartMoveTheFlightsClock) {
   EXPECT_EQ(summary["time"], 0);
   EXPECT_EQ(summary["cycles"], 1);
   EXPECT_EQ(panel.token(107)["value"], 360);
+}
+
+}  // namespace
+
+namespace {
+
+// A window with a bitmap: the page is told so, and asks for its picture.
+TEST(LivePanel, AWindowsBitmapIsServedAsAPictureOfItsOwn) {
+  const std::string bitmap = std::string(TEST_BINARY_DIR) + "/live_window_bitmap.bmp";
+  std::array<std::uint32_t, host::PALETTE_ENTRIES> palette{};
+  palette[1] = 0x203040;
+  const auto bytes = host::bitmap_file(host::encode_dib(2, 2, palette, std::vector<std::uint8_t>(4, 1)));
+  std::ofstream(bitmap, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string path = std::string(TEST_BINARY_DIR) + "/live_window_bitmap.cfg";
+  std::ofstream(path) << "[Window00]\nsize_mm=100,100\nfile=live_window_bitmap.bmp\n"
+                         "gauge00=talvo_starter!talvo_starter,0,0\n";
+  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt, 2);
+  EXPECT_EQ(serve::Json::parse(live.layout())["windows"][0]["bitmap"], true);
+  const std::string picture = live.window_picture("0", "night");
+  EXPECT_EQ(picture.substr(0, 4), "RIFF");
+  EXPECT_EQ(picture.substr(8, 4), "WEBP");
+  try {
+    live.window_picture("1", "day");
+    ADD_FAILURE() << "a window the panel lacks was drawn";
+  } catch (const serve::BadRequest& refusal) {
+    EXPECT_EQ(refusal.status, 404);
+  }
 }
 
 }  // namespace

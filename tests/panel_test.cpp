@@ -9,13 +9,16 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include "bitmap.h"
 #include "cockpit.h"
 #include "flight_script.h"
 #include "gauge_test_support.h"
@@ -189,6 +192,82 @@ TEST(PanelFile, WarnsOfWhatItPassesOverAndOfGaugesOutsideTheirWindows) {
                          path +
                          ":7: warning: gauge02 lies wholly outside [Window00] (1600x900): nothing of it shows\n");
   EXPECT_EQ(nlohmann::json::parse(run.out)["gauges"].size(), 3u);
+}
+
+// A 24-bit Windows bitmap file, its rows bottom-up and padded to four bytes.
+std::string bitmap_file_24(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+  const int row_size = (width * 3 + 3) & ~3;
+  std::string bytes(14 + 40 + static_cast<std::size_t>(row_size) * height, '\0');
+  auto put32 = [&bytes](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bytes.size()));
+  put32(10, 14 + 40);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = colour(x, y);
+      const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * row_size + x * 3;
+      bytes[at] = static_cast<char>(rgb);
+      bytes[at + 1] = static_cast<char>(rgb >> 8);
+      bytes[at + 2] = static_cast<char>(rgb >> 16);
+    }
+  return bytes;
+}
+
+// A window's bitmap, 24-bit or 8-bit and named in any case as the simulator's
+// file system allows, fills the window under its gauges, scaled to size_mm.
+TEST(PanelFile, AWindowsBitmapFillsTheWindowUnderItsGauges) {
+  write_file("halves.bmp", bitmap_file_24(4, 2, [](int x, int) { return x < 2 ? 0xC00000u : 0x0000C0u; }));
+  std::array<std::uint32_t, host::PALETTE_ENTRIES> palette{};
+  palette[7] = 0x00A000;
+  const auto green = host::bitmap_file(host::encode_dib(2, 2, palette, std::vector<std::uint8_t>(4, 7)));
+  write_file("green.bmp", std::string(green.begin(), green.end()));
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string path = write_file("bitmaps.cfg", "[Window00]\nsize_mm=400,200\nfile=" + name +
+                                                         "_HALVES.BMP\n"
+                                                         "gauge00=talvo_starter!talvo_starter, 0, 0, 50\n"
+                                                         "[Window01]\nsize_mm=100,100\nbackground_color=0,0,0\nfile=" +
+                                                         name +
+                                                         "_green.bmp\n"
+                                                         "gauge00=talvo_starter!talvo_starter, 0, 0, 10\n");
+  const std::string out = std::string(TEST_BINARY_DIR) + "/" + name + ".png";
+  const auto run = run_host({"panel", path, "--gauges", GAUGE_DIR, "--out", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const host::Image picture = host::Image::read_png(out);
+  struct Expected {
+    int x, y;
+    std::uint8_t r, g, b;
+  };
+  for (const Expected& e : {Expected{100, 190, 0xC0, 0, 0}, Expected{300, 100, 0, 0, 0xC0},
+                            Expected{395, 5, 0, 0, 0xC0}, Expected{450, 90, 0, 0xA0, 0}}) {
+    const host::Rgba pixel = picture.pixel(e.x, e.y);
+    EXPECT_EQ((std::array{pixel.r, pixel.g, pixel.b}), (std::array{e.r, e.g, e.b})) << e.x << "," << e.y;
+  }
+}
+
+TEST(PanelFile, AWindowsBitmapThatCannotBeReadIsRefusedWithItsLine) {
+  write_file("junk.bmp", "not a bitmap at all, only words in a file with a bitmap's name");
+  write_file("deep.bmp", bitmap_file_24(2, 2, [](int, int) { return 0u; }).replace(28, 1, 1, '\x10'));
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  struct Case {
+    std::string bitmap, problem;
+  };
+  for (const Case& c :
+       {Case{"none.bmp", "line 3: file=none.bmp: not found beside the panel file"},
+        Case{name + "_junk.bmp", "line 3: file=" + name + "_junk.bmp: not a Windows bitmap file"},
+        Case{name + "_deep.bmp", "line 3: file=" + name + "_deep.bmp: bitmap is not 8 or 24 bits per pixel"}}) {
+    SCOPED_TRACE(c.bitmap);
+    const std::string path = write_file("bad_bitmap.cfg", "[Window00]\nsize_mm=100,100\nfile=" + c.bitmap +
+                                                              "\ngauge00=talvo_starter!talvo_starter, 0, 0\n");
+    expect_refused({"panel", path, "--gauges", GAUGE_DIR, "--json"}, path, c.problem);
+  }
 }
 
 TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {

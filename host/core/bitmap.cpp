@@ -86,6 +86,43 @@ Bitmap decode_dib(const unsigned char* data, std::size_t size) {
   return bitmap;
 }
 
+Bitmap decode_bitmap_file(const unsigned char* data, std::size_t size) {
+  if (size < FILE_HEADER_SIZE + INFORMATION_HEADER_SIZE || data[0] != 'B' || data[1] != 'M')
+    throw std::runtime_error("not a Windows bitmap file");
+  const unsigned char* dib = data + FILE_HEADER_SIZE;
+  const std::size_t dib_bytes = size - FILE_HEADER_SIZE;
+  const unsigned bits = read16(dib + 14);
+  if (bits == 8) return decode_dib(dib, dib_bytes);
+  if (bits != 24) throw std::runtime_error("bitmap is not 8 or 24 bits per pixel");
+  const std::uint32_t header_size = read32(dib);
+  const auto width = static_cast<std::int32_t>(read32(dib + 4));
+  const auto stored_height = static_cast<std::int32_t>(read32(dib + 8));
+  if (header_size < INFORMATION_HEADER_SIZE || header_size > dib_bytes)
+    throw std::runtime_error("bitmap header of unknown size");
+  if (read32(dib + 16) != 0) throw std::runtime_error("bitmap is compressed");
+  if (width <= 0 || width > 8192 || stored_height == 0 || stored_height > 8192 || stored_height < -8192)
+    throw std::runtime_error("bitmap of impossible size");
+  const bool bottom_up = stored_height > 0;
+  const int height = bottom_up ? stored_height : -stored_height;
+  const std::size_t pixels_at = read32(data + 10);
+  const std::size_t row_size = (static_cast<std::size_t>(width) * 3u + 3u) & ~std::size_t{3};
+  if (pixels_at < FILE_HEADER_SIZE + header_size || pixels_at > size ||
+      row_size * static_cast<std::size_t>(height) > size - pixels_at)
+    throw std::runtime_error("bitmap data cut short");
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const int stored_row = bottom_up ? height - 1 - y : y;
+    const unsigned char* row = data + pixels_at + row_size * static_cast<std::size_t>(stored_row);
+    for (int x = 0; x < width; ++x, row += 3)
+      bitmap.pixels[static_cast<std::size_t>(y) * width + x] =
+          (static_cast<std::uint32_t>(row[2]) << 16) | (row[1] << 8) | row[0];
+  }
+  return bitmap;
+}
+
 std::vector<std::uint8_t> encode_dib(int width, int height, std::span<const std::uint32_t, PALETTE_ENTRIES> palette,
                                      std::span<const std::uint8_t> indices) {
   if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))

@@ -24,6 +24,11 @@ struct Bitmap {
 // palette, rows). Throws std::runtime_error saying what is wrong.
 Bitmap decode_dib(const unsigned char* data, std::size_t size);
 
+// Reads a Windows bitmap file: its file header, then an 8-bit bitmap as
+// decode_dib reads it, or an uncompressed 24-bit one, as a panel's window
+// backgrounds are. Throws std::runtime_error saying what is wrong.
+Bitmap decode_bitmap_file(const unsigned char* data, std::size_t size);
+
 struct BitmapSize {
   int width = 0;
   int height = 0;

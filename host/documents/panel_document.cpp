@@ -20,7 +20,7 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
     window_index[window.section] = windows.size();
     std::optional<Paint> background;
     if (window.background) background = Paint{window.background->r, window.background->g, window.background->b};
-    windows.push_back({window.section, window.width, window.height, background});
+    windows.push_back({window.section, window.width, window.height, background, window.bitmap});
   }
   std::vector<PictureGauge> gauges;
   for (const panel::PlacedGauge& gauge : cockpit.gauges())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace host {
 
@@ -20,6 +21,55 @@ Paint window_colour(const PictureWindow& window, Lighting lighting) {
   if (lighting == Lighting::day) return colour;
   auto dim = [](int channel, double factor) { return static_cast<int>(std::lround(channel * factor)); };
   return {dim(colour.r, NIGHT_RED), dim(colour.g, NIGHT_GREEN), dim(colour.b, NIGHT_BLUE)};
+}
+
+void paint_window(cairo_t* cr, const PictureWindow& window, double x, double scale, Lighting lighting) {
+  const double width = window.width * scale, height = window.height * scale;
+  const bool night = lighting == Lighting::night;
+  const Paint day = window.background.value_or(PANEL_GREY);
+  cairo_set_source_rgb(cr, day.r / 255.0 * (night ? NIGHT_RED : 1), day.g / 255.0 * (night ? NIGHT_GREEN : 1),
+                       day.b / 255.0 * (night ? NIGHT_BLUE : 1));
+  cairo_rectangle(cr, x, 0, width, height);
+  cairo_fill(cr);
+  if (!window.bitmap || window.bitmap->width <= 0 || window.bitmap->height <= 0) return;
+  const Bitmap& bitmap = *window.bitmap;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* rows = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < bitmap.height; ++y)
+    std::memcpy(rows + static_cast<std::size_t>(y) * stride, &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width],
+                static_cast<std::size_t>(bitmap.width) * 4);
+  cairo_surface_mark_dirty(surface);
+  cairo_save(cr);
+  cairo_rectangle(cr, x, 0, width, height);
+  cairo_clip(cr);
+  cairo_translate(cr, x, 0);
+  cairo_scale(cr, width / bitmap.width, height / bitmap.height);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+  if (night) {
+    // The cabin's dark over the bitmap, each channel dimmed as the paint is.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_set_source_rgb(cr, NIGHT_RED, NIGHT_GREEN, NIGHT_BLUE);
+    cairo_rectangle(cr, x, 0, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+}
+
+Image window_picture(const PictureWindow& window, double scale, Lighting lighting) {
+  Image picture(std::max(1, static_cast<int>(std::lround(window.width * scale))),
+                std::max(1, static_cast<int>(std::lround(window.height * scale))));
+  cairo_t* cr = cairo_create(picture.surface());
+  paint_window(cr, window, 0, scale, lighting);
+  cairo_destroy(cr);
+  cairo_surface_flush(picture.surface());
+  return picture;
 }
 
 PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<PictureGauge> gauges, double scale)
@@ -56,14 +106,7 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
   cairo_t* cr = cairo_create(picture.surface());
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  for (const WindowPlace& place : windows_) {
-    const Paint colour = place.window->background.value_or(PANEL_GREY);
-    const bool night = lighting == Lighting::night;
-    cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? NIGHT_RED : 1), colour.g / 255.0 * (night ? NIGHT_GREEN : 1),
-                         colour.b / 255.0 * (night ? NIGHT_BLUE : 1));
-    cairo_rectangle(cr, place.x, 0, place.window->width * scale_, place.window->height * scale_);
-    cairo_fill(cr);
-  }
+  for (const WindowPlace& place : windows_) paint_window(cr, *place.window, place.x, scale_, lighting);
   const auto& gauges = gauges_;
   auto& backdrops = backdrops_[lighting == Lighting::night];
   if (backdrops.empty()) {

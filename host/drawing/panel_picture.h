@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap.h"
 #include "image.h"
 #include "instance.h"
 #include "module.h"
@@ -27,6 +28,7 @@ struct PictureWindow {
   std::string section;  // "Window00"
   int width = 0, height = 0;
   std::optional<Paint> background;
+  std::shared_ptr<const Bitmap> bitmap;  // scaled to the window, over the paint
 };
 
 // A gauge of the panel, at its line's place in its window; a width alone
@@ -46,6 +48,12 @@ struct GaugeBox {
 
 // A window's paint under that lighting.
 Paint window_colour(const PictureWindow& window, Lighting lighting);
+
+// The window's paint and bitmap under that lighting, `scale` picture pixels
+// a unit of its size_mm space, at (x, 0) of the picture `cr` draws.
+void paint_window(cairo_t* cr, const PictureWindow& window, double x, double scale, Lighting lighting);
+// The same alone, as its own picture.
+Image window_picture(const PictureWindow& window, double scale, Lighting lighting);
 
 class PanelPicture {
  public:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -129,6 +130,33 @@ GaugeLine gauge_line(const std::string& key, const std::string& value, int line)
   return gauge;
 }
 
+// The file a window's line names, in the panel's folder or below it; names
+// match without regard to case, as the simulator's own file system has it,
+// and its folders may be written with backslashes.
+std::optional<std::filesystem::path> file_beside(const std::filesystem::path& folder, std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  std::filesystem::path found = folder.empty() ? std::filesystem::path(".") : folder;
+  std::error_code error;
+  for (const auto& part : std::filesystem::path(name).relative_path()) {
+    const std::filesystem::path exact = found / part;
+    if (std::filesystem::exists(exact, error)) {
+      found = exact;
+      continue;
+    }
+    const std::string wanted = lower(part.string());
+    bool matched = false;
+    for (const auto& entry : std::filesystem::directory_iterator(found, error))
+      if (lower(entry.path().filename().string()) == wanted) {
+        found = entry.path();
+        matched = true;
+        break;
+      }
+    if (!matched) return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(found, error)) return std::nullopt;
+  return found;
+}
+
 }  // namespace
 
 PanelFile parse_panel_text(const std::string& text, const std::string& path) {
@@ -156,7 +184,7 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window = nullptr;
       gauge_lines.clear();
       if (is_window_section(section)) {
-        file.windows.push_back({section, 0, 0, std::nullopt, {}, line});
+        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, {}, line});
         window = &file.windows.back();
       } else if (looks_like_window_section(section)) {
         warn("[" + section + "] is not a window's section, which is named [WindowNN]: its lines are passed over");
@@ -191,6 +219,10 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
         if (const auto n = whole_number(part); n && *n >= 0 && *n <= 255) rgb.push_back(*n);
       if (parts.size() != 3 || rgb.size() != 3) refuse(line, "background_color: '" + value + "' is not R,G,B");
       window->background = Rgb{rgb[0], rgb[1], rgb[2]};
+    } else if (l == "file") {
+      if (value.empty()) refuse(line, "file: names no bitmap");
+      window->bitmap_name = value;
+      window->bitmap_line = line;
     } else if (is_gauge_key(key)) {
       // The simulator keeps only the later of two lines of one name.
       const auto [earlier, fresh] = gauge_lines.emplace(lower(key), line);
@@ -220,7 +252,26 @@ PanelFile read_panel_file(const std::string& path) {
   if (!in) throw HostError("cannot read the panel file");
   std::ostringstream text;
   text << in.rdbuf();
-  return parse_panel_text(text.str(), path);
+  PanelFile file = parse_panel_text(text.str(), path);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (Window& window : file.windows) {
+    if (window.bitmap_name.empty()) continue;
+    const std::string what = "file=" + window.bitmap_name;
+    const auto found = file_beside(folder, window.bitmap_name);
+    if (!found) refuse(window.bitmap_line, what + ": not found beside the panel file");
+    std::ifstream bitmap_in(*found, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << bitmap_in.rdbuf();
+    if (!bitmap_in) refuse(window.bitmap_line, what + ": cannot be read");
+    const std::string data = bytes.str();
+    try {
+      window.bitmap = std::make_shared<const host::Bitmap>(
+          host::decode_bitmap_file(reinterpret_cast<const unsigned char*>(data.data()), data.size()));
+    } catch (const std::runtime_error& e) {
+      refuse(window.bitmap_line, what + ": " + e.what());
+    }
+  }
+  return file;
 }
 
 PanelFile read_panel_file(const std::string& path, std::ostream& warnings) {

@@ -5,10 +5,13 @@
 // key is left to the simulator.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "bitmap.h"
 
 namespace panel {
 
@@ -29,6 +32,9 @@ struct Window {
   std::string section;  // "Window00"
   int width = 0, height = 0;
   std::optional<Rgb> background;
+  std::string bitmap_name;  // file=, as the line gives it
+  int bitmap_line = 0;
+  std::shared_ptr<const host::Bitmap> bitmap;  // read by read_panel_file
   std::vector<GaugeLine> gauges;
   int line = 0;
 };
@@ -49,7 +55,8 @@ struct PanelFile {
 // Each warning as "FILE:LINE: warning: ..." on its own line.
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);
 
-// Reads the file; throws host::HostError "line N: ..." for a line it cannot use.
+// Reads the file and the windows' bitmaps, found beside it; throws
+// host::HostError "line N: ..." for a line it cannot use.
 PanelFile read_panel_file(const std::string& path);
 // The same, its warnings printed on `warnings` as it is read.
 PanelFile read_panel_file(const std::string& path, std::ostream& warnings);

@@ -1,5 +1,6 @@
 #include "live_panel.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -82,7 +83,8 @@ std::string LivePanel::build_layout() const {
     windows.push_back({{"section", place.window->section},
                        {"box", {place.x, 0, place.window->width, place.window->height}},
                        {"day", hex_colour(host::window_colour(*place.window, host::Lighting::day))},
-                       {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))}});
+                       {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))},
+                       {"bitmap", place.window->bitmap != nullptr}});
   layout["windows"] = windows;
   Json gauges = Json::array();
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
@@ -107,6 +109,18 @@ std::string LivePanel::build_layout() const {
   }
   layout["gauges"] = gauges;
   return layout.dump();
+}
+
+std::string LivePanel::window_picture(const std::string& index, const std::string& lighting) const {
+  const auto& windows = picture_.windows();
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), number);
+  if (index.empty() || error != std::errc() || end != index.data() + index.size() || number >= windows.size())
+    throw BadRequest{404, "no window " + index + " on the panel"};
+  if (lighting != "day" && lighting != "night")
+    throw BadRequest{400, "lighting: '" + lighting + "' is not day or night"};
+  return host::webp_picture(host::window_picture(*windows[number].window, sharpness_,
+                                                 lighting == "day" ? host::Lighting::day : host::Lighting::night));
 }
 
 Json LivePanel::summary() const {

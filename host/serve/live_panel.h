@@ -69,6 +69,9 @@ class LivePanel {
   Json set_token(const Json& request);
   Json live();
   std::string state();
+  // The picture (WebP) of the window's paint and bitmap, at the pages'
+  // sharpness, under "day" or "night" lighting.
+  std::string window_picture(const std::string& index, const std::string& lighting) const;
 
  private:
   struct Picture {

@@ -101,6 +101,13 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
     response.set_header("Cache-Control", "no-store");
     response.set_content(live.frames_since(since, LONGEST_WAIT), "application/octet-stream");
   });
+  server.Get(R"(/window/(\d+)/(day|night))", [&live](const httplib::Request& request, httplib::Response& response) {
+    try {
+      response.set_content(live.window_picture(request.matches[1], request.matches[2]), "image/webp");
+    } catch (const BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  });
   server.Get("/live", [&live](const httplib::Request&, httplib::Response& response) {
     try {
       answer_json(response, live.live());
