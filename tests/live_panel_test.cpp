@@ -148,3 +148,42 @@ TEST(LivePanel, AWindowsBitmapIsServedAsAPictureOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hidden window starts hidden; the page shows it, and only then does the
+// mouse reach its gauges.
+TEST(LivePanel, AHiddenWindowIsShownWhenThePageAsks) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/live_hidden_window.cfg";
+  std::ofstream(path) << "[Window00]\nsize_mm=200,200\ngauge00=talvo_starter!talvo_starter,0,0\n"
+                         "[Window01]\nsize_mm=200,200\nvisible=0\ngauge01=talvo_starter!talvo_starter,0,0\n";
+  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt);
+  std::thread thread([&live] { live.run(); });
+  struct Joined {
+    serve::LivePanel& live;
+    std::thread& thread;
+    ~Joined() {
+      live.stop();
+      thread.join();
+    }
+  } joined{live, thread};
+  const serve::Json layout = serve::Json::parse(live.layout());
+  EXPECT_EQ(layout["windows"][0]["visible"], true);
+  EXPECT_EQ(layout["windows"][1]["visible"], false);
+  const auto press = serve::Json::parse(R"({"action": "press", "gauge": "gauge01", "x": 10, "y": 10})");
+  auto refused = [](const std::function<void()>& request) {
+    try {
+      request();
+    } catch (const serve::BadRequest& refusal) {
+      return refusal.status;
+    }
+    return 0;
+  };
+  EXPECT_EQ(refused([&] { live.mouse(press); }), 409);
+  EXPECT_EQ(live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": true})"))["visible"], true);
+  EXPECT_EQ(live.mouse(press)["gauge"], "gauge01");
+  EXPECT_EQ(refused([&] { live.show_window(serve::Json::parse(R"({"window": "Window09", "visible": true})")); }), 404);
+  EXPECT_EQ(refused([&] { live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": 1})")); }), 400);
+}
+
+}  // namespace

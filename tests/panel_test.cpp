@@ -270,6 +270,41 @@ TEST(PanelFile, AWindowsBitmapThatCannotBeReadIsRefusedWithItsLine) {
   }
 }
 
+// A window with visible=0 is left out of the picture unless named with
+// --window, which draws the windows named alone, hidden or not.
+TEST(PanelFile, HiddenWindowsAreDrawnOnlyWhenNamed) {
+  const std::string path = write_file("hidden.cfg",
+                                      "[Window00]\nsize_mm=400,300\ngauge00=talvo_starter!talvo_starter, 0, 0\n"
+                                      "[Window01]\nsize_mm=200,100\nvisible=0\n"
+                                      "gauge00=brisa_clock!brisa_clock, 0, 0, 50\n");
+  const std::string out = std::string(TEST_BINARY_DIR) + "/HiddenWindowsAreDrawnOnlyWhenNamed.png";
+  struct Case {
+    std::vector<std::string> windows;
+    int width, height;
+  };
+  for (const Case& c : {Case{{}, 400, 300}, Case{{"--window", "Window01"}, 200, 100},
+                        Case{{"--window", "window01", "--window", "Window00"}, 600, 300}}) {
+    std::vector<std::string> args{"panel", path, "--gauges", GAUGE_DIR, "--out", out};
+    args.insert(args.end(), c.windows.begin(), c.windows.end());
+    const auto run = run_host(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const host::Image picture = host::Image::read_png(out);
+    EXPECT_EQ(picture.width(), c.width) << testing::PrintToString(c.windows);
+    EXPECT_EQ(picture.height(), c.height) << testing::PrintToString(c.windows);
+  }
+  expect_refused({"panel", path, "--gauges", GAUGE_DIR, "--window", "Window07", "--json"}, path,
+                 "--window: the panel file has no window [Window07]");
+  const std::string all_hidden = write_file(
+      "all_hidden.cfg", "[Window00]\nsize_mm=400,300\nvisible=0\ngauge00=talvo_starter!talvo_starter, 0, 0\n");
+  expect_refused({"panel", all_hidden, "--gauges", GAUGE_DIR, "--json"}, all_hidden,
+                 "every window with gauges is hidden (visible=0): name one with --window");
+  const std::string unclear = write_file("unclear.cfg",
+                                         "[Window00]\nsize_mm=400,300\nvisible=yes\n"
+                                         "gauge00=talvo_starter!talvo_starter, 0, 0\n");
+  expect_refused({"panel", unclear, "--gauges", GAUGE_DIR, "--json"}, unclear, "line 3: visible: 'yes' is not 0 or 1");
+}
+
 TEST(PanelFile, TheProgramNamesTheFileAndLineOfAGaugeItCannotFind) {
   const std::string missing_module = write_file(
       "missing_module.cfg", "[Window00]\nsize_mm=400,400\ngauge00=talvo_starter!talvo_starter,0,0\n"

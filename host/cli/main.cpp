@@ -87,7 +87,7 @@ const CommandHelp COMMANDS[] = {
      nullptr, nullptr},
 #if GAUGE_HOST_DRAWING
     {"panel",
-     "panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [STEP ...]\n"
+     "panel PANELFILE [--gauges DIR] [--script FILE --at SECONDS] [--scale F] [--window NAME ...] [STEP ...]\n"
      "                (--out FILE.png [--night [--panel-light F]] | --json)\n"
      "    a whole panel on the aircraft model at one moment, as a picture or a document\n",
      "  --gauges DIR         where the modules are (by default the gauges beside gauge-host)\n"

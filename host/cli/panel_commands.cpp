@@ -36,6 +36,7 @@ struct PanelOptions {
   bool json = false;
   Lighting lighting = Lighting::day;
   double panel_light = FULL_PANEL_LIGHT;
+  std::vector<std::string> windows;  // --window: those alone, hidden or not
 };
 
 double seconds_operand(const std::string& option, const std::string& text) {
@@ -76,6 +77,8 @@ int take_panel_option(PanelOptions& options, const std::vector<std::string>& arg
     options.seconds = seconds_operand(arg, operand_after(args, i));
   else if (arg == "--scale")
     options.scale = scale_operand(operand_after(args, i));
+  else if (arg == "--window")
+    options.windows.push_back(operand_after(args, i));
   else if (arg == "--panel-light")
     options.panel_light = parse_panel_light(operand_after(args, i), arg);
   else
@@ -148,7 +151,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   const PanelOptions options = parse_panel_options(args, false);
   if (options.json && options.out) throw HostError("--json prints the document in place of --out");
   if (!options.json) check_out_option(options.out, "png");
-  const panel::PanelFile file = panel::read_panel_file(panel_file, std::cerr);
+  const panel::PanelFile file = panel::shown_windows(panel::read_panel_file(panel_file, std::cerr), options.windows);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
   panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
@@ -168,7 +171,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   if (!options.script) throw HostError("--script FILE is missing");
   if (!options.seconds) throw HostError("--seconds N is missing");
   check_out_option(options.out, "webp");
-  const panel::PanelFile file = panel::read_panel_file(panel_file, std::cerr);
+  const panel::PanelFile file = panel::shown_windows(panel::read_panel_file(panel_file, std::cerr), options.windows);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   PanelPicture picture = picture_of(cockpit, options.scale);
   panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));

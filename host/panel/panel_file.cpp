@@ -184,7 +184,7 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window = nullptr;
       gauge_lines.clear();
       if (is_window_section(section)) {
-        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, {}, line});
+        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, true, {}, line});
         window = &file.windows.back();
       } else if (looks_like_window_section(section)) {
         warn("[" + section + "] is not a window's section, which is named [WindowNN]: its lines are passed over");
@@ -230,8 +230,9 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
         refuse(line, key + " is already on line " + std::to_string(earlier->second) + " of [" + window->section +
                          "]: one of the two gauges would be lost");
       window->gauges.push_back(gauge_line(key, value, line));
-    } else if (l == "visible" && value == "1") {
-      // shown, as every window is here
+    } else if (l == "visible") {
+      if (value != "0" && value != "1") refuse(line, "visible: '" + value + "' is not 0 or 1");
+      window->visible = value == "1";
     } else if (l != "ident") {  // the window's name for the simulator's views
       warn(key + "= is passed over: not drawn here");
     }
@@ -240,6 +241,22 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
     if (!each.gauges.empty() && each.width == 0) refuse(each.line, "[" + each.section + "] has gauges but no size_mm");
   if (std::none_of(file.windows.begin(), file.windows.end(), [](const Window& w) { return !w.gauges.empty(); }))
     throw HostError("no window holds a gauge line");
+  return file;
+}
+
+PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named) {
+  for (const std::string& name : named)
+    if (std::none_of(file.windows.begin(), file.windows.end(),
+                     [&name](const Window& window) { return lower(window.section) == lower(name); }))
+      throw HostError("--window: the panel file has no window [" + name + "]");
+  std::erase_if(file.windows, [&named](const Window& window) {
+    if (named.empty()) return !window.visible;
+    return std::none_of(named.begin(), named.end(),
+                        [&window](const std::string& name) { return lower(name) == lower(window.section); });
+  });
+  if (std::none_of(file.windows.begin(), file.windows.end(), [](const Window& w) { return !w.gauges.empty(); }))
+    throw HostError(named.empty() ? "every window with gauges is hidden (visible=0): name one with --window"
+                                  : "no window named with --window holds a gauge line");
   return file;
 }
 

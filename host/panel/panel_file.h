@@ -35,6 +35,7 @@ struct Window {
   std::string bitmap_name;  // file=, as the line gives it
   int bitmap_line = 0;
   std::shared_ptr<const host::Bitmap> bitmap;  // read by read_panel_file
+  bool visible = true;                         // visible=0: shown only when asked for
   std::vector<GaugeLine> gauges;
   int line = 0;
 };
@@ -51,6 +52,12 @@ struct PanelFile {
   std::vector<Window> windows;  // in file order, those with gauges or a size
   std::vector<Warning> warnings;  // in line order
 };
+
+// The file with only the windows a picture shows: those `named` (any,
+// hidden or not; names match without regard to case), or without names the
+// visible ones. Throws host::HostError for a name the file lacks or when no
+// window with gauges is left.
+PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named);
 
 // Each warning as "FILE:LINE: warning: ..." on its own line.
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);

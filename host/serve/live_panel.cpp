@@ -58,6 +58,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
                       std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
                       std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
   }
+  for (const panel::Window& window : cockpit_.file().windows) window_shown_[window.section] = window.visible;
   sent_seen_.assign(cockpit_.gauges().size(), 0);
   shown_.assign(cockpit_.gauges().size(), Shown{});
   pictures_.assign(cockpit_.gauges().size(), Picture{});
@@ -84,7 +85,8 @@ std::string LivePanel::build_layout() const {
                        {"box", {place.x, 0, place.window->width, place.window->height}},
                        {"day", hex_colour(host::window_colour(*place.window, host::Lighting::day))},
                        {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))},
-                       {"bitmap", place.window->bitmap != nullptr}});
+                       {"bitmap", place.window->bitmap != nullptr},
+                       {"visible", window_visible(place.window->section)}});
   layout["windows"] = windows;
   Json gauges = Json::array();
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
@@ -100,6 +102,7 @@ std::string LivePanel::build_layout() const {
     }
     const char* tooltip = gauge.module->tooltip();
     gauges.push_back({{"name", spot.name},
+                      {"window", gauge.window},
                       {"module", gauge.module->name()},
                       {"line", gauge.line.line},
                       {"box", {spot.x, spot.y, spot.width, spot.height}},
@@ -318,9 +321,40 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
   return out;
 }
 
+bool LivePanel::window_visible(const std::string& section) const {
+  const auto shown = window_shown_.find(section);
+  return shown == window_shown_.end() || shown->second;
+}
+
 Target LivePanel::aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const {
-  return serve::aimed_at(request, spots_, picture_.width(), picture_.height(), held, [this](std::size_t gauge, int x, int y) {
-    return cockpit_.gauges()[gauge].instance->area_at(x, y) != nullptr;
+  const Target target = serve::aimed_at(request, spots_, picture_.width(), picture_.height(), held,
+                                        [this](std::size_t gauge, int x, int y) {
+                                          return window_visible(cockpit_.gauges()[gauge].window) &&
+                                                 cockpit_.gauges()[gauge].instance->area_at(x, y) != nullptr;
+                                        });
+  if (target.gauge < spots_.size() && !window_visible(cockpit_.gauges()[target.gauge].window)) {
+    if (request.gauge)
+      throw BadRequest{
+          409, spots_[target.gauge].name + " is in [" + cockpit_.gauges()[target.gauge].window + "], which is hidden"};
+    return Target{spots_.size(), 0, 0};
+  }
+  return target;
+}
+
+Json LivePanel::show_window(const Json& body) {
+  const WindowRequest request = read_window(body);
+  return on_panel_thread([this, request]() -> Json {
+    const auto& windows = cockpit_.file().windows;
+    const auto window = std::find_if(windows.begin(), windows.end(),
+                                     [&request](const panel::Window& each) { return each.section == request.window; });
+    if (window == windows.end() || window->gauges.empty())
+      throw BadRequest{404, "the panel shows no window [" + request.window + "]"};
+    window_shown_[window->section] = request.visible;
+    if (!request.visible && held_ && cockpit_.gauges()[held_->gauge].window == window->section) {
+      cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
+      held_.reset();
+    }
+    return Json{{"window", window->section}, {"visible", request.visible}};
   });
 }
 

@@ -67,6 +67,9 @@ class LivePanel {
   Json mouse(const Json& request);
   Json control(const Json& request);
   Json set_token(const Json& request);
+  // {"window": "Window01", "visible": true}: the window shown or hidden;
+  // a hidden window's gauges run on, but the mouse does not reach them.
+  Json show_window(const Json& request);
   Json live();
   std::string state();
   // The picture (WebP) of the window's paint and bitmap, at the pages'
@@ -98,6 +101,7 @@ class LivePanel {
   void take_sent_events();
   std::vector<std::pair<std::size_t, Picture>> draw_changed();
   bool watched() const;
+  bool window_visible(const std::string& section) const;
   Target aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const;
   std::string build_layout() const;
   Json summary() const;
@@ -116,6 +120,7 @@ class LivePanel {
   host::Lighting lighting_ = host::Lighting::day;
   double panel_light_ = host::FULL_PANEL_LIGHT;  // the instrument lights' dimmer, at night
   std::optional<Held> held_;
+  std::map<std::string, bool> window_shown_;  // by section
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
   // What each gauge's latest picture shows, and in which light.

@@ -1,5 +1,7 @@
 #include "requests.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -142,6 +144,18 @@ TokenRequest read_token(const Json& body) {
   if (const auto value = body.find("value"); value != body.end() && value->is_null())
     return {token->token, std::nullopt};
   return {token->token, number_field(body, "value")};
+}
+
+WindowRequest read_window(const Json& body) {
+  check_object(body);
+  const std::string window = string_field(body, "window");
+  if (window.empty() || window.size() > 64 || !std::all_of(window.begin(), window.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == ' ';
+      }))
+    throw BadRequest{400, "'window': '" + shown(window) + "' is not a window's name"};
+  const auto visible = body.find("visible");
+  if (visible == body.end() || !visible->is_boolean()) throw BadRequest{400, "'visible' is not true or false"};
+  return {window, visible->get<bool>()};
 }
 
 long read_since(const std::string& text) {

@@ -56,6 +56,13 @@ struct TokenRequest {
 };
 TokenRequest read_token(const Json& body);
 
+// POST /window: {"window": "Window01", "visible": true}.
+struct WindowRequest {
+  std::string window;
+  bool visible;
+};
+WindowRequest read_window(const Json& body);
+
 // The `since` of GET /frames: -1 or a frame number.
 long read_since(const std::string& text);
 

@@ -126,6 +126,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   server.Post("/mouse", posted(live, &LivePanel::mouse));
   server.Post("/control", posted(live, &LivePanel::control));
   server.Post("/token", posted(live, &LivePanel::set_token));
+  server.Post("/window", posted(live, &LivePanel::show_window));
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
     if (!response.body.empty()) return;
     std::string reason = reason_for(response.status);
