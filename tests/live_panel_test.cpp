@@ -187,3 +187,67 @@ TEST(LivePanel, AHiddenWindowIsShownWhenThePageAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moving and resizing gauges, then saving, changes exactly the lines of the
+// gauges edited: comments, blank lines, other sections and CRLF stay as
+// they were, and the file loads again with the new places.
+TEST(LivePanel, EditsOfTheLayoutAreSavedInTheirLinesAlone) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/live_layout_edits.cfg";
+  const std::vector<std::string> original = {"// a panel to edit\r\n",
+                                             "[Window Titles]\r\n",
+                                             "Window00=Main\r\n",
+                                             "\r\n",
+                                             "[Window00]\r\n",
+                                             "size_mm=600,400\r\n",
+                                             "gauge00=talvo_starter!talvo_starter, 10, 10   // the starter\r\n",
+                                             "  gauge01 = brisa_clock!brisa_clock, 200, 10, 100\r\n",
+                                             "gauge02=brisa_clock!brisa_clock, 400, 10\r\n",
+                                             "ident=MAIN_PANEL\r\n"};
+  std::string text;
+  for (const std::string& line : original) text += line;
+  std::ofstream(path, std::ios::binary) << text;
+  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt);
+  std::thread thread([&live] { live.run(); });
+  struct Joined {
+    serve::LivePanel& live;
+    std::thread& thread;
+    ~Joined() {
+      live.stop();
+      thread.join();
+    }
+  } joined{live, thread};
+  auto refused = [&live](const char* request) {
+    try {
+      live.edit_layout(serve::Json::parse(request));
+    } catch (const serve::BadRequest& refusal) {
+      return refusal.status;
+    }
+    return 0;
+  };
+  EXPECT_EQ(refused(R"({"gauge": "gauge09", "x": 1})"), 404);
+  EXPECT_EQ(refused(R"({"gauge": "gauge01", "width": -5})"), 400);
+  EXPECT_EQ(refused(R"({"gauge": "gauge01", "x": 1.5})"), 400);
+  EXPECT_EQ(refused(R"({"gauge": "gauge01", "wide": 10})"), 400);
+
+  EXPECT_EQ(live.edit_layout(serve::Json::parse(R"({"gauge": "gauge00", "x": 30, "y": 250})"))["box"][0], 30);
+  const serve::Json resized = live.edit_layout(serve::Json::parse(R"({"gauge": "gauge01", "width": 150})"));
+  EXPECT_EQ(resized["box"][2], 150);
+  EXPECT_EQ(resized["box"][3], 150) << "a width alone keeps the clock round";
+  EXPECT_EQ(serve::Json::parse(live.layout())["gauges"][1]["box"][2], 150);
+  EXPECT_EQ(live.save()["lines"], 2);
+
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> saved;
+  for (std::string line; std::getline(in, line);) saved.push_back(line + "\n");
+  std::vector<std::string> expected = original;
+  expected[6] = "gauge00=talvo_starter!talvo_starter, 30, 250   // the starter\r\n";
+  expected[7] = "  gauge01=brisa_clock!brisa_clock, 200, 10, 150\r\n";
+  EXPECT_EQ(saved, expected);
+  const panel::PanelFile again = panel::read_panel_file(path);
+  EXPECT_EQ(again.windows[0].gauges[0].y, 250);
+  EXPECT_EQ(again.windows[0].gauges[1].width, 150);
+}
+
+}  // namespace

@@ -260,6 +260,43 @@ PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named) {
   return file;
 }
 
+std::string rewrite_gauge_lines(const std::string& text, const std::map<int, const GaugeLine*>& lines) {
+  std::string out;
+  std::size_t start = 0;
+  int number = 0;
+  while (start < text.size()) {
+    ++number;
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    const std::string line = text.substr(start, end - start);
+    start = end;
+    const auto rewritten = lines.find(number);
+    if (rewritten == lines.end()) {
+      out += line;
+      continue;
+    }
+    std::size_t body_end = line.size();
+    while (body_end > 0 && (line[body_end - 1] == '\n' || line[body_end - 1] == '\r')) --body_end;
+    const std::string ending = line.substr(body_end);
+    std::string body = line.substr(0, body_end);
+    std::string comment;
+    std::size_t cut = std::min(body.find("//"), body.find(';'));
+    if (cut != std::string::npos) {
+      while (cut > 0 && std::isspace(static_cast<unsigned char>(body[cut - 1]))) --cut;
+      comment = body.substr(cut);
+      body.erase(cut);
+    }
+    const std::size_t indent = body.find_first_not_of(" \t");
+    const GaugeLine& gauge = *rewritten->second;
+    std::string value =
+        gauge.module + "!" + gauge.gauge + ", " + std::to_string(gauge.x) + ", " + std::to_string(gauge.y);
+    if (gauge.width) value += ", " + std::to_string(*gauge.width);
+    if (gauge.height) value += ", " + std::to_string(*gauge.height);
+    out += body.substr(0, indent == std::string::npos ? 0 : indent) + gauge.name + "=" + value + comment + ending;
+  }
+  return out;
+}
+
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings) {
   for (const Warning& warning : warnings) out << path << ":" << warning.line << ": warning: " << warning.text << "\n";
 }

@@ -5,6 +5,7 @@
 // key is left to the simulator.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -58,6 +59,12 @@ struct PanelFile {
 // visible ones. Throws host::HostError for a name the file lacks or when no
 // window with gauges is left.
 PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named);
+
+// The panel file's text with the gauge lines at those line numbers written
+// anew from the lines given; every other byte as it was: comments, blank
+// lines, the order, other sections and keys, each line's own ending, and a
+// comment after a rewritten line's value.
+std::string rewrite_gauge_lines(const std::string& text, const std::map<int, const GaugeLine*>& lines);
 
 // Each warning as "FILE:LINE: warning: ..." on its own line.
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <future>
+#include <sstream>
 
 #include "fonts.h"
 #include "host_error.h"
+#include "output_file.h"
 #include "panel_document.h"
 #include "panel_text.h"
 #include "probe_document.h"
@@ -49,15 +52,14 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
     auto& renderer = renderers_[gauge.module];
     if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
   }
-  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
-    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
-    const host::GaugeBox& box = picture_.boxes()[i];
-    const host::Size native = renderers_.at(gauge.module)->native_size();
-    const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
-    spots_.push_back({host::document_name(cockpit_, gauge), gauge.full_name, x, y,
-                      std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
-                      std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
+  place_gauges();
+  {
+    std::ifstream in(file.path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    file_text_ = text.str();
   }
+  edited_.assign(cockpit_.gauges().size(), false);
   for (const panel::Window& window : cockpit_.file().windows) window_shown_[window.section] = window.visible;
   sent_seen_.assign(cockpit_.gauges().size(), 0);
   shown_.assign(cockpit_.gauges().size(), Shown{});
@@ -72,6 +74,68 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
 LivePanel::~LivePanel() {
   renderers_.clear();
   host::release_font_caches();
+}
+
+void LivePanel::place_gauges() {
+  spots_.clear();
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+    const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+    const host::GaugeBox& box = picture_.boxes()[i];
+    const host::Size native = renderers_.at(gauge.module)->native_size();
+    const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
+    spots_.push_back({host::document_name(cockpit_, gauge), gauge.full_name, x, y,
+                      std::max(1, static_cast<int>(std::lround(box.x + box.width)) - x),
+                      std::max(1, static_cast<int>(std::lround(box.y + box.height)) - y), native.width, native.height});
+  }
+}
+
+Json LivePanel::edit_layout(const Json& body) {
+  const LayoutRequest request = read_layout(body);
+  return on_panel_thread([this, request]() -> Json {
+    std::size_t index = spots_.size();
+    for (std::size_t i = 0; i < spots_.size(); ++i)
+      if (spots_[i].name == request.gauge || spots_[i].full_name == request.gauge) index = i;
+    if (index == spots_.size()) throw BadRequest{404, "the panel has no gauge line '" + request.gauge + "'"};
+    panel::GaugeLine& line = cockpit_.gauges()[index].line;
+    if (request.x) line.x = *request.x;
+    if (request.y) line.y = *request.y;
+    if (request.width) {
+      line.width = request.width;
+      line.height = request.height;  // none: the gauge's own proportions
+    } else if (request.height) {
+      if (!line.width) line.width = renderers_.at(cockpit_.gauges()[index].module)->native_size().width;
+      line.height = request.height;
+    }
+    picture_ = host::picture_of(cockpit_, 1);
+    place_gauges();
+    edited_[index] = true;
+    ++layout_version_;
+    shown_[index].drawn = false;  // drawn again at its new size
+    const std::string layout = build_layout();
+    {
+      std::lock_guard lock(mutex_);
+      layout_ = layout;
+    }
+    const GaugeSpot& spot = spots_[index];
+    return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
+  });
+}
+
+Json LivePanel::save() {
+  return on_panel_thread([this]() -> Json {
+    std::map<int, const panel::GaugeLine*> lines;  // by file line
+    for (std::size_t i = 0; i < edited_.size(); ++i)
+      if (edited_[i]) lines[cockpit_.gauges()[i].line.line] = &cockpit_.gauges()[i].line;
+    const std::string text = panel::rewrite_gauge_lines(file_text_, lines);
+    try {
+      host::write_output_file(cockpit_.file().path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    } catch (const std::exception& e) {
+      throw BadRequest{500, std::string("the panel file cannot be written: ") + e.what()};
+    }
+    file_text_ = text;
+    edited_.assign(edited_.size(), false);
+    return Json{{"saved", cockpit_.file().path}, {"lines", lines.size()}};
+  });
 }
 
 std::string LivePanel::build_layout() const {
@@ -128,12 +192,10 @@ std::string LivePanel::window_picture(const std::string& index, const std::strin
 
 Json LivePanel::summary() const {
   const auto& script = cockpit_.script();
-  return {{"time", cockpit_.time()},
-          {"cycles", cockpit_.cycles()},
-          {"end", script ? Json(script->end) : Json(nullptr)},
-          {"playing", playing_},
-          {"lighting", lighting_name(lighting_)},
-          {"panel_light", panel_light_}};
+  return {
+      {"time", cockpit_.time()},    {"cycles", cockpit_.cycles()}, {"end", script ? Json(script->end) : Json(nullptr)},
+      {"playing", playing_},        {"layout", layout_version_},   {"lighting", lighting_name(lighting_)},
+      {"panel_light", panel_light_}};
 }
 
 void LivePanel::run() {

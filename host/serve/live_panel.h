@@ -55,7 +55,10 @@ class LivePanel {
   std::vector<panel::Warning> placement_warnings() const { return host::placement_warnings(cockpit_, picture_); }
 
   // What never changes: the windows, each gauge's box, tooltip and areas.
-  const std::string& layout() const { return layout_; }
+  std::string layout() const {
+    std::lock_guard lock(mutex_);
+    return layout_;
+  }
 
   // The pictures of every gauge changed after frame `since`, once a frame
   // after it is there (or `wait` has passed): a little-endian 32-bit length,
@@ -70,6 +73,11 @@ class LivePanel {
   // {"window": "Window01", "visible": true}: the window shown or hidden;
   // a hidden window's gauges run on, but the mouse does not reach them.
   Json show_window(const Json& request);
+  // POST /layout: a gauge moved or resized; the page reads the layout again.
+  Json edit_layout(const Json& request);
+  // POST /save: the panel file rewritten, only the lines of the gauges
+  // edited changed, through a temporary beside it.
+  Json save();
   Json live();
   std::string state();
   // The picture (WebP) of the window's paint and bitmap, at the pages'
@@ -104,6 +112,8 @@ class LivePanel {
   bool window_visible(const std::string& section) const;
   Target aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const;
   std::string build_layout() const;
+  // The gauges' boxes in the picture, as their lines place them now.
+  void place_gauges();
   Json summary() const;
 
   panel::Cockpit cockpit_;
@@ -121,6 +131,9 @@ class LivePanel {
   double panel_light_ = host::FULL_PANEL_LIGHT;  // the instrument lights' dimmer, at night
   std::optional<Held> held_;
   std::map<std::string, bool> window_shown_;  // by section
+  std::string file_text_;                     // the panel file as read or last saved
+  std::vector<bool> edited_;                  // each gauge's line, changed since
+  long layout_version_ = 0;                   // raised at each edit, for the pages to read /panel again
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
   // What each gauge's latest picture shows, and in which light.

@@ -158,6 +158,29 @@ WindowRequest read_window(const Json& body) {
   return {window, visible->get<bool>()};
 }
 
+LayoutRequest read_layout(const Json& body) {
+  check_object(body);
+  LayoutRequest request;
+  request.gauge = string_field(body, "gauge");
+  for (const auto& [key, value] : body.items())
+    if (key != "gauge" && key != "x" && key != "y" && key != "width" && key != "height")
+      throw BadRequest{400, "'" + shown(key) + "' is not a field of a layout request"};
+  // As a panel file's gauge line takes them: whole numbers, sizes above 0.
+  auto whole = [&body](const char* name, int lowest) -> std::optional<int> {
+    if (!body.contains(name)) return std::nullopt;
+    const double value = number_field(body, name);
+    if (!(value >= lowest && value <= 100000) || value != std::floor(value))
+      throw BadRequest{400, std::string("'") + name + "': " + number_text(value) + " is not a whole number from " +
+                                std::to_string(lowest) + " to 100000"};
+    return static_cast<int>(value);
+  };
+  request.x = whole("x", -100000);
+  request.y = whole("y", -100000);
+  request.width = whole("width", 1);
+  request.height = whole("height", 1);
+  return request;
+}
+
 long read_since(const std::string& text) {
   long since = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), since);

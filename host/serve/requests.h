@@ -63,6 +63,15 @@ struct WindowRequest {
 };
 WindowRequest read_window(const Json& body);
 
+// POST /layout: a gauge's new place and size in its window's coordinates;
+// the fields left out keep their values, a width alone keeps the gauge's
+// proportions.
+struct LayoutRequest {
+  std::string gauge;
+  std::optional<int> x, y, width, height;
+};
+LayoutRequest read_layout(const Json& body);
+
 // The `since` of GET /frames: -1 or a frame number.
 long read_since(const std::string& text);
 

@@ -127,6 +127,14 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   server.Post("/control", posted(live, &LivePanel::control));
   server.Post("/token", posted(live, &LivePanel::set_token));
   server.Post("/window", posted(live, &LivePanel::show_window));
+  server.Post("/layout", posted(live, &LivePanel::edit_layout));
+  server.Post("/save", [&live](const httplib::Request&, httplib::Response& response) {
+    try {
+      answer_json(response, live.save());
+    } catch (const BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  });
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
     if (!response.body.empty()) return;
     std::string reason = reason_for(response.status);
