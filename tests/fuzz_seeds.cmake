@@ -5,7 +5,7 @@
 include(${CMAKE_SOURCE_DIR}/fuzz/targets.cmake)
 foreach(target ${FUZZ_TARGETS})
   add_executable(replay_${target} ${CMAKE_SOURCE_DIR}/fuzz/${target}.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-  target_link_libraries(replay_${target} PRIVATE gauge_host_cli)
+  target_link_libraries(replay_${target} PRIVATE gauge_host_drawing_cli)
   file(GLOB seeds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/seeds/${target}/*)
   if(NOT seeds)
     message(FATAL_ERROR "fuzz/seeds/${target}/ holds no seeds")

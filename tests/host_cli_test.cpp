@@ -249,3 +249,36 @@ TEST(ProbeDocument, IsValidJsonForEveryModule) {
     EXPECT_TRUE(document.value("gauge", nlohmann::json()).is_string());
   }
 }
+
+namespace {
+
+// The libraries the dynamic loader opened for a run of gauge-host, as its
+// LD_DEBUG=files report names them on standard error.
+std::string libraries_opened_by(const std::vector<std::string>& args) {
+  setenv("LD_DEBUG", "files", 1);
+  const auto run = run_host(args);
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.err;
+}
+
+}  // namespace
+
+TEST(HostLibraries, ProbeAndBitmapsStartNoDrawingOrServing) {
+  const std::string gauge = module_path("corvane_nav_situation");
+  const std::string folder = std::string(TEST_BINARY_DIR) + "/bitmaps_libraries";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const char* drawing_or_serving[] = {
+      "libcairo", "libX11", "libwebp", "libssl", "libcrypto", "libbrotli", "gauge-host-drawing.so"};
+  for (const auto& args : {std::vector<std::string>{"probe", gauge}, {"bitmaps", gauge, folder}}) {
+    const std::string opened = libraries_opened_by(args);
+    for (const char* library : drawing_or_serving)
+      EXPECT_EQ(opened.find(library), std::string::npos) << args[0] << " opened " << library;
+  }
+  // The same report shows them where a command draws.
+  const std::string rendered =
+      libraries_opened_by({"render", gauge, "--out", std::string(TEST_BINARY_DIR) + "/libraries.png"});
+  for (const char* library : {"gauge-host-drawing.so", "libcairo", "libwebp"})
+    EXPECT_NE(rendered.find(library), std::string::npos) << "render did not open " << library;
+}

@@ -1,7 +1,8 @@
 // gauge-host: loads gauge modules outside the simulator, drives them through
 // the steps on its command line, and shows what they would show. The Windows
 // build, which has no drawing, probes and lists bitmaps only: the panel
-// commands draw.
+// commands draw. Natively the drawing commands are in a library beside the
+// program, loaded only when one of them runs (see drawing_commands.h).
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -12,11 +13,15 @@
 #include <io.h>
 #endif
 
-#include "commands.h"
-#include "panel_commands.h"
 #if GAUGE_HOST_DRAWING
-#include "fonts.h"
-#include "serve_command.h"
+#include <dlfcn.h>
+
+#include <filesystem>
+#endif
+
+#include "commands.h"
+#if GAUGE_HOST_DRAWING
+#include "drawing_commands.h"
 #endif
 
 namespace {
@@ -149,6 +154,34 @@ std::string help_of(const CommandHelp& command) {
 
 bool asks_for_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+#if GAUGE_HOST_DRAWING
+bool is_drawing_command(const std::string& command) {
+  for (const char* name : {"check", "render", "sheet", "panel", "fly", "serve"})
+    if (command == name) return true;
+  return false;
+}
+
+// The drawing commands from their library beside the program, loaded once
+// and kept to the end; null, with the line said, when it cannot be loaded.
+host::DrawingCommandRunner drawing_commands() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string library = (program.parent_path() / "gauge-host-drawing.so").string();
+  void* handle = error ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* runner = handle ? dlsym(handle, host::DRAWING_COMMAND_RUNNER) : nullptr;
+  if (!runner) {
+    const char* why = dlerror();
+    std::cerr << "gauge-host: cannot load the drawing commands: "
+              << (error ? library + ": " + error.message()
+                  : why ? why
+                        : library)
+              << "\n";
+    return nullptr;
+  }
+  return reinterpret_cast<host::DrawingCommandRunner>(runner);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,25 +219,18 @@ int main(int argc, char** argv) {
   try {
     if (command == "probe") return host::probe_command(subject, rest);
     if (command == "bitmaps") return host::bitmaps_command(subject, rest);
+#if !GAUGE_HOST_DRAWING
     if (command == "check") {
       std::vector<std::string> modules{subject};
       modules.insert(modules.end(), rest.begin(), rest.end());
-#if GAUGE_HOST_DRAWING
-      const host::FontCachesReleasedAtEnd release;
-      return host::check_command(modules, [](const std::string& face) {
-        const std::string family = host::font_family_for(face);
-        return family == face ? std::string() : family;
-      });
-#else
       return host::check_command(modules, {});
-#endif
     }
+#endif
 #if GAUGE_HOST_DRAWING
-    if (command == "render") return host::render_command(subject, rest);
-    if (command == "sheet") return host::sheet_command(subject, rest);
-    if (command == "panel") return host::panel_command(subject, rest);
-    if (command == "fly") return host::fly_command(subject, rest);
-    if (command == "serve") return host::serve_command(subject, rest);
+    if (is_drawing_command(command)) {
+      const host::DrawingCommandRunner run = drawing_commands();
+      return run ? run(command, subject, rest) : 2;
+    }
 #endif
     std::cerr << "gauge-host: unknown command '" << command << "'; gauge-host --help lists them\n";
     return 2;
