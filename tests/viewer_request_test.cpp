@@ -120,6 +120,117 @@ TEST(ViewerRequest, ReadsAGoodRequestOfEachKind) {
   EXPECT_EQ(serve::read_since("4711"), 4711);
 }
 
+TEST(ViewerRequest, TakesRequestsOnlyFromTheServersOwnAddress) {
+  const std::vector<std::string> own = {"127.0.0.1", "[::1]", "localhost"};
+  struct Case {
+    std::vector<std::string> hosts;
+    std::optional<std::string> origin;
+    const char* refusal;  // none: accepted
+  };
+  const Case cases[] = {
+      {{"127.0.0.1:8018"}, std::nullopt, nullptr},
+      {{"LocalHost:8018"}, "http://localhost:8018", nullptr},
+      {{"[::1]:8018"}, "http://[::1]:8018", nullptr},
+      {{"127.0.0.1:8018"}, "http://127.0.0.1:8018", nullptr},
+      {{"evil.example:8018"}, std::nullopt, "Host 'evil.example:8018' is not this server's address"},
+      {{"127.0.0.1"}, std::nullopt, "Host '127.0.0.1' is not this server's address"},  // port 80
+      {{"127.0.0.1:"}, std::nullopt, "Host '127.0.0.1:' is not this server's address"},
+      {{"127.0.0.1:8018x"}, std::nullopt, "Host '127.0.0.1:8018x' is not this server's address"},
+      {{"[::1]8018"}, std::nullopt, "Host '[::1]8018' is not this server's address"},
+      {{"[::1:8018"}, std::nullopt, "Host '[::1:8018' is not this server's address"},
+      {{"127.0.0.1:8018\r\nX: y"}, std::nullopt, "Host '127.0.0.1:8018\\x0d\\x0aX: y' is not this server's address"},
+      {{}, std::nullopt, "the request does not name its Host once"},
+      {{"127.0.0.1:8018", "127.0.0.1:8018"}, std::nullopt, "the request does not name its Host once"},
+      {{"127.0.0.1:8018"}, "http://evil.example", "a page from 'http://evil.example' may not use this panel"},
+      {{"127.0.0.1:8018"}, "null", "a page from 'null' may not use this panel"},
+      {{"127.0.0.1:8018"}, "https://127.0.0.1:8018", "a page from 'https://127.0.0.1:8018' may not use this panel"},
+      {{"127.0.0.1:8018"}, "http://127.0.0.1:8019", "a page from 'http://127.0.0.1:8019' may not use this panel"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.hosts.empty() ? "no Host" : each.hosts.front());
+    try {
+      serve::check_own_address(each.hosts, each.origin, own, 8018);
+      EXPECT_EQ(each.refusal, nullptr) << "accepted";
+    } catch (const BadRequest& refusal) {
+      EXPECT_EQ(refusal.status, 403);
+      EXPECT_EQ(refusal.reason, each.refusal ? each.refusal : "(accepted)");
+    }
+  }
+  EXPECT_NO_THROW(serve::check_own_address({"127.0.0.1"}, std::nullopt, own, 80));
+}
+
+TEST(ViewerRequest, TellsLoopbackFromAddressesOtherMachinesReach) {
+  for (const char* loopback : {"127.0.0.1", "127.1.2.3", "::1", "::ffff:127.0.0.1", "localhost"})
+    EXPECT_TRUE(serve::only_loopback(loopback)) << loopback;
+  for (const char* open : {"0.0.0.0", "::", "192.0.2.1", "2001:db8::1", "::ffff:192.0.2.1"})
+    EXPECT_FALSE(serve::only_loopback(open)) << open;
+  EXPECT_EQ(serve::url_host("::1"), "[::1]");
+  EXPECT_EQ(serve::url_host("127.0.0.1"), "127.0.0.1");
+}
+
+TEST(ViewerRequest, TakesOnlyJsonBodies) {
+  for (const char* json :
+       {"application/json", "Application/JSON", "application/json; charset=utf-8", "application/json "})
+    EXPECT_NO_THROW(serve::check_json_body(json)) << json;
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "the body's type is not given: it must be application/json"},
+      {"text/plain", "the body is declared 'text/plain', not application/json"},
+      {"application/x-www-form-urlencoded",
+       "the body is declared 'application/x-www-form-urlencoded', not application/json"},
+      {"multipart/form-data; boundary=x",
+       "the body is declared 'multipart/form-data; boundary=x', not application/json"},
+      {"application/jsonp", "the body is declared 'application/jsonp', not application/json"},
+  };
+  for (const auto& [type, reason] : refused) {
+    try {
+      serve::check_json_body(type);
+      ADD_FAILURE() << type << " accepted";
+    } catch (const BadRequest& refusal) {
+      EXPECT_EQ(refusal.status, 415);
+      EXPECT_EQ(refusal.reason, reason);
+    }
+  }
+}
+
+TEST(ViewerRequest, ReadsAHeadWithinItsLinesAndBytes) {
+  using Head = serve::HeadScanner::Head;
+  const std::string start = "GET / HTTP/1.1\r\n";
+  const auto lines = [&](int count) {
+    std::string head = start;
+    for (int i = 0; i < count; ++i) head += "X: 1\r\n";
+    return head + "\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Head head;
+  };
+  const Case cases[] = {
+      {"no header", start + "\r\n", Head::whole},
+      {"as many header lines as allowed", lines(4), Head::whole},
+      {"one header line too many", lines(5), Head::too_large},
+      {"a body after the head", lines(1) + "{\"a\": 1}", Head::whole},
+      {"lines ended by LF alone", "GET / HTTP/1.1\nX: 1\n\n", Head::incomplete},
+      {"the head's end past its bytes", start + "X: " + std::string(100, 'x') + "\r\n\r\n", Head::too_large},
+      {"a head still coming", start + "X: 1\r", Head::incomplete},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    serve::HeadScanner scanner(4, 100);
+    EXPECT_EQ(scanner.scan(each.bytes), each.head);
+    if (each.head == Head::whole) {
+      EXPECT_EQ(each.bytes.substr(scanner.length() - 4, 4), "\r\n\r\n");
+    }
+  }
+  // Arriving a byte at a time, the head ends where it ends whole.
+  const std::string request = lines(2) + "body";
+  serve::HeadScanner scanner(4, 100);
+  std::size_t received = 0;
+  while (scanner.scan(std::string_view(request).substr(0, ++received)) == Head::incomplete) {
+  }
+  EXPECT_EQ(scanner.length(), request.size() - 4);
+}
+
 // Two gauges, the second over the first and drawn at half its own size.
 const std::vector<serve::GaugeSpot> SPOTS = {
     {"gauge00", "Main.gauge00", 0, 0, 100, 100, 100, 100},

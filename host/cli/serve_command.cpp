@@ -25,11 +25,15 @@ struct ServeOptions {
   double sharpness = 1;
 };
 
+// ADDRESS:PORT, an IPv6 address in brackets ([::1]:8018).
 std::pair<std::string, int> parse_listen(const std::string& text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0)
-    throw HostError("--listen: '" + text + "' is not ADDRESS:PORT, as " + DEFAULT_LISTEN);
-  return {text.substr(0, colon), parse_int(text.substr(colon + 1), "--listen port", 0, 65535)};
+  const bool bracketed = text.starts_with('[');
+  const auto close = bracketed ? text.find(']') : std::string::npos;
+  const auto colon = bracketed ? (close == std::string::npos ? close : close + 1) : text.rfind(':');
+  if (colon == std::string::npos || colon >= text.size() || text[colon] != ':' || colon == (bracketed ? 2u : 0u))
+    throw HostError("--listen: '" + text + "' is not ADDRESS:PORT, as " + DEFAULT_LISTEN + " or [::1]:8018");
+  const std::string host = bracketed ? text.substr(1, close - 1) : text.substr(0, colon);
+  return {host, parse_int(text.substr(colon + 1), "--listen port", 0, 65535)};
 }
 
 ServeOptions parse_serve_options(const std::vector<std::string>& args) {

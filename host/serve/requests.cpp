@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "aircraft_model.h"
 
 namespace serve {
@@ -37,9 +41,57 @@ std::string number_text(double value) {
   return text;
 }
 
-// A text the page sent, as a reason shows it: on the one line, its control
-// characters written out.
-std::string shown(const std::string& text) {
+std::string point_text(double x, double y) { return "(" + number_text(x) + ", " + number_text(y) + ")"; }
+
+bool is_loopback(const sockaddr* address) {
+  if (address->sa_family == AF_INET)
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+  if (address->sa_family != AF_INET6) return false;
+  const in6_addr& ip = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+  return IN6_IS_ADDR_LOOPBACK(&ip) || (IN6_IS_ADDR_V4MAPPED(&ip) && ip.s6_addr[12] == 127);
+}
+
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Whether `authority` (HOST or HOST:PORT, without a port port 80) names one
+// of `own_hosts` at `port`.
+bool names_own_address(std::string_view authority, const std::vector<std::string>& own_hosts, int port) {
+  std::string_view host = authority, port_text;
+  if (authority.starts_with('[')) {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    host = authority.substr(0, close + 1);
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') return false;
+      port_text = rest.substr(1);
+    }
+  } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
+    port_text = authority.substr(colon + 1);
+  }
+  int named_port = 80;
+  if (!port_text.empty()) {
+    const auto [end, error] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), named_port);
+    if (error != std::errc() || end != port_text.data() + port_text.size()) return false;
+  } else if (authority.ends_with(':')) {
+    return false;
+  }
+  if (named_port != port) return false;
+  const std::string wanted = lower_case(host);
+  for (const std::string& own : own_hosts)
+    if (lower_case(own) == wanted) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string shown(std::string_view text) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -53,10 +105,6 @@ std::string shown(const std::string& text) {
   }
   return out;
 }
-
-std::string point_text(double x, double y) { return "(" + number_text(x) + ", " + number_text(y) + ")"; }
-
-}  // namespace
 
 Json parse_body(std::string_view body) {
   try {
@@ -156,6 +204,50 @@ WindowRequest read_window(const Json& body) {
   const auto visible = body.find("visible");
   if (visible == body.end() || !visible->is_boolean()) throw BadRequest{400, "'visible' is not true or false"};
   return {window, visible->get<bool>()};
+std::string url_host(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+bool only_loopback(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  bool loopback = found != nullptr;
+  for (const addrinfo* each = found; each; each = each->ai_next) loopback = loopback && is_loopback(each->ai_addr);
+  freeaddrinfo(found);
+  return loopback;
+}
+
+HeadScanner::Head HeadScanner::scan(std::string_view received) {
+  for (const std::size_t end = std::min(received.size(), head_bytes_); scanned_ + 1 < end; ++scanned_) {
+    if (received[scanned_] != '\r' || received[scanned_ + 1] != '\n') continue;
+    // The request line, then one line per header, then the empty line.
+    if (scanned_ >= 2 && received.substr(scanned_ - 2, 2) == "\r\n") return Head::whole;
+    if (++lines_ > header_lines_ + 1) return Head::too_large;
+  }
+  return received.size() >= head_bytes_ ? Head::too_large : Head::incomplete;
+}
+
+void check_own_address(const std::vector<std::string>& host_headers, const std::optional<std::string>& origin,
+                       const std::vector<std::string>& own_hosts, int port) {
+  if (host_headers.size() != 1) throw BadRequest{403, "the request does not name its Host once"};
+  const std::string& host = host_headers.front();
+  if (!names_own_address(host, own_hosts, port))
+    throw BadRequest{403, "Host '" + shown(host) + "' is not this server's address"};
+  if (!origin) return;
+  constexpr std::string_view SCHEME = "http://";
+  if (!origin->starts_with(SCHEME) ||
+      !names_own_address(std::string_view(*origin).substr(SCHEME.size()), own_hosts, port))
+    throw BadRequest{403, "a page from '" + shown(*origin) + "' may not use this panel"};
+}
+
+void check_json_body(std::string_view content_type) {
+  const std::string_view media_type = content_type.substr(0, content_type.find(';'));
+  const auto end = media_type.find_last_not_of(" \t");
+  if (end == std::string_view::npos) throw BadRequest{415, "the body's type is not given: it must be application/json"};
+  if (lower_case(media_type.substr(0, end + 1)) != "application/json")
+    throw BadRequest{415, "the body is declared '" + shown(content_type) + "', not application/json"};
 }
 
 LayoutRequest read_layout(const Json& body) {

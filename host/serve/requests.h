@@ -25,6 +25,10 @@ struct BadRequest {
   std::string reason;
 };
 
+// A text a page sent, as a refusal shows it: on one line, each control
+// character written as \xNN.
+std::string shown(std::string_view text);
+
 // A request's body as JSON.
 Json parse_body(std::string_view body);
 
@@ -62,6 +66,40 @@ struct WindowRequest {
   bool visible;
 };
 WindowRequest read_window(const Json& body);
+// A request's head as its bytes come in: the request line and its header
+// lines up to the empty line, within a number of header lines and of bytes.
+class HeadScanner {
+ public:
+  enum class Head { whole, incomplete, too_large };
+  HeadScanner(std::size_t header_lines, std::size_t head_bytes)
+      : header_lines_(header_lines), head_bytes_(head_bytes) {}
+  // `received`: every byte of the request so far, from its first, each time
+  // with the bytes since the last call added at its end. When the head is
+  // whole, length() is its length with the empty line.
+  Head scan(std::string_view received);
+  std::size_t length() const { return scanned_ + 2; }
+
+ private:
+  std::size_t header_lines_, head_bytes_;
+  std::size_t scanned_ = 0, lines_ = 0;
+};
+
+// An address as a URL or a Host header writes it: an IPv6 address in brackets.
+std::string url_host(const std::string& address);
+
+// Whether every address `host` (a name or an address) stands for is this
+// machine's loopback, where no other machine reaches.
+bool only_loopback(const std::string& host);
+
+// Refuses (403) a request that does not come from the server's own pages:
+// its Host (exactly one) must be one of `own_hosts` with `port`, and its
+// Origin, when it has one, that address over http. A host is a name or an
+// address, an IPv6 address in brackets; names are compared without case.
+void check_own_address(const std::vector<std::string>& host_headers, const std::optional<std::string>& origin,
+                       const std::vector<std::string>& own_hosts, int port);
+
+// Refuses (415) a body declared as anything but JSON.
+void check_json_body(std::string_view content_type);
 
 // POST /layout: a gauge's new place and size in its window's coordinates;
 // the fields left out keep their values, a width alone keeps the gauge's

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <iostream>
+#include <map>
 #include <thread>
+#include <vector>
 
+#include "guarded_server.h"
 #include "host_error.h"
 #include "live_panel.h"
 #include "requests.h"
@@ -24,8 +27,6 @@ namespace {
 constexpr std::size_t LARGEST_BODY = 4096;
 // A page waits this long for the next frame before it asks again.
 constexpr std::chrono::milliseconds LONGEST_WAIT{1000};
-// Request threads: pages waiting for frames hold one each.
-constexpr std::size_t REQUEST_THREADS = 8;
 
 void answer_json(httplib::Response& response, const Json& body) {
   response.set_header("Cache-Control", "no-store");
@@ -48,11 +49,33 @@ httplib::Server::Handler posted(LivePanel& live, Json (LivePanel::*act)(const Js
   };
 }
 
+// Each page's one method.
+const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/panel", "GET"}, {"/frames", "GET"},
+                                                   {"/live", "GET"},     {"/state", "GET"}, {"/mouse", "POST"},
+                                                   {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"}, {"/layout", "POST"}, {"/save", "POST"}};
+
+// The names a request's Host may give the server by: the address it listens
+// on, the address the request came in on, and on loopback "localhost". A
+// page served under any other name (a name some site's DNS points here)
+// is not one of ours.
+std::vector<std::string> own_hosts(const std::string& listen_address, const std::string& local_address) {
+  std::vector<std::string> hosts;
+  if (listen_address != "0.0.0.0" && listen_address != "::") hosts.push_back(url_host(listen_address));
+  hosts.push_back(url_host(local_address));
+  constexpr std::string_view MAPPED = "::ffff:";
+  if (local_address.starts_with(MAPPED) && local_address.find('.') != std::string::npos)
+    hosts.push_back(local_address.substr(MAPPED.size()));
+  if (only_loopback(local_address)) hosts.push_back("localhost");
+  return hosts;
+}
+
 const char* reason_for(int status) {
   switch (status) {
     case 400: return "the request is malformed";
     case 404: return "no such page";
+    case 403: return "the request is not from this server's pages";
     case 405: return "that method is not served here";
+    case 408: return "the request did not arrive in time";
     case 413: return "the request's body is larger than 4096 bytes";
     case 414: return "the request's address is too long";
     default: return "the request is refused";
@@ -73,8 +96,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
 
   LivePanel live(file, gauges_dir, std::move(script), sharpness);
   panel::print_warnings(std::cerr, file.path, live.placement_warnings());
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(REQUEST_THREADS); };
+  GuardedServer server;
   server.set_payload_max_length(LARGEST_BODY);
   // The port is ours alone: cpp-httplib would let a second server share it
   // (SO_REUSEPORT), and the two would take turns answering. SO_REUSEADDR
@@ -135,10 +157,34 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
       answer_refusal(response, refusal);
     }
   });
+  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+    try {
+      std::vector<std::string> hosts;
+      for (std::size_t i = 0, n = request.get_header_value_count("Host"); i < n; ++i)
+        hosts.push_back(request.get_header_value("Host", i));
+      std::optional<std::string> origin;
+      if (request.has_header("Origin")) origin = request.get_header_value("Origin");
+      check_own_address(hosts, origin, own_hosts(address, request.local_addr), request.local_port);
+      const auto route = ROUTES.find(request.path);
+      if (route != ROUTES.end() && request.method != route->second &&
+          !(request.method == "HEAD" && route->second == "GET")) {
+        response.status = 405;
+        response.set_header("Allow", route->second);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (request.method == "POST") check_json_body(request.get_header_value("Content-Type"));
+    } catch (const BadRequest& refusal) {
+      answer_refusal(response, refusal);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+    // The connection goes after a refusal (the server closes it).
+    response.set_header("Connection", "close");
     if (!response.body.empty()) return;
     std::string reason = reason_for(response.status);
-    if (response.status == 404) reason += ": " + request.path;
+    if (response.status == 404) reason += ": " + shown(request.path);
     response.set_content(reason + "\n", "text/plain; charset=utf-8");
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
@@ -167,21 +213,28 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   }
 
   std::atomic<bool> listening_over{false};
-  std::thread panel_thread([&] {
-    live.run();
-    if (!live.failure()) return;
-    // The panel ended by itself: the server goes too, once it listens (a
-    // server stopped before it listens would listen on regardless).
+  // Stops the server once it listens: a server stopped before it listens
+  // would listen on regardless.
+  const auto stop_server = [&] {
     while (!listening_over && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.stop();
+  };
+  std::thread panel_thread([&] {
+    live.run();
+    // The panel ended by itself: the server goes too.
+    if (live.failure()) stop_server();
   });
   std::thread signal_thread([&] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
     live.stop();
-    server.stop();
+    stop_server();
   });
-  std::cout << "live panel: http://" << address << ":" << port << "/  (Ctrl-C stops it)" << std::endl;
+  if (!only_loopback(address))
+    std::cerr << "warning: the live panel listens on " << url_host(address) << ":" << port
+              << ", open to other machines, and asks no one who they are: anyone who reaches it can fly the panel"
+              << std::endl;
+  std::cout << "live panel: http://" << url_host(address) << ":" << port << "/  (Ctrl-C stops it)" << std::endl;
   const bool listened = server.listen_after_bind();
   listening_over = true;
   live.stop();

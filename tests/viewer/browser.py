@@ -38,10 +38,12 @@ class PanelServer:
         self.address = f"http://127.0.0.1:{self.port}/"
 
     def request(self, method, path, body=None, headers=None):
-        """(status, body bytes) of one request."""
+        """(status, body bytes) of one request; a body is JSON unless the headers say otherwise."""
+        if headers is None:
+            headers = {"Content-Type": "application/json"} if body is not None else {}
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         try:
-            connection.request(method, path, body=body, headers=headers or {})
+            connection.request(method, path, body=body, headers=headers)
             response = connection.getresponse()
             return response.status, response.read()
         finally:
