@@ -64,15 +64,15 @@ class Connection final : public httplib::Stream {
   Connection(int sock, const ConnectionLimits& limits) : sock_(sock), limits_(limits) {}
 
   // Waits for the first byte of the next request: false when the client
-  // closed, stayed silent past the idle time, or gave way because threads
-  // ran short.
-  template <typename ThreadsShort>
-  bool await_request(ThreadsShort threads_short) {
+  // closed, stayed silent past the idle time, or gave way (threads ran
+  // short, or the server stops).
+  template <typename GiveWay>
+  bool await_request(GiveWay give_way) {
     if (unread() > 0) return true;
     const auto give_up = Clock::now() + limits_.idle_time;
     while (Clock::now() < give_up) {
       if (ready(sock_, POLLIN, std::min(give_up, Clock::now() + IDLE_CHECK))) return fill() > 0;
-      if (threads_short()) return false;
+      if (give_way()) return false;
     }
     return false;
   }
@@ -233,7 +233,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   Connection connection(sock, limits_);
   bool served = true, drain = false;
   for (std::size_t count = 0; count < limits_.requests_per_connection && svr_sock_ != INVALID_SOCKET; ++count) {
-    if (!connection.await_request([this] { return threads_short(); })) break;
+    if (!connection.await_request([this] { return threads_short() || svr_sock_ == INVALID_SOCKET; })) break;
     const Head head = connection.read_head();
     if (head == Head::closed) break;
     if (head == Head::too_slow) {

@@ -8,6 +8,7 @@ client bounded in count and time.
 
 import argparse
 import http.client
+import os
 import socket
 import statistics
 import subprocess
@@ -255,9 +256,13 @@ class ClientsThatAreNotPages:
         self.until_stopped(hold)
 
     def non_reading(self):
+        # The layout: an answer the server has at hand, asked for until the
+        # connection's buffers are full and the server's writes wait.
+        requests = (b"GET /panel HTTP/1.1\r\n" + self.host + b"\r\n") * 20
+
         def hold(connection):
             while not self.stopping.is_set():
-                connection.sendall(b"GET /state HTTP/1.1\r\n" + self.host + b"\r\n")
+                connection.sendall(requests)
                 self.stopping.wait(0.1)
         while not self.stopping.is_set():
             try:
@@ -275,17 +280,26 @@ class ClientsThatAreNotPages:
         self.until_stopped(hold)
 
     def header_flood(self):
-        try:
-            with self.connect() as connection:
-                reader = threading.Thread(target=lambda: setattr(self, "flood_answer", connection.recv(4096)), daemon=True)
-                reader.start()
+        def send(connection):
+            try:
                 connection.sendall(b"GET /live HTTP/1.1\r\n" + self.host)
                 lines = b"X-Flood: 1\r\n" * 10000
                 for _ in range(200):
                     if self.stopping.is_set():
                         break
                     connection.sendall(lines)
-                reader.join(timeout=5)
+            except OSError:
+                pass
+        try:
+            with self.connect() as connection:
+                connection.settimeout(10)
+                sender = threading.Thread(target=send, args=(connection,), daemon=True)
+                sender.start()
+                try:
+                    self.flood_answer = connection.recv(4096)
+                except OSError:
+                    pass
+                sender.join(timeout=10)
         except OSError:
             pass
 
@@ -310,6 +324,7 @@ class PageAmongClientsThatAreNot(unittest.TestCase):
             page_thread = threading.Thread(target=page, daemon=True)
             page_thread.start()
             time.sleep(2)  # the page's first whole picture
+            peak_before = peak_memory_mb(server.process.pid)
             with ClientsThatAreNotPages(server.port) as others:
                 time.sleep(2)  # every kind at work
                 watched_from = time.monotonic()
@@ -334,12 +349,18 @@ class PageAmongClientsThatAreNot(unittest.TestCase):
         live_times.sort()
         print(f"page: {answers_a_second:.1f} answers and {frame_rate:.1f} frames a second; /live median "
               f"{statistics.median(live_times) * 1000:.1f} ms, slowest {live_times[-1] * 1000:.1f} ms; "
-              f"peak memory {peak:.0f} MB", file=sys.stderr)
+              f"peak memory {peak_before:.0f} MB before, {peak:.0f} MB with the others", file=sys.stderr)
         self.assertEqual(status_of(flood_answer), 431, flood_answer)
         self.assertGreater(frame_rate, 17)
         self.assertGreater(answers_a_second, 16)
         self.assertLess(live_times[-1], 0.1, live_times)
-        self.assertLess(peak, 200)
+        if ARGS.sanitized:
+            # The sanitizers' own memory is most of a sanitized server's
+            # (with a small quarantine, main() below): what the others cost
+            # is what it grows by.
+            self.assertLess(peak - peak_before, 100)
+        else:
+            self.assertLess(peak, 200)
 
 
 def main():
@@ -349,7 +370,13 @@ def main():
     parser.add_argument("--gauges", required=True)
     parser.add_argument("--panel", required=True)
     parser.add_argument("--script", required=True)
+    parser.add_argument("--sanitized", action="store_true", help="gauge-host is built with the sanitizers")
     ARGS, rest = parser.parse_known_args()
+    if ARGS.sanitized:
+        # Freed memory held back for the address sanitizer's checks would
+        # stand for the server's own.
+        options = os.environ.get("ASAN_OPTIONS", "")
+        os.environ["ASAN_OPTIONS"] = (options + ":" if options else "") + "quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
