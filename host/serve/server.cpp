@@ -201,14 +201,14 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
 
   if (port == 0) {
     port = server.bind_to_any_port(address);
-    if (port < 0) throw host::HostError("cannot listen on " + address + ": no port is free");
+    if (port < 0) throw host::HostError("cannot listen on " + url_host(address) + ": no port is free");
   } else {
     errno = 0;
     if (!server.bind_to_port(address, port)) {
       const char* why = errno == EADDRINUSE      ? "the port is in use"
                         : errno == EADDRNOTAVAIL ? "the address is not this machine's"
                                                  : "the port is in use, or the address is not this machine's";
-      throw host::HostError("cannot listen on " + address + ":" + std::to_string(port) + ": " + why);
+      throw host::HostError("cannot listen on " + url_host(address) + ":" + std::to_string(port) + ": " + why);
     }
   }
 
@@ -244,7 +244,8 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   signal_thread.join();
   panel_thread.join();
   if (const auto failure = live.failure()) throw host::HostError("the panel stopped: " + *failure);
-  if (!listened) throw host::HostError("the server stopped listening on " + address + ":" + std::to_string(port));
+  if (!listened)
+    throw host::HostError("the server stopped listening on " + url_host(address) + ":" + std::to_string(port));
 }
 
 }  // namespace serve
