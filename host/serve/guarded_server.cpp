@@ -222,6 +222,8 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits) : limits_(limits) {
   set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.idle_time).count());
 }
 
+void GuardedServer::widen_backlog() { ::listen(svr_sock_, limits_.backlog); }
+
 bool GuardedServer::threads_short() const { return open_connections_ * 4 > limits_.threads * 3; }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {

@@ -27,11 +27,18 @@ struct ConnectionLimits {
   // waiting for its request is closed.
   std::chrono::milliseconds idle_time{5000};
   std::size_t requests_per_connection = 1000;
+  // Connections the system holds for the server to accept: a burst of
+  // clients connecting at once must not crowd out a page's connection,
+  // whose client would try again only a second later.
+  int backlog = 256;
 };
 
 class GuardedServer : public httplib::Server {
  public:
   explicit GuardedServer(const ConnectionLimits& limits = {});
+  // Once bound: the system holds up to the limits' backlog of connections
+  // for it (cpp-httplib's own is 5).
+  void widen_backlog();
 
  private:
   bool process_and_close_socket(socket_t sock) override;

@@ -212,6 +212,8 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
     }
   }
 
+  server.widen_backlog();
+
   std::atomic<bool> listening_over{false};
   // Stops the server once it listens: a server stopped before it listens
   // would listen on regardless.
