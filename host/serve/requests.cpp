@@ -204,52 +204,54 @@ WindowRequest read_window(const Json& body) {
   const auto visible = body.find("visible");
   if (visible == body.end() || !visible->is_boolean()) throw BadRequest{400, "'visible' is not true or false"};
   return {window, visible->get<bool>()};
-  std::string url_host(const std::string& address) {
-    return address.find(':') != std::string::npos ? "[" + address + "]" : address;
-  }
+}
 
-  bool only_loopback(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
-    bool loopback = found != nullptr;
-    for (const addrinfo* each = found; each; each = each->ai_next) loopback = loopback && is_loopback(each->ai_addr);
-    freeaddrinfo(found);
-    return loopback;
-  }
+std::string url_host(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
 
-  HeadScanner::Head HeadScanner::scan(std::string_view received) {
-    for (const std::size_t end = std::min(received.size(), head_bytes_); scanned_ + 1 < end; ++scanned_) {
-      if (received[scanned_] != '\r' || received[scanned_ + 1] != '\n') continue;
-      // The request line, then one line per header, then the empty line.
-      if (scanned_ >= 2 && received.substr(scanned_ - 2, 2) == "\r\n") return Head::whole;
-      if (++lines_ > header_lines_ + 1) return Head::too_large;
-    }
-    return received.size() >= head_bytes_ ? Head::too_large : Head::incomplete;
-  }
+bool only_loopback(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  bool loopback = found != nullptr;
+  for (const addrinfo* each = found; each; each = each->ai_next) loopback = loopback && is_loopback(each->ai_addr);
+  freeaddrinfo(found);
+  return loopback;
+}
 
-  void check_own_address(const std::vector<std::string>& host_headers, const std::optional<std::string>& origin,
-                         const std::vector<std::string>& own_hosts, int port) {
-    if (host_headers.size() != 1) throw BadRequest{403, "the request does not name its Host once"};
-    const std::string& host = host_headers.front();
-    if (!names_own_address(host, own_hosts, port))
-      throw BadRequest{403, "Host '" + shown(host) + "' is not this server's address"};
-    if (!origin) return;
-    constexpr std::string_view SCHEME = "http://";
-    if (!origin->starts_with(SCHEME) ||
-        !names_own_address(std::string_view(*origin).substr(SCHEME.size()), own_hosts, port))
-      throw BadRequest{403, "a page from '" + shown(*origin) + "' may not use this panel"};
+HeadScanner::Head HeadScanner::scan(std::string_view received) {
+  for (const std::size_t end = std::min(received.size(), head_bytes_); scanned_ + 1 < end; ++scanned_) {
+    if (received[scanned_] != '\r' || received[scanned_ + 1] != '\n') continue;
+    // The request line, then one line per header, then the empty line.
+    if (scanned_ >= 2 && received.substr(scanned_ - 2, 2) == "\r\n") return Head::whole;
+    if (++lines_ > header_lines_ + 1) return Head::too_large;
   }
+  return received.size() >= head_bytes_ ? Head::too_large : Head::incomplete;
+}
 
-  void check_json_body(std::string_view content_type) {
-    const std::string_view media_type = content_type.substr(0, content_type.find(';'));
-    const auto end = media_type.find_last_not_of(" \t");
-    if (end == std::string_view::npos)
-      throw BadRequest{415, "the body's type is not given: it must be application/json"};
-    if (lower_case(media_type.substr(0, end + 1)) != "application/json")
-      throw BadRequest{415, "the body is declared '" + shown(content_type) + "', not application/json"};
-  }
+void check_own_address(const std::vector<std::string>& host_headers, const std::optional<std::string>& origin,
+                       const std::vector<std::string>& own_hosts, int port) {
+  if (host_headers.size() != 1) throw BadRequest{403, "the request does not name its Host once"};
+  const std::string& host = host_headers.front();
+  if (!names_own_address(host, own_hosts, port))
+    throw BadRequest{403, "Host '" + shown(host) + "' is not this server's address"};
+  if (!origin) return;
+  constexpr std::string_view SCHEME = "http://";
+  if (!origin->starts_with(SCHEME) ||
+      !names_own_address(std::string_view(*origin).substr(SCHEME.size()), own_hosts, port))
+    throw BadRequest{403, "a page from '" + shown(*origin) + "' may not use this panel"};
+}
+
+void check_json_body(std::string_view content_type) {
+  const std::string_view media_type = content_type.substr(0, content_type.find(';'));
+  const auto end = media_type.find_last_not_of(" \t");
+  if (end == std::string_view::npos)
+    throw BadRequest{415, "the body's type is not given: it must be application/json"};
+  if (lower_case(media_type.substr(0, end + 1)) != "application/json")
+    throw BadRequest{415, "the body is declared '" + shown(content_type) + "', not application/json"};
+}
 
 LayoutRequest read_layout(const Json& body) {
   check_object(body);
