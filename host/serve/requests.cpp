@@ -247,8 +247,7 @@ void check_own_address(const std::vector<std::string>& host_headers, const std::
 void check_json_body(std::string_view content_type) {
   const std::string_view media_type = content_type.substr(0, content_type.find(';'));
   const auto end = media_type.find_last_not_of(" \t");
-  if (end == std::string_view::npos)
-    throw BadRequest{415, "the body's type is not given: it must be application/json"};
+  if (end == std::string_view::npos) throw BadRequest{415, "the body's type is not given: it must be application/json"};
   if (lower_case(media_type.substr(0, end + 1)) != "application/json")
     throw BadRequest{415, "the body is declared '" + shown(content_type) + "', not application/json"};
 }

@@ -50,9 +50,10 @@ httplib::Server::Handler posted(LivePanel& live, Json (LivePanel::*act)(const Js
 }
 
 // Each page's one method.
-const std::map<std::string, std::string> ROUTES = {
-    {"/", "GET"},       {"/panel", "GET"},  {"/frames", "GET"}, {"/live", "GET"},   {"/state", "GET"},
-    {"/mouse", "POST"}, {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"}, {"/layout", "POST"}, {"/save", "POST"}};
+const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/panel", "GET"},  {"/frames", "GET"},
+                                                   {"/live", "GET"},     {"/state", "GET"},  {"/mouse", "POST"},
+                                                   {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
+                                                   {"/layout", "POST"},  {"/save", "POST"}};
 
 // The names a request's Host may give the server by: the address it listens
 // on, the address the request came in on, and on loopback "localhost". A
