@@ -389,7 +389,9 @@ TEST(PanelFile, TheSamplePanelDrawsEveryGaugeOfTheFolderInItsBox) {
   for (const auto& [name, gauge] : document["gauges"].items()) placed.insert(gauge["document"]["gauge"].get<std::string>());
   for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR)) {
     if (entry.path().extension() == ".gau") {
-      EXPECT_TRUE(placed.contains(entry.path().stem().string())) << entry.path();
+      const std::string name = entry.path().stem().string();
+      EXPECT_TRUE(placed.contains(name)) << entry.path() << " stands on no line of panels/sample.cfg: give it one, "
+                                         << "as gaugeNN=" << name << "!" << name << ", X, Y, WIDTH";
     }
   }
   // Width alone keeps the gauge's proportions: the autopilot is 361 x 137.
