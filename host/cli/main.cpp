@@ -5,6 +5,8 @@
 // program, loaded only when one of them runs (see drawing_commands.h).
 #include <algorithm>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #endif
 
 #include "commands.h"
+#include "host_error.h"
 #if GAUGE_HOST_DRAWING
 #include "drawing_commands.h"
 #endif
@@ -234,8 +237,14 @@ int main(int argc, char** argv) {
 #endif
     std::cerr << "gauge-host: unknown command '" << command << "'; gauge-host --help lists them\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "gauge-host: " << host::one_line(subject) << ": out of memory\n";
+    return 2;
+  } catch (const std::length_error&) {
+    std::cerr << "gauge-host: " << host::one_line(subject) << ": out of memory (a size beyond what can be held)\n";
+    return 2;
   } catch (const std::exception& e) {
-    std::cerr << "gauge-host: " << subject << ": " << e.what() << "\n";
+    std::cerr << "gauge-host: " << host::one_line(subject) << ": " << host::one_line(e.what()) << "\n";
     return 2;
   }
 }

@@ -2,7 +2,10 @@
 // cannot work with. The message names the problem in one line.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace host {
 
@@ -10,5 +13,22 @@ class HostError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A text as a one-line message shows it: control characters, which a line
+// of a file may hold (a carriage return, a NUL), written out as \xNN.
+inline std::string one_line(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+  }
+  return out;
+}
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "host_error.h"
 
@@ -79,6 +80,111 @@ std::string other_platform_module(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
+namespace {
+
+// A program header of either word size.
+struct Segment {
+  std::uint64_t type, flags, offset, address, file_size, memory_size;
+};
+
+constexpr std::uint64_t PF_WRITABLE = 2;
+
+constexpr std::uint64_t PT_LOAD_TYPE = 1, PT_DYNAMIC_TYPE = 2, PT_INTERP_TYPE = 3, PT_NOTE_TYPE = 4, PT_PHDR_TYPE = 6,
+                        PT_TLS_TYPE = 7, PT_GNU_EH_FRAME_TYPE = 0x6474E550, PT_GNU_RELRO_TYPE = 0x6474E552,
+                        PT_GNU_PROPERTY_TYPE = 0x6474E553;
+
+// More loadable segments than any linker makes for a library (four or five).
+constexpr std::size_t MOST_LOADABLE_SEGMENTS = 16;
+// The address space a module may reserve, far beyond any gauge's needs.
+constexpr std::uint64_t LARGEST_MODULE_SPAN = 1ull << 30;
+
+std::string segment_name(std::size_t index, std::uint64_t type) {
+  const char* kind = type == PT_LOAD_TYPE           ? "loadable segment"
+                     : type == PT_DYNAMIC_TYPE      ? "dynamic segment"
+                     : type == PT_NOTE_TYPE         ? "note segment"
+                     : type == PT_GNU_RELRO_TYPE    ? "read-only-after-relocation segment"
+                     : type == PT_GNU_EH_FRAME_TYPE ? "unwind table segment"
+                                                    : "segment";
+  return std::string("its ") + kind + " " + std::to_string(index + 1);
+}
+
+// The loadable segment whose memory holds [address, address + length), or
+// null; `from_file`: within the part the file fills, not the zeroed rest.
+const Segment* holding(const std::vector<const Segment*>& loads, std::uint64_t address, std::uint64_t length,
+                       bool from_file) {
+  for (const Segment* load : loads) {
+    const std::uint64_t size = from_file ? load->file_size : load->memory_size;
+    if (address >= load->address && address - load->address <= size && length <= size - (address - load->address))
+      return load;
+  }
+  return nullptr;
+}
+
+// Whether the file's bytes under [address, address + length) lie where the
+// loader maps them from, inside the file.
+bool mapped_from_file(const std::vector<const Segment*>& loads, std::uint64_t address, std::uint64_t length) {
+  return holding(loads, address, length, true) != nullptr;
+}
+
+// What the loader reads through the dynamic section before any of the
+// module's code runs: its entries end, and the tables they name lie in the
+// module's file-backed memory.
+std::string dynamic_problem(std::span<const std::uint8_t> file, const Segment& dynamic,
+                            const std::vector<const Segment*>& loads, bool wide) {
+  const std::size_t word = wide ? 8 : 4;
+  const std::uint64_t count = dynamic.file_size / (2 * word);
+  // Tags naming an address, and the tag giving the size of what lies there (0: one word).
+  struct Table {
+    std::uint64_t address_tag, size_tag;
+    const char* name;
+  };
+  static constexpr Table TABLES[] = {{3, 0, "PLTGOT"},
+                                     {4, 0, "HASH"},
+                                     {5, 10, "STRTAB"},
+                                     {6, 0, "SYMTAB"},
+                                     {7, 8, "RELA"},
+                                     {12, 0, "INIT"},
+                                     {13, 0, "FINI"},
+                                     {17, 18, "REL"},
+                                     {23, 2, "JMPREL"},
+                                     {25, 27, "INIT_ARRAY"},
+                                     {26, 28, "FINI_ARRAY"},
+                                     {32, 33, "PREINIT_ARRAY"},
+                                     {36, 35, "RELR"},
+                                     {0x6FFFFEF5, 0, "GNU_HASH"},
+                                     {0x6FFFFFF0, 0, "VERSYM"},
+                                     {0x6FFFFFFC, 0, "VERDEF"},
+                                     {0x6FFFFFFE, 0, "VERNEED"}};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
+  bool ended = false;
+  for (std::uint64_t i = 0; i < count && !ended; ++i) {
+    const std::size_t at = static_cast<std::size_t>(dynamic.offset + i * 2 * word);
+    entries.emplace_back(read_le(file, at, word), read_le(file, at + word, word));
+    ended = entries.back().first == 0;
+  }
+  if (!ended) return "its dynamic section does not end within the segment";
+  auto value_of = [&entries](std::uint64_t tag) -> std::optional<std::uint64_t> {
+    for (const auto& [each, value] : entries)
+      if (each == tag) return value;
+    return std::nullopt;
+  };
+  for (const Table& table : TABLES) {
+    const auto address = value_of(table.address_tag);
+    if (!address) continue;
+    const std::uint64_t length = table.size_tag ? value_of(table.size_tag).value_or(0) : word;
+    if (!mapped_from_file(loads, *address, length))
+      return std::string("its dynamic entry ") + table.name + " points outside what the module loads from its file";
+  }
+  // Library names and search paths are offsets into the string table.
+  const std::uint64_t strings = value_of(10).value_or(0);
+  for (const auto& [tag, value] : entries)
+    if ((tag == 1 || tag == 14 || tag == 15 || tag == 29) && value >= strings)
+      return "its dynamic entry " + std::to_string(tag) + " names a string past the string table";
+  return "";
+}
+
+}  // namespace
+
 std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide) {
   const std::size_t size = file.size();
   if (size < 52 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0) return "not a library of this machine: no ELF header";
@@ -91,22 +197,70 @@ std::string elf_library_problem(std::span<const std::uint8_t> file, bool wide) {
   const std::uint64_t table = wide ? read_le(file, 32, 8) : read_le(file, 28, 4);
   const std::uint64_t entry_size = read_le(file, wide ? 54 : 42, 2);
   const std::uint64_t entries = read_le(file, wide ? 56 : 44, 2);
-  if (entry_size < (wide ? 56u : 32u)) return "ELF program headers of an unknown size";
+  if (entry_size != (wide ? 56u : 32u)) return "ELF program headers of an unknown size";
   if (entries == 0) return "an ELF file without program headers";
   if (!inside(table, entries * entry_size, size)) return "cut short: its program headers lie past the end of the file";
-  std::size_t loadable = 0;
+  const std::uint64_t word_end = wide ? UINT64_MAX : UINT32_MAX;
+  std::vector<Segment> segments;
+  std::vector<const Segment*> loads;
   for (std::uint64_t i = 0; i < entries; ++i) {
     const std::size_t at = static_cast<std::size_t>(table + i * entry_size);
-    const std::uint64_t type = read_le(file, at, 4);
-    const std::uint64_t offset = wide ? read_le(file, at + 8, 8) : read_le(file, at + 4, 4);
-    const std::uint64_t length = wide ? read_le(file, at + 32, 8) : read_le(file, at + 16, 4);
-    if (type == 1) ++loadable;  // PT_LOAD
-    if ((type == 1 || type == 2) && !inside(offset, length, size))  // loaded, or the dynamic section
-      return cut_short(type == 1 ? "loadable segment" : "dynamic segment", static_cast<std::size_t>(i + 1),
-                       offset + length, size);
+    const std::size_t word = wide ? 8 : 4;
+    segments.push_back({read_le(file, at, 4), read_le(file, at + (wide ? 4 : 24), 4),
+                        read_le(file, at + (wide ? 8 : 4), word), read_le(file, at + (wide ? 16 : 8), word),
+                        read_le(file, at + (wide ? 32 : 16), word), read_le(file, at + (wide ? 40 : 20), word)});
   }
-  if (loadable == 0) return "an ELF file with nothing to load";
-  return "";
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& segment = segments[i];
+    if ((segment.type == PT_LOAD_TYPE || segment.type == PT_DYNAMIC_TYPE) &&
+        !inside(segment.offset, segment.file_size, size))
+      return cut_short(segment.type == PT_LOAD_TYPE ? "loadable segment" : "dynamic segment", i + 1,
+                       segment.offset + segment.file_size, size);
+    if (segment.type != PT_LOAD_TYPE) continue;
+    const std::string name = segment_name(i, segment.type);
+    if (segment.memory_size < segment.file_size) return name + " takes less memory than it reads from the file";
+    // Memory past what the file fills is zeroed, which only a writable segment wants.
+    if (segment.memory_size != segment.file_size && !(segment.flags & PF_WRITABLE))
+      return name + " is read-only but takes more memory than it reads from the file";
+    if (segment.address > word_end - segment.memory_size) return name + " runs past the end of the address space";
+    if (!loads.empty()) {
+      const Segment& before = *loads.back();
+      if (segment.address < before.address + before.memory_size)
+        return name +
+               (segment.address < before.address ? " lies before the one before it" : " overlaps the one before it");
+      if (segment.offset < before.offset + before.file_size)
+        return name + " reads from the file before the end of the one before it";
+    }
+    loads.push_back(&segment);
+  }
+  if (loads.empty()) return "an ELF file with nothing to load";
+  if (loads.size() > MOST_LOADABLE_SEGMENTS)
+    return std::to_string(loads.size()) + " loadable segments, more than the " +
+           std::to_string(MOST_LOADABLE_SEGMENTS) + " a module may have";
+  if (loads.back()->address + loads.back()->memory_size - loads.front()->address > LARGEST_MODULE_SPAN)
+    return "its loadable segments span more than " + std::to_string(LARGEST_MODULE_SPAN >> 20) + " MB";
+  // The segments the loader reads in the module's memory lie in what it
+  // loads; those read before relocation, in what the file fills.
+  const Segment* dynamic = nullptr;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& segment = segments[i];
+    const bool from_file = segment.type == PT_DYNAMIC_TYPE || segment.type == PT_INTERP_TYPE ||
+                           segment.type == PT_NOTE_TYPE || segment.type == PT_PHDR_TYPE ||
+                           segment.type == PT_GNU_PROPERTY_TYPE;
+    const bool in_memory = from_file || segment.type == PT_TLS_TYPE || segment.type == PT_GNU_EH_FRAME_TYPE ||
+                           segment.type == PT_GNU_RELRO_TYPE;
+    if (!in_memory) continue;
+    const Segment* load =
+        holding(loads, segment.address, from_file ? segment.file_size : segment.memory_size, from_file);
+    if (!load || (from_file && segment.offset - load->offset != segment.address - load->address))
+      return segment_name(i, segment.type) + " lies outside what the module loads";
+    if (segment.type == PT_DYNAMIC_TYPE) {
+      if (dynamic) return "more than one dynamic segment";
+      dynamic = &segment;
+    }
+  }
+  if (!dynamic) return "an ELF file without a dynamic segment";
+  return dynamic_problem(file, *dynamic, loads, wide);
 }
 
 std::string pe_library_problem(std::span<const std::uint8_t> file, bool wide) {

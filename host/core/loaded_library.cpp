@@ -9,6 +9,14 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #endif
 
 namespace host {
@@ -44,6 +52,8 @@ std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, con
   return records;
 }
 
+std::string trial_load_problem(const std::string&) { return ""; }
+
 std::string load_failure_reason(const std::string&) {
   const DWORD code = GetLastError();
   char text[512] = {};
@@ -78,6 +88,71 @@ std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, con
     if (table[i].type == RESOURCE_TYPE_BITMAP) records.push_back(table[i]);
   }
   return records;
+}
+
+namespace {
+
+// Longer than any module takes to load; a child still loading then is stopped.
+constexpr unsigned TRIAL_LOAD_SECONDS = 10;
+
+[[noreturn]] void trial_load_in_child(const char* path, int answer) {
+  // Nothing of the child's reaches the user but its answer: a crash reported
+  // by a sanitizer's handler would be many lines, and a core file is not wanted.
+  const int quiet = open("/dev/null", O_WRONLY);
+  if (quiet >= 0) dup2(quiet, STDERR_FILENO), dup2(quiet, STDOUT_FILENO);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGALRM}) std::signal(signal, SIG_DFL);
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_UNBLOCK, &all, nullptr);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  alarm(TRIAL_LOAD_SECONDS);
+  if (!dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    const char* said = dlerror();
+    const std::string reason = said ? said : "no reason given";
+    [[maybe_unused]] const auto written = write(answer, reason.data(), reason.size());
+    _exit(1);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+std::string trial_load_problem(const std::string& path) {
+  int answer[2];
+  if (pipe(answer) != 0) throw HostError(std::string("cannot make a pipe for the trial load: ") + std::strerror(errno));
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(answer[0]), close(answer[1]);
+    throw HostError(std::string("cannot start the trial load: ") + std::strerror(error));
+  }
+  if (child == 0) {
+    close(answer[0]);
+    trial_load_in_child(path.c_str(), answer[1]);
+  }
+  close(answer[1]);
+  std::string said;
+  char buffer[512];
+  for (;;) {
+    const ssize_t got = read(answer[0], buffer, sizeof buffer);
+    if (got > 0 && said.size() < 4096) said.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0 || (got < 0 && errno != EINTR)) break;
+  }
+  close(answer[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return "its trial load could not be waited for";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !said.empty()) {
+    const std::string named = path + ": ";
+    if (said.starts_with(named)) said.erase(0, named.size());
+    return "it cannot be loaded as a library: " + said;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    return "the loader did not finish loading it within " + std::to_string(TRIAL_LOAD_SECONDS) + " s";
+  if (WIFSIGNALED(status)) return std::string("the loader crashed on it (") + strsignal(WTERMSIG(status)) + ")";
+  return "the loader failed on it (its trial load ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
 std::string load_failure_reason(const std::string& path) {

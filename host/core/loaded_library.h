@@ -18,6 +18,12 @@ namespace host {
 // image, or does not end, is refused with a HostError.
 std::vector<GAUGE_RESOURCE> read_bitmap_resources(platform::Library library, const LibraryImage& image);
 
+// Loads the library once in a short-lived child process, as the loader will
+// load it here, so that a module the loader cannot take ends the child and
+// not the host: "" when the child loaded it, or what went wrong in one line.
+// On Windows, which has no fork, there is no trial and the answer is "".
+std::string trial_load_problem(const std::string& path);
+
 // The loader's own words on the last library that failed to load, without
 // the file's name.
 std::string load_failure_reason(const std::string& path);

@@ -54,6 +54,9 @@ GaugeModule::GaugeModule(const std::string& path, Panel& panel) : path_(path), p
   if (!is_file(path)) throw HostError("no such module file");
   check_library_file(path);
   const std::string absolute = absolute_path(path);
+  // A module the loader cannot take may crash it: tried in a child first.
+  if (const std::string problem = trial_load_problem(absolute); !problem.empty())
+    throw HostError("not a gauge module: " + problem);
   library_ = platform::load_library(absolute.c_str());
   if (!library_)
     throw HostError("not a gauge module: it cannot be loaded as a library: " + load_failure_reason(absolute));

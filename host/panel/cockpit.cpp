@@ -30,6 +30,17 @@ std::optional<std::filesystem::path> module_file(const std::filesystem::path& di
   return std::nullopt;
 }
 
+// The file with its links followed, where that lies in the folder itself.
+std::optional<std::filesystem::path> resolved_inside(const std::filesystem::path& file,
+                                                     const std::filesystem::path& dir) {
+  std::error_code error;
+  auto resolved = std::filesystem::canonical(file, error);
+  if (error) return std::nullopt;
+  const auto folder = std::filesystem::canonical(dir, error);
+  if (error || resolved.parent_path() != folder) return std::nullopt;
+  return resolved;
+}
+
 [[noreturn]] void refuse(const GaugeLine& line, const std::string& what) {
   throw HostError("line " + std::to_string(line.line) + ": " + line.name + ": " + what);
 }
@@ -56,8 +67,10 @@ Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optio
       if (!module) {
         const auto path = module_file(gauge_dir, line.module);
         if (!path) refuse(line, "module '" + line.module + "' is not in " + gauge_dir);
+        const auto resolved = resolved_inside(*path, gauge_dir);
+        if (!resolved) refuse(line, path->filename().string() + " leads out of the gauges folder " + gauge_dir);
         try {
-          module = std::make_unique<host::GaugeModule>(path->string(), panel_);
+          module = std::make_unique<host::GaugeModule>(resolved->string(), panel_);
         } catch (const std::exception& e) {
           modules_.erase(lower(line.module));
           refuse(line, path->filename().string() + ": " + e.what());

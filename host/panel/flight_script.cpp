@@ -16,7 +16,9 @@ namespace {
 
 using host::HostError;
 
-[[noreturn]] void refuse(int line, const std::string& what) { throw HostError("line " + std::to_string(line) + ": " + what); }
+[[noreturn]] void refuse(int line, const std::string& what) {
+  throw HostError("line " + std::to_string(line) + ": " + host::one_line(what));
+}
 
 std::optional<double> number(const std::string& text) {
   double value = 0;

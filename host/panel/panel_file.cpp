@@ -51,7 +51,9 @@ std::optional<int> whole_number(const std::string& text) {
   return static_cast<int>(value);
 }
 
-[[noreturn]] void refuse(int line, const std::string& what) { throw HostError("line " + std::to_string(line) + ": " + what); }
+[[noreturn]] void refuse(int line, const std::string& what) {
+  throw HostError("line " + std::to_string(line) + ": " + host::one_line(what));
+}
 
 bool is_window_section(const std::string& name) {
   const std::string l = lower(name);
@@ -95,6 +97,16 @@ bool is_gauge_key(const std::string& key) {
          std::all_of(l.begin() + 5, l.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// A module is named by its file's name in the gauges folder, nothing more:
+// a name that could reach a file elsewhere is refused before any is loaded.
+std::string module_name_problem(const std::string& module) {
+  if (module.find_first_of("/\\") != std::string::npos) return "holds a path separator";
+  if (module.find("..") != std::string::npos) return "holds '..'";
+  if (std::any_of(module.begin(), module.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+    return "holds a control character";
+  return "";
+}
+
 GaugeLine gauge_line(const std::string& key, const std::string& value, int line) {
   GaugeLine gauge;
   gauge.name = key;
@@ -114,6 +126,9 @@ GaugeLine gauge_line(const std::string& key, const std::string& value, int line)
     refuse(line, key + ": '" + parts[0] + "' is not module!gauge");
   gauge.module = trimmed(parts[0].substr(0, bang));
   gauge.gauge = trimmed(parts[0].substr(bang + 1));
+  if (const std::string problem = module_name_problem(gauge.module); !problem.empty())
+    refuse(line, key + ": the module name '" + gauge.module + "' " + problem +
+                     "; a module is named by its file's name in the gauges folder");
   if (parts.size() < 3 || parts.size() > 5) refuse(line, key + ": needs module!gauge, x, y[, width[, height]]");
   std::vector<int> numbers;
   for (std::size_t i = 1; i < parts.size(); ++i) {
