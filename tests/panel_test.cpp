@@ -447,8 +447,16 @@ TEST(FlightScript, KeyEventsByName) {
 }
 
 TEST(FlightScript, EachBadLineIsNamedByItsNumber) {
-  const char* cases[] = {"soon airspeed=1", "1 airspeed", "1 nosuchtoken=1", "1 airspeed=fast", "1 event",
-                         "1 event 65879 for", "1 event 65879 while 2", "3 airspeed=1 airspeed=2", "1"};
+  const char* cases[] = {"soon airspeed=1",
+                         "1 airspeed",
+                         "1 nosuchtoken=1",
+                         "1 airspeed=fast",
+                         "1 event",
+                         "1 event 65879 for",
+                         "1 event 65879 while 2",
+                         "3 airspeed=1 airspeed=2",
+                         "1",
+                         "1 event 65879 for 3601"};
   for (const char* line : cases) {
     SCOPED_TRACE(line);
     try {
@@ -566,6 +574,44 @@ TEST(FlightScript, SeekingBackFliesTheSameFlightAgain) {
   EXPECT_EQ(sought.cycles(), straight_cycles);
   EXPECT_EQ(sought.aircraft().tokens(), straight_tokens);
   EXPECT_FALSE(sought.held_by_hand(sim::BANK));
+}
+
+// What a script or a panel file asks for is bounded before any of it is
+// done, with a line naming the limit, in panel, fly and serve alike.
+TEST(PanelLimits, UnboundedWorkIsRefusedWithItsLimit) {
+  const std::string small_panel =
+      write_file("small.cfg", "[Window00]\nsize_mm=400,300\ngauge00=talvo_starter!talvo_starter, 0, 0\n");
+  std::string held_long = "0 airspeed=0\n";
+  for (int i = 0; i < 47; ++i) held_long += std::to_string(i) + " event 65879 for 3600\n";
+  std::string many_lines = "[Window00]\nsize_mm=400,300\n";
+  for (int i = 0; i < 1001; ++i) many_lines += "gauge" + std::to_string(i) + "=talvo_starter!talvo_starter, 0, 0\n";
+  struct Case {
+    std::string panel, script, problem;
+  };
+  const Case cases[] = {
+      {small_panel, "0 event 65879 for 1e7\n", "line 1: an event is held for at most 3600 seconds"},
+      {small_panel, "0 event 65879 for 1e300\n", "line 1: an event is held for at most 3600 seconds"},
+      {small_panel, held_long, "line 48: the script's events send more than 1000000 key events in all"},
+      {write_file("many.cfg", many_lines), "", "line 1003: more than 1000 gauge lines"},
+      {write_file("wide.cfg", "[Window00]\nsize_mm=400,300\ngauge00=talvo_starter!talvo_starter, 0, 0, 20000\n"), "",
+       "line 3: gauge00: drawn 20000x20000, larger than its window Window00 (400x300)"},
+      {write_file("tall.cfg", "[Window00]\nsize_mm=400,300\ngauge00=talvo_starter!talvo_starter, 0, 0, 300, 301\n"), "",
+       "larger than its window"},
+  };
+  const std::string quiet_script = write_file("quiet.flight", "0 airspeed=0\n");
+  const std::string out = std::string(TEST_BINARY_DIR) + "/never.webp";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const std::string script = c.script.empty() ? quiet_script : write_file("limit.flight", c.script);
+    const std::vector<std::string> common{"--gauges", GAUGE_DIR, "--script", script};
+    std::vector<std::string> panel{"panel", c.panel, "--json"}, fly{"fly", c.panel, "--seconds", "1", "--out", out},
+        serve{"serve", c.panel, "--listen", "127.0.0.1:0"};
+    for (auto* args : {&panel, &fly, &serve}) {
+      args->insert(args->end(), common.begin(), common.end());
+      expect_refused(*args, c.script.empty() ? c.panel : script, c.problem);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 // ---------------------------------------------------------------- chains through the model
@@ -869,4 +915,59 @@ TEST(PanelPictures, KeptFramesLaidOverTheWindowsAreTheGaugesDrawnOntoThePanel) {
             << "at " << 0.4 * moment << " s";
       }
     }
+}
+
+// A gauge shows only inside its window: one hanging off an edge is cut at
+// it, over the window beside it as over the black below, and one wholly
+// outside shows nowhere; the rest is drawn as onto the panel, byte for byte.
+TEST(PanelPictures, AGaugeShowsOnlyInsideItsWindow) {
+  const std::string file = write_file("edges.cfg",
+                                      "[Window00]\nsize_mm=300,200\nbackground_color=40,60,80\n"
+                                      "gauge00=talvo_starter!talvo_starter, -41, -33, 150\n"
+                                      "gauge01=brisa_clock!brisa_clock, 231, 120, 120\n"
+                                      "gauge02=talvo_starter!talvo_starter, 310, 20, 50\n"
+                                      "[Window01]\nsize_mm=200,150\nbackground_color=90,30,30\n"
+                                      "gauge00=corvane_horizon!corvane_horizon, 120, 70, 120\n");
+  panel::Cockpit cockpit(panel::read_panel_file(file), GAUGE_DIR);
+  for (const double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(scale);
+    host::PanelPicture picture = host::picture_of(cockpit, scale);
+    cockpit.cycle();
+    const host::Image laid = picture.draw(host::Lighting::day);
+    host::Image drawn(picture.width(), picture.height());
+    cairo_t* cr = cairo_create(drawn.surface());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    for (const auto& place : picture.windows()) {
+      const host::Paint colour = *place.window->background;
+      cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+      cairo_rectangle(cr, place.x, 0, place.window->width * scale, place.window->height * scale);
+      cairo_fill(cr);
+    }
+    for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+      const panel::PlacedGauge& gauge = cockpit.gauges()[i];
+      const auto& place = picture.windows()[gauge.window == "Window00" ? 0 : 1];
+      host::Renderer renderer(*gauge.module);
+      const host::GaugeBox& box = picture.boxes()[i];
+      const host::Size native = renderer.native_size();
+      cairo_save(cr);
+      cairo_rectangle(cr, std::floor(place.x), 0,
+                      std::ceil(place.x + place.window->width * scale) - std::floor(place.x),
+                      std::ceil(place.window->height * scale));
+      cairo_clip(cr);
+      cairo_translate(cr, box.x, box.y);
+      cairo_scale(cr, box.width / native.width, box.height / native.height);
+      renderer.draw(cr, *gauge.instance, host::Lighting::day);
+      cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn.surface());
+    int differing = 0;
+    for (int y = 0; y < laid.height(); ++y)
+      for (int x = 0; x < laid.width(); ++x) {
+        const host::Rgba a = laid.pixel(x, y), b = drawn.pixel(x, y);
+        differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }

@@ -22,7 +22,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double LONGEST_FLIGHT_SECONDS = 3600;
 constexpr double LARGEST_SCALE = 8;
 
 struct PanelOptions {
@@ -41,8 +40,9 @@ struct PanelOptions {
 
 double seconds_operand(const std::string& option, const std::string& text) {
   const double value = parse_number(text, option);
-  if (!(value >= 0 && value <= LONGEST_FLIGHT_SECONDS))
-    throw HostError(option + ": '" + text + "' is not a time from 0 to " + std::to_string(static_cast<int>(LONGEST_FLIGHT_SECONDS)) + " seconds");
+  if (!(value >= 0 && value <= panel::LONGEST_FLIGHT_SECONDS))
+    throw HostError(option + ": '" + text + "' is not a time from 0 to " +
+                    std::to_string(static_cast<int>(panel::LONGEST_FLIGHT_SECONDS)) + " seconds");
   return value;
 }
 

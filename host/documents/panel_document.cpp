@@ -25,7 +25,8 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
   std::vector<PictureGauge> gauges;
   for (const panel::PlacedGauge& gauge : cockpit.gauges())
     gauges.push_back({gauge.module, gauge.instance.get(), window_index.at(gauge.window), gauge.line.x, gauge.line.y,
-                      gauge.line.width, gauge.line.height});
+                      gauge.line.width, gauge.line.height,
+                      "line " + std::to_string(gauge.line.line) + ": " + gauge.line.name});
   return PanelPicture(std::move(windows), std::move(gauges), scale);
 }
 

@@ -92,12 +92,22 @@ PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<Pictu
     const Size native = renderers_.back()->native_size();
     const double w = gauge.width ? *gauge.width : native.width;
     const double h = gauge.height ? *gauge.height : gauge.width ? w * native.height / native.width : native.height;
+    const PictureWindow& window = picture_windows_.at(gauge.window);
+    if (w > window.width || h > window.height)
+      throw HostError(gauge.name + ": drawn " + std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h)) +
+                      ", larger than its window " + window.section + " (" + std::to_string(window.width) + "x" +
+                      std::to_string(window.height) + "); a gauge is drawn at most as large as its window");
     const GaugeBox& box =
         boxes_.emplace_back(window_x.at(gauge.window) + gauge.x * scale, gauge.y * scale, w * scale, h * scale);
-    const double left = std::floor(box.x), top = std::floor(box.y);
-    pixel_boxes_.push_back({static_cast<int>(left), static_cast<int>(top),
-                            std::max(1, static_cast<int>(std::ceil(box.x + box.width) - left)),
-                            std::max(1, static_cast<int>(std::ceil(box.y + box.height) - top))});
+    // Only what shows in the gauge's window is drawn: its frame is the part
+    // of its box inside the window.
+    const double window_left = window_x.at(gauge.window), window_right = window_left + window.width * scale;
+    const double left = std::floor(std::clamp(box.x, window_left, window_right));
+    const double top = std::floor(std::clamp(box.y, 0.0, window.height * scale));
+    const double right = std::ceil(std::clamp(box.x + box.width, window_left, window_right));
+    const double bottom = std::ceil(std::clamp(box.y + box.height, 0.0, window.height * scale));
+    pixel_boxes_.push_back({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                            static_cast<int>(bottom - top)});
   }
 }
 
@@ -117,7 +127,8 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
         return pixels.x < other.x + other.width && other.x < pixels.x + pixels.width && pixels.y < other.y + other.height &&
                other.y < pixels.y + pixels.height;
       };
-      if (std::any_of(pixel_boxes_.begin(), pixel_boxes_.begin() + static_cast<std::ptrdiff_t>(i), overlaps)) {
+      if (pixels.width == 0 || pixels.height == 0 ||
+          std::any_of(pixel_boxes_.begin(), pixel_boxes_.begin() + static_cast<std::ptrdiff_t>(i), overlaps)) {
         backdrops.push_back(nullptr);
         continue;
       }
@@ -133,6 +144,7 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
   }
   for (std::size_t i = 0; i < gauges.size(); ++i) {
     const PixelBox& pixels = pixel_boxes_[i];
+    if (pixels.width == 0 || pixels.height == 0) continue;  // wholly outside its window
     const GaugeBox& box = boxes_[i];
     const RenderOptions options{pixels.width, pixels.height, lighting,           box.x - pixels.x, box.y - pixels.y,
                                 box.width,    box.height,    backdrops[i].get(), panel_light};

@@ -1,7 +1,8 @@
 // The picture of a whole panel: each window at its size, side by side in
 // file order, filled with its background colour, and each gauge's kept frame
 // laid over it in line order, the gauge drawn in the frame where its box lies
-// and over the window's paint there.
+// and over the window's paint there. A gauge shows only inside its window,
+// and its frame is that part of its box alone, however large the box.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,7 @@ struct PictureGauge {
   std::size_t window = 0;  // among the picture's windows
   int x = 0, y = 0;
   std::optional<int> width, height;
+  std::string name;  // how messages name it: "line 3: gauge00"
 };
 
 // Where a gauge lands in the picture, in picture pixels.
@@ -58,7 +60,9 @@ Image window_picture(const PictureWindow& window, double scale, Lighting lightin
 class PanelPicture {
  public:
   // `windows`: those with gauges, in file order; `gauges` in line order.
-  // `scale`: picture pixels per unit of the windows' size_mm space.
+  // `scale`: picture pixels per unit of the windows' size_mm space. A gauge
+  // drawn larger than its window, which could never show whole, is refused
+  // with a HostError naming it.
   PanelPicture(std::vector<PictureWindow> windows, std::vector<PictureGauge> gauges, double scale);
 
   int width() const { return width_; }
@@ -78,7 +82,8 @@ class PanelPicture {
   Image draw(Lighting lighting, double panel_light = FULL_PANEL_LIGHT);
 
  private:
-  // The whole pixels a gauge's box reaches: its frame's image.
+  // The whole pixels a gauge's box reaches inside its window: its frame's
+  // image; empty for a gauge wholly outside its window.
   struct PixelBox {
     int x, y, width, height;
   };

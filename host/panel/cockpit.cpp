@@ -54,9 +54,8 @@ Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optio
   if (script_) {
     const double period = static_cast<double>(model::REPEAT_CYCLES) / model::PANEL_RATE;
     for (const ScriptEvent& event : script_->events)
-      // Pressed at its moment and repeated while held: the last repeat comes before the release.
-      for (int i = 0; i == 0 || i * period < event.repeat_for - 1e-9; ++i)
-        script_firings_.push_back({event.time + i * period, event.event, event.value});
+      for (long i = 0; i < firings_of(event); ++i)
+        script_firings_.push_back({event.time + static_cast<double>(i) * period, event.event, event.value});
     std::stable_sort(script_firings_.begin(), script_firings_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
   }

@@ -67,8 +67,16 @@ std::optional<double> FlightScript::value_at(ID token, double time) const {
   return a.value + f * (b.value - a.value);
 }
 
+long firings_of(const ScriptEvent& event) {
+  const double period = static_cast<double>(model::REPEAT_CYCLES) / model::PANEL_RATE;
+  long firings = 1;
+  while (firings * period < event.repeat_for - 1e-9) ++firings;
+  return firings;
+}
+
 FlightScript parse_flight_script(const std::string& text) {
   FlightScript script;
+  long firings = 0;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
@@ -99,9 +107,16 @@ FlightScript parse_flight_script(const std::string& text) {
         const double seconds = i + 1 < parts.size() ? number(parts[i + 1]).value_or(-1) : -1;
         if (parts[i] != "for" || seconds < 0 || i + 2 != parts.size())
           refuse(line, "an event line is TIME event EVENT [VALUE] [for SECONDS]");
+        if (seconds > LONGEST_FLIGHT_SECONDS)
+          refuse(line, "an event is held for at most " + std::to_string(static_cast<int>(LONGEST_FLIGHT_SECONDS)) +
+                           " seconds, the longest flight");
         event.repeat_for = seconds;
         script.end = std::max(script.end, *time + seconds);
       }
+      firings += firings_of(event);
+      if (firings > MOST_SCRIPT_FIRINGS)
+        refuse(line, "the script's events send more than " + std::to_string(MOST_SCRIPT_FIRINGS) +
+                         " key events in all, the most one run sends");
       script.events.push_back(event);
       continue;
     }

@@ -53,6 +53,16 @@ struct FlightScript {
   std::optional<double> value_at(ID token, double time) const;
 };
 
+// The longest a flight may be, and the most key events a script's events
+// may send in all, as many as one run's holds may repeat: a script beyond
+// them is refused.
+inline constexpr double LONGEST_FLIGHT_SECONDS = 3600;
+inline constexpr long MOST_SCRIPT_FIRINGS = 1000000;
+
+// How often the event is sent: at its moment, then once a repeat period
+// while it is held, the last repeat before its release.
+long firings_of(const ScriptEvent& event);
+
 // Reads the script; throws host::HostError "line N: ..." for a line it cannot use.
 FlightScript read_flight_script(const std::string& path);
 FlightScript parse_flight_script(const std::string& text);

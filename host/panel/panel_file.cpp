@@ -185,6 +185,7 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
   std::string section;                     // the current section's name, empty before the first
   std::map<std::string, int> gauge_lines;  // the window's gauge names, lower case, and their lines
   auto warn = [&file, &line](const std::string& what) { file.warnings.push_back({line, what}); };
+  std::size_t all_gauge_lines = 0;
   while (std::getline(in, raw)) {
     ++line;
     // Comments run from "//" or ";" to the end of the line.
@@ -239,6 +240,8 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window->bitmap_name = value;
       window->bitmap_line = line;
     } else if (is_gauge_key(key)) {
+      if (++all_gauge_lines > MOST_GAUGE_LINES)
+        refuse(line, "more than " + std::to_string(MOST_GAUGE_LINES) + " gauge lines, the most a panel file may have");
       // The simulator keeps only the later of two lines of one name.
       const auto [earlier, fresh] = gauge_lines.emplace(lower(key), line);
       if (!fresh)

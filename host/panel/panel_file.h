@@ -5,6 +5,7 @@
 // key is left to the simulator.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ std::string rewrite_gauge_lines(const std::string& text, const std::map<int, con
 
 // Each warning as "FILE:LINE: warning: ..." on its own line.
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);
+
+// The most gauge lines a panel file may have, far beyond any cockpit's.
+inline constexpr std::size_t MOST_GAUGE_LINES = 1000;
 
 // Reads the file and the windows' bitmaps, found beside it; throws
 // host::HostError "line N: ..." for a line it cannot use.

@@ -1,11 +1,15 @@
 #include "live_panel.h"
 
+#include <webp/encode.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <future>
+#include <new>
 #include <sstream>
 
 #include "fonts.h"
@@ -24,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto CYCLE = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / model::PANEL_RATE));
 constexpr auto FALLEN_BEHIND = std::chrono::milliseconds(500);
+// The longest side a WebP picture holds.
+constexpr int LARGEST_PICTURE_SIDE = WEBP_MAX_DIMENSION;
 
 std::string hex_colour(host::Paint colour) {
   char text[8];
@@ -67,6 +73,11 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
   // The moment 0 has its cycle before the first frame, as `panel --at 0` shows it.
   cockpit_.cycle();
   take_sent_events();
+  // Every gauge drawn once before serving: a panel that cannot be drawn is
+  // refused at the start, not at its first frame. The pages' first frame
+  // draws them all again.
+  draw_changed();
+  shown_.assign(cockpit_.gauges().size(), Shown{});
   layout_ = build_layout();
   status_ = summary();
 }
@@ -212,6 +223,8 @@ void LivePanel::run() {
       std::optional<std::string> failed;
       try {
         tick();
+      } catch (const std::bad_alloc&) {
+        failed = "out of memory";
       } catch (const std::exception& e) {
         failed = e.what();
       }
@@ -323,8 +336,9 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
         host::show_alike(elements, shown.elements))
       continue;
     const GaugeSpot& spot = spots_[i];
-    const int width = std::max(1, static_cast<int>(std::lround(spot.width * sharpness_)));
-    const int height = std::max(1, static_cast<int>(std::lround(spot.height * sharpness_)));
+    // No larger than a WebP picture may be; the page scales it to the gauge's box.
+    const int width = std::clamp(static_cast<int>(std::lround(spot.width * sharpness_)), 1, LARGEST_PICTURE_SIDE);
+    const int height = std::clamp(static_cast<int>(std::lround(spot.height * sharpness_)), 1, LARGEST_PICTURE_SIDE);
     const host::Image image =
         renderers_.at(gauge.module)
             ->render(*gauge.instance,
