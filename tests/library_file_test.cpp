@@ -76,3 +76,25 @@ TEST(LibraryFile, WindowsModuleGivenToTheNativeHost) {
                                   "(a Windows program)");
   std::filesystem::remove(copy);
 }
+
+// What the loader trusts, each damaged in one seed of the fuzz target: the
+// file is refused, naming what is wrong, before the loader maps it.
+TEST(LibraryFile, WhatTheLoaderTrustsIsChecked) {
+  const std::string seeds = std::string(TEST_SOURCE_DIR) + "/../fuzz/seeds/module_file/";
+  EXPECT_EQ(host::elf_library_problem(file_bytes(seeds + "elf_module")), "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"read_only_segment_32_mib_larger",
+       "its loadable segment 3 is read-only but takes more memory than it reads from the file"},
+      {"read_only_segment_cut_in_the_file",
+       "its loadable segment 3 is read-only but takes more memory than it reads from the file"},
+      {"first_load_of_no_type", "its note segment 6 lies outside what the module loads"},
+      {"code_over_the_read_only_data", "its loadable segment 3 overlaps the one before it"},
+      {"loads_out_of_order", "its loadable segment 3 lies before the one before it"},
+      {"dynamic_segment_outside", "its dynamic segment 5 lies outside what the module loads"},
+      {"string_table_outside", "its dynamic entry STRTAB points outside what the module loads from its file"},
+  };
+  for (const auto& [seed, problem] : cases) {
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(host::elf_library_problem(file_bytes(seeds + "elf_module_" + seed)), problem);
+  }
+}

@@ -70,7 +70,7 @@ std::optional<double> FlightScript::value_at(ID token, double time) const {
 long firings_of(const ScriptEvent& event) {
   const double period = static_cast<double>(model::REPEAT_CYCLES) / model::PANEL_RATE;
   long firings = 1;
-  while (firings * period < event.repeat_for - 1e-9) ++firings;
+  while (static_cast<double>(firings) * period < event.repeat_for - 1e-9) ++firings;
   return firings;
 }
 
