@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,17 +180,24 @@ class RunningHost {
 
 }  // namespace
 
-// A long flight interrupted while its animation is being made: the run fails,
-// its temporary goes, and the file it would have replaced is as it was.
+// A long flight ended by any signal whose default ends the process, while its
+// animation is being made: the run ends as the signal ends it, its temporary
+// goes, and the file it would have replaced is as it was.
 TEST(HostOutput, AnInterruptedFlightLeavesNothingBehind) {
   const std::string panels = std::string(TEST_SOURCE_DIR) + "/../panels";
-  for (const int signal_number : {SIGINT, SIGTERM}) {
+  const fs::path small_panel = fresh_folder("interrupting") / "small.cfg";
+  std::ofstream(small_panel) << "[Window00]\nsize_mm=400,300\ngauge00=brisa_clock!brisa_clock, 0, 0, 200\n";
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(signal_number));
     const fs::path folder = fresh_folder("interrupted");
     const fs::path out = folder / "flight.webp";
     std::ofstream(out) << "the last flight";
-    RunningHost fly({"fly", panels + "/sample.cfg", "--gauges", GAUGE_DIR, "--script", panels + "/demo.flight",
-                     "--seconds", "3600", "--out", out.string()});
+    // The sample panel for the two a user sends most, a small one for the rest.
+    const std::string panel =
+        signal_number == SIGINT || signal_number == SIGTERM ? panels + "/sample.cfg" : small_panel.string();
+    RunningHost fly({"fly", panel, "--gauges", GAUGE_DIR, "--script", panels + "/demo.flight", "--seconds", "3600",
+                     "--out", out.string()});
     // Starting the panel's gauges takes a while on a busy machine: wait for
     // the temporary, however long, while the flight runs.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -237,4 +245,86 @@ TEST(HostOutput, AnOutNamedForAnotherFormatIsRefused) {
   // Any case of the letters will do.
   const auto run = run_host({"render", gauge, "--out", (folder / "x.PNG").string()});
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A file grown past the size limit (`ulimit -f`) as it is written: the run
+// ends by that signal, and its half-written temporary goes.
+TEST(HostOutput, AFileBeyondTheSizeLimitLeavesNothingBehind) {
+  const fs::path folder = fresh_folder("size_limit");
+  const fs::path out = folder / "starter.png";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit small{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    testing_support::exec_host({"render", module_path("talvo_starter"), "--out", out.string()});
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_TRUE(names_in(folder).empty());
+}
+
+// An --out that is one of the run's input files, itself or through a link,
+// is refused before anything is drawn, and the input stays as it was.
+TEST(HostOutput, AnInputIsNeverTheOutput) {
+  const fs::path folder = fresh_folder("inputs");
+  const fs::path gauges = folder / "gauges", panel = folder / "panel.cfg", script = folder / "flight.webp";
+  const fs::path odd_panel = folder / "cockpit.png";
+  fs::create_directories(gauges);
+  fs::copy_file(module_path("talvo_starter"), gauges / "talvo_starter.gau");
+  const std::string panel_text = "[Window00]\nsize_mm=200,200\ngauge00=talvo_starter!talvo_starter, 0, 0\n";
+  std::ofstream(panel) << panel_text;
+  std::ofstream(odd_panel) << panel_text;
+  std::ofstream(script) << "0 airspeed=0\n";
+  const std::string module = (gauges / "talvo_starter.gau").string();
+  fs::create_symlink(panel, folder / "panel_link.png");
+  fs::create_symlink(module, folder / "module_link.png");
+  const std::vector<std::string> panel_run{"--gauges", gauges.string(), "--script", script.string()};
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"panel", odd_panel.string()}, odd_panel.string()},
+      {{"panel", panel.string()}, (folder / "panel_link.png").string()},
+      {{"panel", panel.string()}, (folder / "module_link.png").string()},
+      {{"fly", panel.string(), "--seconds", "1"}, script.string()},
+      {{"render", module}, (folder / "module_link.png").string()},
+      {{"sheet", gauges.string()}, (folder / "module_link.png").string()},
+  };
+  const std::string script_text = contents(script), module_bytes = contents(module);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " --out " + c.out);
+    std::vector<std::string> args = c.args;
+    if (args.front() == "panel" || args.front() == "fly") args.insert(args.end(), panel_run.begin(), panel_run.end());
+    args.insert(args.end(), {"--out", c.out});
+    expect_refused(args, c.out, "one of the run's input files, which writing it would destroy");
+  }
+  EXPECT_EQ(contents(panel), panel_text);
+  EXPECT_EQ(contents(odd_panel), panel_text);
+  EXPECT_EQ(contents(script), script_text);
+  EXPECT_EQ(contents(module), module_bytes);
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"cockpit.png", "flight.webp", "gauges", "module_link.png",
+                                                        "panel.cfg", "panel_link.png"}));
+}
+
+// A symbolic link stays a link, a dangling one too: the file is made where
+// it leads; one that leads to a missing folder is refused.
+TEST(HostOutput, ADanglingLinkIsMadeWhereItLeads) {
+  const fs::path folder = fresh_folder("dangling");
+  fs::create_directories(folder / "pictures");
+  fs::create_symlink("pictures/starter.png", folder / "link.png");
+  fs::create_symlink(folder / "missing" / "starter.png", folder / "nowhere.png");
+  const auto run = run_host({"render", module_path("talvo_starter"), "--out", (folder / "link.png").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+  EXPECT_EQ(contents(folder / "pictures" / "starter.png").substr(1, 3), "PNG");
+  EXPECT_EQ(names_in(folder / "pictures"), std::vector<std::string>{"starter.png"});
+  expect_refused({"render", module_path("talvo_starter"), "--out", (folder / "nowhere.png").string()}, "nowhere.png",
+                 "does not exist");
+  EXPECT_TRUE(fs::is_symlink(folder / "nowhere.png"));
 }

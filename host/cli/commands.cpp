@@ -75,6 +75,10 @@ void check_out_option(const std::optional<std::string>& out, const std::string& 
   on_out_option([&] { check_output_target(*out); });
 }
 
+void check_out_is_no_input(const std::string& out, const std::vector<std::string>& inputs) {
+  on_out_option([&] { check_output_not_input(out, inputs); });
+}
+
 void write_png_output(const Image& image, const std::string& path) {
   std::vector<std::uint8_t> png = image.png_bytes();
   on_out_option([&] { write_output_file(path, std::move(png)); });
@@ -88,6 +92,7 @@ int render_command(const std::string& module, const std::vector<std::string>& ar
         return take_output_option(output, all, i, true);
       });
   check_out_option(output.out, "png");
+  check_out_is_no_input(*output.out, {module});
   Session session(module, steps);
   session.run_steps();
   print_warnings(module, session);
@@ -111,6 +116,7 @@ int sheet_command(const std::string& dir, const std::vector<std::string>& args) 
   if (error) throw HostError(std::string("cannot read the folder: ") + error.message());
   if (modules.empty()) throw HostError("holds no .gau modules");
   std::sort(modules.begin(), modules.end());
+  check_out_is_no_input(*output.out, std::vector<std::string>(modules.begin(), modules.end()));
 
   write_png_output(gauge_sheet(modules), *output.out);
   return 0;

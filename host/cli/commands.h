@@ -42,6 +42,8 @@ void on_out_option(const std::function<void()>& act);
 // (see check_output_target), or whose extension is not `kind`, "png" or
 // "webp", the format written.
 void check_out_option(const std::optional<std::string>& out, const std::string& kind);
+// Refuses an --out that is one of the run's input files.
+void check_out_is_no_input(const std::string& out, const std::vector<std::string>& inputs);
 
 // The image as a PNG file at `path`, written only when whole.
 void write_png_output(const Image& image, const std::string& path);

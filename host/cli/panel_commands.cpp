@@ -105,6 +105,15 @@ std::optional<panel::FlightScript> script_of(const PanelOptions& options) {
   return panel::read_flight_script(*options.script);
 }
 
+// The files a panel's run reads, which its output must not replace.
+std::vector<std::string> run_inputs(const std::string& panel_file, const PanelOptions& options,
+                                    const panel::Cockpit& cockpit) {
+  std::vector<std::string> inputs{panel_file};
+  if (options.script) inputs.push_back(*options.script);
+  for (const panel::PlacedGauge& gauge : cockpit.gauges()) inputs.push_back(gauge.module->path());
+  return inputs;
+}
+
 void run_step(panel::Cockpit& cockpit, const Step& step) {
   switch (step.kind) {
     case Step::set: cockpit.set_token(step.token, step.value); return;
@@ -153,6 +162,7 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   if (!options.json) check_out_option(options.out, "png");
   const panel::PanelFile file = panel::shown_windows(panel::read_panel_file(panel_file, std::cerr), options.windows);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
+  if (options.out) check_out_is_no_input(*options.out, run_inputs(panel_file, options, cockpit));
   PanelPicture picture = picture_of(cockpit, options.scale);
   panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
   cockpit.run_until(options.at.value_or(0));
@@ -173,6 +183,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   check_out_option(options.out, "webp");
   const panel::PanelFile file = panel::shown_windows(panel::read_panel_file(panel_file, std::cerr), options.windows);
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
+  check_out_is_no_input(*options.out, run_inputs(panel_file, options, cockpit));
   PanelPicture picture = picture_of(cockpit, options.scale);
   panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
   WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);

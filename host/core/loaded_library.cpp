@@ -97,10 +97,13 @@ constexpr unsigned TRIAL_LOAD_SECONDS = 10;
 
 [[noreturn]] void trial_load_in_child(const char* path, int answer) {
   // Nothing of the child's reaches the user but its answer: a crash reported
-  // by a sanitizer's handler would be many lines, and a core file is not wanted.
+  // by a sanitizer's handler would be many lines, and a core file is not
+  // wanted. Every signal does what it does by default, none the host's own
+  // handling (which removes the host's output temporaries).
   const int quiet = open("/dev/null", O_WRONLY);
   if (quiet >= 0) dup2(quiet, STDERR_FILENO), dup2(quiet, STDOUT_FILENO);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGALRM}) std::signal(signal, SIG_DFL);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
   sigset_t all;
   sigfillset(&all);
   sigprocmask(SIG_UNBLOCK, &all, nullptr);

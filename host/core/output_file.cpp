@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "host_error.h"
 
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t MOST_TEMPORARIES = 8192;
 std::array<char* volatile, MOST_TEMPORARIES> temporaries{};
 
+#if defined(_WIN32)
+
 extern "C" void remove_temporaries_and_stop(int signal_number) {
   for (char* path : temporaries)
     if (path) unlink(path);
@@ -38,15 +41,52 @@ extern "C" void remove_temporaries_and_stop(int signal_number) {
 
 void remove_temporaries_when_interrupted() {
   static const bool installed = [] {
-#if defined(_WIN32)
     for (int signal_number : {SIGINT, SIGTERM, SIGBREAK}) std::signal(signal_number, remove_temporaries_and_stop);
-#else
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, remove_temporaries_and_stop);
-#endif
     return true;
   }();
   (void)installed;
 }
+
+#else
+
+// What each signal did before, to hand it back: the process then ends as the
+// signal would have ended it, and a handler that was there (a sanitizer's
+// report of a crash) still runs.
+struct sigaction earlier_actions[NSIG];
+
+extern "C" void remove_temporaries_and_stop(int signal_number) {
+  for (char* path : temporaries)
+    if (path) unlink(path);
+  sigaction(signal_number, &earlier_actions[signal_number], nullptr);
+  raise(signal_number);
+}
+
+// Every signal whose default ends the process, SIGKILL aside, as it cannot
+// be caught; one the process was started ignoring stays ignored.
+void remove_temporaries_when_interrupted() {
+  static const bool installed = [] {
+    std::vector<int> ending = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                               SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+#if defined(SIGSTKFLT)
+    ending.push_back(SIGSTKFLT);
+#endif
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) ending.push_back(signal_number);
+    for (const int signal_number : ending) {
+      struct sigaction earlier {};
+      if (sigaction(signal_number, nullptr, &earlier) != 0 || earlier.sa_handler == SIG_IGN) continue;
+      earlier_actions[signal_number] = earlier;
+      struct sigaction removing {};
+      removing.sa_handler = remove_temporaries_and_stop;
+      sigfillset(&removing.sa_mask);
+      sigaction(signal_number, &removing, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+#endif
 
 std::string reason() { return std::strerror(errno); }
 
@@ -62,12 +102,22 @@ bool replace_file(const std::string& from, const std::string& to) {
 bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 #endif
 
+// More links in a row than any path takes, as the system counts them.
+constexpr int MOST_LINKS = 40;
+
 // The file a path names, through any symbolic links, so that a link stays a
-// link and its target is what is replaced.
+// link and its target is what is written: a link to a file not there yet
+// (a dangling link) leads to where that file is made.
 fs::path resolved(const std::string& path) {
   std::error_code error;
-  const fs::path target = fs::weakly_canonical(path, error);
-  return error ? fs::path(path) : target;
+  fs::path target = path;
+  for (int links = 0; links < MOST_LINKS && fs::is_symlink(fs::symlink_status(target, error)); ++links) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  const fs::path canonical = fs::weakly_canonical(target, error);
+  return error ? target : canonical;
 }
 
 // A slot of its own for each temporary, whichever writer makes it.
@@ -167,6 +217,9 @@ void write_standard_output(const std::string& text, const std::string& what) {
 void check_output_target(const std::string& path) {
   if (path.empty()) throw HostError("an output file needs a name");
   const fs::path target = resolved(path);
+  std::error_code link_error;
+  if (fs::is_symlink(fs::symlink_status(target, link_error)))
+    throw HostError(path + ": its symbolic links lead round in a circle");
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code error;
   if (!fs::is_directory(folder, error))
@@ -185,6 +238,16 @@ void check_output_target(const std::string& path) {
   // Mode bits too: as root, access() grants what no user was given.
   if (access(target.string().c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
     throw HostError(path + " exists and is not writable");
+}
+
+void check_output_not_input(const std::string& path, const std::vector<std::string>& inputs) {
+  const fs::path target = resolved(path);
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    if (fs::equivalent(target, input, error) && !error)
+      throw HostError(path + " is " + (input == path ? "" : input + ", ") +
+                      "one of the run's input files, which writing it would destroy");
+  }
 }
 
 void write_output_files(const std::vector<OutputFile>& files) {

@@ -14,7 +14,13 @@ namespace host {
 
 // Refuses, with a HostError naming `path`, a target whose folder is missing
 // or not writable, or that exists and is not a regular file or not writable.
+// A symbolic link stays a link: what is written is the file it leads to,
+// made there when it is not there yet.
 void check_output_target(const std::string& path);
+
+// Refuses, with a HostError naming `path`, a target that is one of the run's
+// input files (through any links), which writing it would destroy.
+void check_output_not_input(const std::string& path, const std::vector<std::string>& inputs);
 
 struct OutputFile {
   std::string path;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,8 +241,12 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window->bitmap_name = value;
       window->bitmap_line = line;
     } else if (is_gauge_key(key)) {
-      if (++all_gauge_lines > MOST_GAUGE_LINES)
-        refuse(line, "more than " + std::to_string(MOST_GAUGE_LINES) + " gauge lines, the most a panel file may have");
+      if (++all_gauge_lines > MOST_GAUGE_LINES) {
+        char limit[96];
+        std::snprintf(limit, sizeof limit, "more than %lu gauge lines, the most a panel file may have",
+                      static_cast<unsigned long>(MOST_GAUGE_LINES));
+        refuse(line, limit);
+      }
       // The simulator keeps only the later of two lines of one name.
       const auto [earlier, fresh] = gauge_lines.emplace(lower(key), line);
       if (!fresh)
