@@ -29,7 +29,13 @@ void BaseLayer::redraw(int width, int height, const RenderOptions& options, std:
     copy_pixels(*options.backdrop, *image_);
   }
   cairo_t* cr = cairo_create(image_->surface());
-  draw(cr);
+  try {
+    draw(cr);
+  } catch (...) {
+    cairo_destroy(cr);
+    image_.reset();
+    throw;
+  }
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status != CAIRO_STATUS_SUCCESS) {

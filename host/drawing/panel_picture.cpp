@@ -113,7 +113,10 @@ PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<Pictu
 
 Image PanelPicture::draw(Lighting lighting, double panel_light) {
   Image picture(width_, height_);
-  cairo_t* cr = cairo_create(picture.surface());
+  // Let go of however the drawing ends: a gauge that cannot be drawn leaves
+  // neither the picture nor its context behind.
+  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(picture.surface()), cairo_destroy);
+  cairo_t* cr = context.get();
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   for (const WindowPlace& place : windows_) paint_window(cr, *place.window, place.x, scale_, lighting);
@@ -152,7 +155,6 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
     cairo_set_source_surface(cr, frame.surface(), pixels.x, pixels.y);
     cairo_paint(cr);
   }
-  cairo_destroy(cr);
   cairo_surface_flush(picture.surface());
   return picture;
 }
