@@ -33,4 +33,7 @@ std::string unknown_event(const std::string& text);
 // what was meant.
 std::optional<std::string> nearest_name(const std::string& text, const std::vector<std::string>& known);
 
+// Levenshtein distance between two names, letters compared without case.
+std::size_t edit_distance(const std::string& a, const std::string& b);
+
 }  // namespace model

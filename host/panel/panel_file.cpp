@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "model_names.h"
 
 namespace panel {
 
@@ -62,21 +63,6 @@ bool is_window_section(const std::string& name) {
          std::all_of(l.begin() + 6, l.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// Levenshtein distance, for a section name a letter or two away from a window's.
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // [Windw01], [Window_01], [Window 1]: meant as a window, but the simulator
 // reads only WindowNN. [Window Titles] and the like are its own sections.
@@ -85,7 +71,7 @@ bool looks_like_window_section(const std::string& name) {
   std::size_t digits = 0;
   while (!l.empty() && std::isdigit(static_cast<unsigned char>(l.back()))) l.pop_back(), ++digits;
   std::erase_if(l, [](char c) { return c == ' ' || c == '_' || c == '-' || c == '.'; });
-  return (digits > 0 && edit_distance(l, "window") <= 2) || l == "window";
+  return (digits > 0 && model::edit_distance(l, "window") <= 2) || l == "window";
 }
 
 // The virtual cockpit's sections hold gauge lines of their own, for the
