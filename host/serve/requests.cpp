@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include "aircraft_model.h"
+#include "host_error.h"
 
 namespace serve {
 
@@ -91,20 +92,7 @@ bool names_own_address(std::string_view authority, const std::vector<std::string
 
 }  // namespace
 
-std::string shown(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
-      continue;
-    }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    out += escaped;
-  }
-  return out;
-}
+std::string shown(std::string_view text) { return host::one_line(text); }
 
 Json parse_body(std::string_view body) {
   try {
