@@ -60,6 +60,23 @@ DibLayout dib_layout(const unsigned char* data, std::size_t size) {
   return {width, height, bottom_up, colours, palette_at, pixels_at, row_size};
 }
 
+// A bitmap read row by row from stored rows (the last first when
+// bottom_up), each pixel made by `pixel_of` from the row and its column.
+template <class PixelOf>
+Bitmap read_rows(int width, int height, bool bottom_up, const unsigned char* first_row, std::size_t row_size,
+                 PixelOf pixel_of) {
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const int stored_row = bottom_up ? height - 1 - y : y;
+    const unsigned char* row = first_row + row_size * static_cast<std::size_t>(stored_row);
+    for (int x = 0; x < width; ++x) bitmap.pixels[static_cast<std::size_t>(y) * width + x] = pixel_of(row, x);
+  }
+  return bitmap;
+}
+
 }  // namespace
 
 BitmapSize dib_size(const unsigned char* data, std::size_t size) {
@@ -74,16 +91,8 @@ Bitmap decode_dib(const unsigned char* data, std::size_t size) {
     const unsigned char* entry = data + palette_at + i * 4u;
     palette[i] = (static_cast<std::uint32_t>(entry[2]) << 16) | (entry[1] << 8) | entry[0];
   }
-  Bitmap bitmap;
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const int stored_row = bottom_up ? height - 1 - y : y;
-    const unsigned char* row = data + pixels_at + row_size * static_cast<std::size_t>(stored_row);
-    for (int x = 0; x < width; ++x) bitmap.pixels[static_cast<std::size_t>(y) * width + x] = palette[row[x]];
-  }
-  return bitmap;
+  return read_rows(width, height, bottom_up, data + pixels_at, row_size,
+                   [&](const unsigned char* row, int x) { return palette[row[x]]; });
 }
 
 Bitmap decode_bitmap_file(const unsigned char* data, std::size_t size) {
@@ -109,18 +118,10 @@ Bitmap decode_bitmap_file(const unsigned char* data, std::size_t size) {
   if (pixels_at < FILE_HEADER_SIZE + header_size || pixels_at > size ||
       row_size * static_cast<std::size_t>(height) > size - pixels_at)
     throw std::runtime_error("bitmap data cut short");
-  Bitmap bitmap;
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const int stored_row = bottom_up ? height - 1 - y : y;
-    const unsigned char* row = data + pixels_at + row_size * static_cast<std::size_t>(stored_row);
-    for (int x = 0; x < width; ++x, row += 3)
-      bitmap.pixels[static_cast<std::size_t>(y) * width + x] =
-          (static_cast<std::uint32_t>(row[2]) << 16) | (row[1] << 8) | row[0];
-  }
-  return bitmap;
+  return read_rows(width, height, bottom_up, data + pixels_at, row_size, [](const unsigned char* row, int x) {
+    const unsigned char* pixel = row + 3 * x;
+    return (static_cast<std::uint32_t>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+  });
 }
 
 std::vector<std::uint8_t> encode_dib(int width, int height, std::span<const std::uint32_t, PALETTE_ENTRIES> palette,
