@@ -14,29 +14,51 @@
 
 namespace {
 
+// A live panel on its own thread from construction until the test is over,
+// whatever the test throws: stopped and joined on destruction.
+struct RunningPanel {
+  explicit RunningPanel(const std::string& path, double sharpness = 1,
+                        std::size_t kept_sent_events = serve::KEPT_SENT_EVENTS)
+      : live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt, sharpness, kept_sent_events) {}
+  ~RunningPanel() {
+    live.stop();
+    thread.join();
+  }
+  RunningPanel(const RunningPanel&) = delete;
+  RunningPanel& operator=(const RunningPanel&) = delete;
+
+  // The token as the page lists it, null when it lists none of that number.
+  serve::Json token(ID number) {
+    const serve::Json doc = live.live();
+    for (const auto& entry : doc["tokens"])
+      if (entry["token"] == number) return entry;
+    return nullptr;
+  }
+  // Waits, at most a minute, until `done` holds.
+  void wait_for(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  serve::LivePanel live;
+  std::thread thread{[this] { live.run(); }};
+};
+
+const std::string SAMPLE_PANEL = std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg";
+
 // The approach logic alone, with the supply up and the spoilers out: it sends
 // its spoilers event on every pass.
 TEST(LivePanel, StateKeepsEachGaugesNewestKeyEvents) {
   const std::string path = std::string(TEST_BINARY_DIR) + "/approach_logic_alone.cfg";
   std::ofstream(path) << "[Window00]\nsize_mm=100,100\ngauge00=mirren_landing_sequencer!mirren_landing_sequencer,0,0\n";
   constexpr std::size_t KEPT = 4;
-  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt, 1, KEPT);
-  // The panel's thread runs until the test is over, whatever it throws.
-  struct Running {
-    serve::LivePanel& live;
-    std::thread thread{[this] { live.run(); }};
-    ~Running() {
-      live.stop();
-      thread.join();
-    }
-  } running{live};
-  live.set_token(serve::Json::parse(R"({"token": 626, "value": 100})"));
-  live.set_token(serve::Json::parse(R"({"token": 326, "value": 16384})"));
-  const auto recent_events = [&live] { return live.live()["key_events"].size(); };
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (recent_events() < serve::RECENT_EVENTS && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto state = serve::Json::parse(live.state());
+  RunningPanel panel(path, 1, KEPT);
+  panel.live.set_token(serve::Json::parse(R"({"token": 626, "value": 100})"));
+  panel.live.set_token(serve::Json::parse(R"({"token": 326, "value": 16384})"));
+  const auto recent_events = [&panel] { return panel.live.live()["key_events"].size(); };
+  panel.wait_for([&] { return recent_events() >= serve::RECENT_EVENTS; });
+  const auto state = serve::Json::parse(panel.live.state());
 
   EXPECT_EQ(recent_events(), serve::RECENT_EVENTS) << "the page still lists the newest events";
   EXPECT_GE(recent_events(), 64u) << "the approach logic alone sends 16 in five cycles";
@@ -45,33 +67,11 @@ TEST(LivePanel, StateKeepsEachGaugesNewestKeyEvents) {
   for (const auto& event : sent) EXPECT_EQ(event["event"], 66065) << event.dump();
 }
 
-// The sample panel live, its thread running until the test is over.
-struct LiveSamplePanel {
-  serve::LivePanel live{panel::read_panel_file(std::string(TEST_SOURCE_DIR) + "/../panels/sample.cfg"), GAUGE_DIR,
-                        std::nullopt};
-  std::thread thread{[this] { live.run(); }};
-  ~LiveSamplePanel() {
-    live.stop();
-    thread.join();
-  }
-  serve::Json token(ID number) {
-    const serve::Json doc = live.live();
-    for (const auto& entry : doc["tokens"])
-      if (entry["token"] == number) return entry;
-    return nullptr;
-  }
-  void wait_for(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-};
-
 // A token the page holds stays where it is put, shown as held, until it is
 // let go; then the aircraft moves it on: here the engine, not running, runs
 // down from the speed it was held at.
 TEST(LivePanel, AHeldTokenIsLetGoAndTheAircraftMovesItOn) {
-  LiveSamplePanel panel;
+  RunningPanel panel(SAMPLE_PANEL);
   panel.live.set_token(serve::Json::parse(R"({"token": "engine_rpm", "value": 80})"));
   panel.wait_for([&] { return panel.live.live()["time"].get<double>() > 1; });
   EXPECT_EQ(panel.token(627)["value"], 80);
@@ -86,7 +86,7 @@ TEST(LivePanel, AHeldTokenIsLetGoAndTheAircraftMovesItOn) {
 // The page lists a key event's value signed, as the gauge means it, with
 // the 32-bit word sent beside it: the throttle pulled into full reverse.
 TEST(LivePanel, TheEventListShowsValuesSigned) {
-  LiveSamplePanel panel;
+  RunningPanel panel(SAMPLE_PANEL);
   panel.live.mouse(serve::Json::parse(R"({"action": "press", "gauge": "gauge22", "x": 60, "y": 318})"));
   panel.live.mouse(serve::Json::parse(R"({"action": "release"})"));
   // The list takes what the gauges sent at the panel's next cycle.
@@ -101,7 +101,7 @@ TEST(LivePanel, TheEventListShowsValuesSigned) {
 // Seek moves the flight's clock to a moment, on or back; restart back to 0,
 // the aircraft at rest again.
 TEST(LivePanel, SeekAndRestartMoveTheFlightsClock) {
-  LiveSamplePanel panel;
+  RunningPanel panel(SAMPLE_PANEL);
   panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
   auto summary = panel.live.control(serve::Json::parse(R"({"action": "seek", "time": 30})"));
   EXPECT_EQ(summary["time"], 30);
@@ -118,10 +118,6 @@ TEST(LivePanel, SeekAndRestartMoveTheFlightsClock) {
   EXPECT_EQ(summary["cycles"], 1);
   EXPECT_EQ(panel.token(107)["value"], 360);
 }
-
-}  // namespace
-
-namespace {
 
 // A window with a bitmap: the page is told so, and asks for its picture.
 TEST(LivePanel, AWindowsBitmapIsServedAsAPictureOfItsOwn) {
@@ -147,27 +143,14 @@ TEST(LivePanel, AWindowsBitmapIsServedAsAPictureOfItsOwn) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A hidden window starts hidden; the page shows it, and only then does the
 // mouse reach its gauges.
 TEST(LivePanel, AHiddenWindowIsShownWhenThePageAsks) {
   const std::string path = std::string(TEST_BINARY_DIR) + "/live_hidden_window.cfg";
   std::ofstream(path) << "[Window00]\nsize_mm=200,200\ngauge00=talvo_starter!talvo_starter,0,0\n"
                          "[Window01]\nsize_mm=200,200\nvisible=0\ngauge01=talvo_starter!talvo_starter,0,0\n";
-  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt);
-  std::thread thread([&live] { live.run(); });
-  struct Joined {
-    serve::LivePanel& live;
-    std::thread& thread;
-    ~Joined() {
-      live.stop();
-      thread.join();
-    }
-  } joined{live, thread};
-  const serve::Json layout = serve::Json::parse(live.layout());
+  RunningPanel panel(path);
+  const serve::Json layout = serve::Json::parse(panel.live.layout());
   EXPECT_EQ(layout["windows"][0]["visible"], true);
   EXPECT_EQ(layout["windows"][1]["visible"], false);
   const auto press = serve::Json::parse(R"({"action": "press", "gauge": "gauge01", "x": 10, "y": 10})");
@@ -179,16 +162,14 @@ TEST(LivePanel, AHiddenWindowIsShownWhenThePageAsks) {
     }
     return 0;
   };
-  EXPECT_EQ(refused([&] { live.mouse(press); }), 409);
-  EXPECT_EQ(live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": true})"))["visible"], true);
-  EXPECT_EQ(live.mouse(press)["gauge"], "gauge01");
-  EXPECT_EQ(refused([&] { live.show_window(serve::Json::parse(R"({"window": "Window09", "visible": true})")); }), 404);
-  EXPECT_EQ(refused([&] { live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": 1})")); }), 400);
+  EXPECT_EQ(refused([&] { panel.live.mouse(press); }), 409);
+  EXPECT_EQ(panel.live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": true})"))["visible"], true);
+  EXPECT_EQ(panel.live.mouse(press)["gauge"], "gauge01");
+  EXPECT_EQ(refused([&] { panel.live.show_window(serve::Json::parse(R"({"window": "Window09", "visible": true})")); }),
+            404);
+  EXPECT_EQ(refused([&] { panel.live.show_window(serve::Json::parse(R"({"window": "Window01", "visible": 1})")); }),
+            400);
 }
-
-}  // namespace
-
-namespace {
 
 // Moving and resizing gauges, then saving, changes exactly the lines of the
 // gauges edited: comments, blank lines, other sections and CRLF stay as
@@ -208,19 +189,10 @@ TEST(LivePanel, EditsOfTheLayoutAreSavedInTheirLinesAlone) {
   std::string text;
   for (const std::string& line : original) text += line;
   std::ofstream(path, std::ios::binary) << text;
-  serve::LivePanel live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt);
-  std::thread thread([&live] { live.run(); });
-  struct Joined {
-    serve::LivePanel& live;
-    std::thread& thread;
-    ~Joined() {
-      live.stop();
-      thread.join();
-    }
-  } joined{live, thread};
-  auto refused = [&live](const char* request) {
+  RunningPanel panel(path);
+  auto refused = [&panel](const char* request) {
     try {
-      live.edit_layout(serve::Json::parse(request));
+      panel.live.edit_layout(serve::Json::parse(request));
     } catch (const serve::BadRequest& refusal) {
       return refusal.status;
     }
@@ -231,12 +203,12 @@ TEST(LivePanel, EditsOfTheLayoutAreSavedInTheirLinesAlone) {
   EXPECT_EQ(refused(R"({"gauge": "gauge01", "x": 1.5})"), 400);
   EXPECT_EQ(refused(R"({"gauge": "gauge01", "wide": 10})"), 400);
 
-  EXPECT_EQ(live.edit_layout(serve::Json::parse(R"({"gauge": "gauge00", "x": 30, "y": 250})"))["box"][0], 30);
-  const serve::Json resized = live.edit_layout(serve::Json::parse(R"({"gauge": "gauge01", "width": 150})"));
+  EXPECT_EQ(panel.live.edit_layout(serve::Json::parse(R"({"gauge": "gauge00", "x": 30, "y": 250})"))["box"][0], 30);
+  const serve::Json resized = panel.live.edit_layout(serve::Json::parse(R"({"gauge": "gauge01", "width": 150})"));
   EXPECT_EQ(resized["box"][2], 150);
   EXPECT_EQ(resized["box"][3], 150) << "a width alone keeps the clock round";
-  EXPECT_EQ(serve::Json::parse(live.layout())["gauges"][1]["box"][2], 150);
-  EXPECT_EQ(live.save()["lines"], 2);
+  EXPECT_EQ(serve::Json::parse(panel.live.layout())["gauges"][1]["box"][2], 150);
+  EXPECT_EQ(panel.live.save()["lines"], 2);
 
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> saved;
