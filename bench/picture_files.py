@@ -8,27 +8,15 @@ the picture, interleaved, and prints the medians and the files' sizes.
 flight (the same panel loaded, flown and drawn up to the file); `render` of
 the HSI at four times its size against its probe.
 """
-import argparse
 import os
 import statistics
-import subprocess
 import tempfile
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def timed(command):
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+from timing import ROOT, arguments, interleaved, timed
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default="build")
-    parser.add_argument("--runs", type=int, default=11)
-    args = parser.parse_args()
+    args = arguments(__doc__, runs=11).parse_args()
     host = os.path.join(args.build, "host", "gauge-host")
     gauges = os.path.join(args.build, "gauges")
     hsi = os.path.join(gauges, "corvane_nav_situation.gau")
@@ -42,11 +30,9 @@ def main():
                               [host, "probe", hsi], os.path.join(folder, "hsi.png")),
         }
         for name, (with_file, without, path) in cases.items():
-            times, bases = [], []
-            for _ in range(args.runs):
-                times.append(timed(with_file))
-                bases.append(timed(without))
-            run, base = statistics.median(times), statistics.median(bases)
+            walls = interleaved({"with": lambda: timed(with_file).wall, "without": lambda: timed(without).wall},
+                                args.runs)
+            run, base = statistics.median(walls["with"]), statistics.median(walls["without"])
             print(f"{name}: {run * 1000:.1f} ms, without the picture {base * 1000:.1f} ms, "
                   f"the picture {1000 * (run - base):.1f} ms, file {os.path.getsize(path)} bytes")
 

@@ -7,25 +7,16 @@ that only loads the module, interleaved, and prints the medians and ratios.
 The cases: `probe` and `bitmaps` of the HSI, and `build/bench/load_module`,
 which loads the same module as gauge-host does and ends.
 """
-import argparse
 import os
 import statistics
-import subprocess
 import tempfile
-import time
 
-
-def timed(command):
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+from timing import arguments, interleaved, timed
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default="build")
+    parser = arguments(__doc__, runs=31)
     parser.add_argument("--host", help="the gauge-host to time (by default the build's)")
-    parser.add_argument("--runs", type=int, default=31)
     args = parser.parse_args()
     host = args.host or os.path.join(args.build, "host", "gauge-host")
     module = os.path.join(args.build, "gauges", "corvane_nav_situation.gau")
@@ -35,10 +26,8 @@ def main():
             "probe": [host, "probe", module],
             "bitmaps": [host, "bitmaps", module, folder],
         }
-        times = {name: [] for name in cases}
-        for _ in range(args.runs):
-            for name, command in cases.items():
-                times[name].append(timed(command))
+        times = interleaved({name: lambda command=command: timed(command).wall for name, command in cases.items()},
+                            args.runs)
     floor = statistics.median(times["load_module"])
     for name, values in times.items():
         median = statistics.median(values)

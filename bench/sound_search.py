@@ -22,14 +22,14 @@ Run it from the project's folder. The native stand-in is put in place through
 the frame's test hook (SOUND_LIBRARY_VARIABLE in frame/platform_library.h);
 absent, the frame looks beside gauge-host, where no library lies.
 """
-import argparse
 import os
 import re
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+from timing import arguments, interleaved, timed
 
 PANEL = ["panels/sample.cfg", "--script", "panels/demo.flight"]
 
@@ -38,21 +38,6 @@ def sound_library_variable():
     """The variable by which the native frame is given the sound library's file."""
     with open(os.path.join(os.path.dirname(__file__), "..", "frame", "platform_library.h")) as f:
         return re.search(r'SOUND_LIBRARY_VARIABLE\[\] = "(\w+)"', f.read()).group(1)
-
-
-def timed(command, env):
-    """Wall-clock and CPU seconds of one run of `command`."""
-    # Standard error to a file: Wine's helper processes inherit a pipe and
-    # keep it open long after the run.
-    with tempfile.TemporaryFile() as errors:
-        start = time.perf_counter()
-        child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-        if os.waitstatus_to_exitcode(status) != 0:
-            errors.seek(0)
-            sys.exit(f"sound_search: {' '.join(command)} failed: {errors.read().decode().strip()}")
-    return wall, usage.ru_utime + usage.ru_stime
 
 
 def cpu_seconds(pid):
@@ -84,21 +69,18 @@ def gauges_of(host):
 
 def compare(name, absent, present, runs, unit="s"):
     """Runs both `runs` times, interleaved, and prints the medians."""
-    results = {"absent": [], "present": []}
-    for _ in range(runs):
-        results["absent"].append(absent())
-        results["present"].append(present())
+    results = interleaved({"absent": absent, "present": present}, runs)
     for i, what in enumerate(["wall", "cpu"] if isinstance(results["absent"][0], tuple) else [unit]):
         a = statistics.median(r[i] if isinstance(r, tuple) else r for r in results["absent"])
         p = statistics.median(r[i] if isinstance(r, tuple) else r for r in results["present"])
-        print(f"{name:8} {what:5} absent {a:9.4f}  present {p:9.4f}  ratio {a / p:5.2f}")
+        # A short stretch of an idle serve can measure no CPU at all.
+        ratio = f"{a / p:5.2f}" if p else "    -"
+        print(f"{name:8} {what:5} absent {a:9.4f}  present {p:9.4f}  ratio {ratio}")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build")
+    parser = arguments(__doc__, runs=15)
     parser.add_argument("--windows", help="the Windows build's folder; runs the Wine case")
-    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--serve-seconds", type=float, default=5)
     parser.add_argument("--wineprefix", default="build/wine", help="made on the first run when missing")
     parser.add_argument("--updates", type=int, default=2000, help="pre-updates of the Wine case")
@@ -128,12 +110,12 @@ def main():
         command = ["wine", exe, "probe", module, "--update", str(args.updates)]
         timed(command, wine_env)  # the prefix and the server made ready
         subprocess.run(["wineserver", "-p", "30"], env=wine_env)  # kept running between the runs; 2 when it already is
-        absent, present, short = [], [], []
-        for _ in range(args.runs):
-            absent.append(timed(command, wine_env)[0])
-            present.append(timed(command + ["--sound-library", dll], wine_env)[0])
-            short.append(timed(["wine", exe, "probe", module, "--update", "1"], wine_env)[0])
-        a, p, short = statistics.median(absent), statistics.median(present), statistics.median(short)
+        walls = interleaved({
+            "absent": lambda: timed(command, wine_env).wall,
+            "present": lambda: timed(command + ["--sound-library", dll], wine_env).wall,
+            "short": lambda: timed(["wine", exe, "probe", module, "--update", "1"], wine_env).wall,
+        }, args.runs)
+        a, p, short = (statistics.median(walls[name]) for name in ("absent", "present", "short"))
         print(f"windows  wall  absent {a:9.4f}  present {p:9.4f}  ratio {a / p:5.2f}  "
               f"a try absent {(a - short) / args.updates * 1e6:.1f} us")
 
