@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,17 @@ const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/pane
                                                    {"/live", "GET"},     {"/state", "GET"},  {"/mouse", "POST"},
                                                    {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
                                                    {"/layout", "POST"},  {"/save", "POST"}};
+
+// A window's own picture, by day or by night: GET alone, like the pages.
+constexpr const char* WINDOW_PICTURE = R"(/window/(\d+)/(day|night))";
+
+// The one method the page at `path` answers; none where there is no page.
+std::optional<std::string> method_of(const std::string& path) {
+  if (const auto route = ROUTES.find(path); route != ROUTES.end()) return route->second;
+  static const std::regex window_picture(WINDOW_PICTURE);
+  if (std::regex_match(path, window_picture)) return "GET";
+  return std::nullopt;
+}
 
 // The names a request's Host may give the server by: the address it listens
 // on, the address the request came in on, and on loopback "localhost". A
@@ -124,7 +137,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
     response.set_header("Cache-Control", "no-store");
     response.set_content(live.frames_since(since, LONGEST_WAIT), "application/octet-stream");
   });
-  server.Get(R"(/window/(\d+)/(day|night))", [&live](const httplib::Request& request, httplib::Response& response) {
+  server.Get(WINDOW_PICTURE, [&live](const httplib::Request& request, httplib::Response& response) {
     try {
       response.set_content(live.window_picture(request.matches[1], request.matches[2]), "image/webp");
     } catch (const BadRequest& refusal) {
@@ -166,11 +179,10 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
       std::optional<std::string> origin;
       if (request.has_header("Origin")) origin = request.get_header_value("Origin");
       check_own_address(hosts, origin, own_hosts(address, request.local_addr), request.local_port);
-      const auto route = ROUTES.find(request.path);
-      if (route != ROUTES.end() && request.method != route->second &&
-          !(request.method == "HEAD" && route->second == "GET")) {
+      const auto method = method_of(request.path);
+      if (method && request.method != *method && !(request.method == "HEAD" && *method == "GET")) {
         response.status = 405;
-        response.set_header("Allow", route->second);
+        response.set_header("Allow", *method);
         return httplib::Server::HandlerResponse::Handled;
       }
       if (request.method == "POST") check_json_body(request.get_header_value("Content-Type"));

@@ -89,7 +89,8 @@ class ServerRefusals(unittest.TestCase):
     def test_each_route_answers_its_own_method_and_others_get_405(self):
         for method, path, allowed in [("PUT", "/mouse", "POST"), ("DELETE", "/token", "POST"), ("PATCH", "/control", "POST"),
                                       ("GET", "/mouse", "POST"), ("POST", "/live", "GET"), ("PUT", "/frames", "GET"),
-                                      ("DELETE", "/", "GET")]:
+                                      ("DELETE", "/", "GET"), ("POST", "/window/0/day", "GET"),
+                                      ("PUT", "/window/0/night", "GET")]:
             with self.subTest(method=method, path=path):
                 connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
                 connection.request(method, path, body=b"{}", headers=JSON)
