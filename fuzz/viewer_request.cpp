@@ -1,5 +1,5 @@
 // Any bytes as what a page sends the live panel: a request body through the
-// mouse, control and token readers, the mouse's point through the lookup of
+// mouse, control, token and layout readers, the mouse's point through the lookup of
 // the gauge under it on a small fixed panel, the bytes as the frame number
 // of GET /frames, as a request's Host and Origin and as a body's declared
 // type, and as a request's head arriving whole and a byte at a time (the
@@ -102,5 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   });
   refused_or_read([&] { serve::read_token(body); });
+  refused_or_read([&] {
+    using Edit = serve::LayoutRequest::Edit;
+    const serve::LayoutRequest request = serve::read_layout(body);
+    if ((request.width && *request.width < 1) || (request.height && *request.height < 1)) std::abort();
+    if (request.edit == Edit::add &&
+        (request.module.empty() || request.module_gauge.empty() || !request.x || !request.y))
+      std::abort();
+    if (request.edit == Edit::remove && (request.x || request.y || request.width || request.height)) std::abort();
+  });
   return 0;
 }

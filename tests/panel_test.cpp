@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "bitmap.h"
@@ -121,6 +122,55 @@ TEST(PanelFile, ReadsADesignersFileWithKeysAndSectionsItDoesNotUse) {
   EXPECT_EQ(main.gauges[2].height, 50);
   EXPECT_EQ(main.gauges[2].line, 18);
   EXPECT_EQ(file.windows[1].gauges[0].name, "Gauge00");
+}
+
+// Where a saved panel file's added and removed gauge lines go, in files
+// laid out in the ways designers' files are.
+TEST(PanelFile, AddedAndRemovedLinesKeepEveryOtherByte) {
+  panel::GaugeLine clock{"gauge05", "brisa_clock", "brisa_clock", 3, 4, 90, std::nullopt, 0};
+  panel::GaugeLine lamp{"gauge06", "corvane_warning_lamp", "corvane_warning_lamp", 5, 6, std::nullopt, std::nullopt, 0};
+  struct Case {
+    const char* what;
+    std::string text;
+    std::set<int> removed;
+    std::vector<const panel::GaugeLine*> added;  // into [Window01]
+    std::string saved;
+  };
+  const std::vector<Case> cases = {
+      {"after the window's last gauge line, with its indent, the later below",
+       "[Window01]\n  gauge00=a!a, 0, 0\n\n  gauge01=b!b, 0, 0 // b\nident=X\n[Window02]\ngauge09=c!c, 0, 0\n",
+       {},
+       {&clock, &lamp},
+       "[Window01]\n  gauge00=a!a, 0, 0\n\n  gauge01=b!b, 0, 0 // b\n  gauge05=brisa_clock!brisa_clock, 3, 4, 90\n"
+       "  gauge06=corvane_warning_lamp!corvane_warning_lamp, 5, 6\nident=X\n[Window02]\ngauge09=c!c, 0, 0\n"},
+      {"a window without gauges: after its last line; its section named in another case",
+       "[window01]\r\nsize_mm=10,10\r\n\r\n; nothing yet\r\n[Window02]\r\n",
+       {},
+       {&clock},
+       "[window01]\r\nsize_mm=10,10\r\ngauge05=brisa_clock!brisa_clock, 3, 4, 90\r\n"
+       "\r\n; nothing yet\r\n[Window02]\r\n"},
+      {"after the last line of a file without a final line end: that line takes one, the added goes without",
+       "\xEF\xBB\xBF[Window01]\r\ngauge00=a!a, 0, 0",
+       {},
+       {&clock},
+       "\xEF\xBB\xBF[Window01]\r\ngauge00=a!a, 0, 0\r\ngauge05=brisa_clock!brisa_clock, 3, 4, 90"},
+      {"the window's only gauge line removed and one added in its place",
+       "[Window01]\nsize_mm=10,10\ngauge00=a!a, 0, 0\n// end\n",
+       {3},
+       {&lamp},
+       "[Window01]\nsize_mm=10,10\ngauge06=corvane_warning_lamp!corvane_warning_lamp, 5, 6\n// end\n"},
+      {"lines removed, the last one without its line end",
+       "[Window01]\ngauge00=a!a, 0, 0\ngauge01=b!b, 0, 0\ngauge02=c!c, 0, 0",
+       {2, 4},
+       {},
+       "[Window01]\ngauge01=b!b, 0, 0\n"},
+  };
+  for (const Case& each : cases) {
+    panel::GaugeLineEdits edits;
+    edits.removed = each.removed;
+    for (const panel::GaugeLine* gauge : each.added) edits.added.push_back({"Window01", gauge});
+    EXPECT_EQ(panel::edit_gauge_lines(each.text, edits), each.saved) << each.what;
+  }
 }
 
 TEST(PanelFile, EachBadLineIsNamedByItsNumber) {

@@ -48,7 +48,7 @@ std::optional<std::filesystem::path> resolved_inside(const std::filesystem::path
 }  // namespace
 
 Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script)
-    : file_(file), script_(std::move(script)) {
+    : file_(file), script_(std::move(script)), gauge_dir_(gauge_dir) {
   std::error_code error;
   if (!std::filesystem::is_directory(gauge_dir, error)) throw HostError("the gauges folder " + gauge_dir + " is not there");
   if (script_) {
@@ -62,27 +62,97 @@ Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optio
   copy_tokens();
   for (const Window& window : file_.windows)
     for (const GaugeLine& line : window.gauges) {
-      auto& module = modules_[lower(line.module)];
-      if (!module) {
-        const auto path = module_file(gauge_dir, line.module);
-        if (!path) refuse(line, "module '" + line.module + "' is not in " + gauge_dir);
-        const auto resolved = resolved_inside(*path, gauge_dir);
-        if (!resolved) refuse(line, path->filename().string() + " leads out of the gauges folder " + gauge_dir);
-        try {
-          module = std::make_unique<host::GaugeModule>(resolved->string(), panel_);
-        } catch (const std::exception& e) {
-          modules_.erase(lower(line.module));
-          refuse(line, path->filename().string() + ": " + e.what());
-        }
+      host::GaugeModule* module = nullptr;
+      try {
+        module = &module_for(line);
+      } catch (const HostError& e) {
+        refuse(line, e.what());
       }
-      if (lower(module->name()) != lower(line.gauge))
-        refuse(line, line.module + ".gau holds the gauge '" + module->name() + "', not '" + line.gauge + "'");
-      PlacedGauge placed{line, window.section, window.section + "." + line.name, module.get(), nullptr, {}};
-      gauges_.push_back(std::move(placed));
-      PlacedGauge& gauge = gauges_.back();
-      gauge.instance = std::make_unique<host::GaugeInstance>(*module);
-      take_key_events(&gauge, model::Sender::update_pass);
+      gauges_.push_back({line, window.section, window.section + "." + line.name, module, nullptr, {}});
+      install(gauges_.back());
     }
+}
+
+std::optional<std::string> Cockpit::module_path(const std::string& module) const {
+  const auto path = module_file(gauge_dir_, module);
+  if (!path) return std::nullopt;
+  const auto resolved = resolved_inside(*path, gauge_dir_);
+  if (!resolved) return std::nullopt;
+  return resolved->string();
+}
+
+host::GaugeModule& Cockpit::module_for(const GaugeLine& line) {
+  auto& module = modules_[lower(line.module)];
+  const bool loaded_here = !module;
+  if (!module) {
+    const auto path = module_file(gauge_dir_, line.module);
+    if (!path) {
+      modules_.erase(lower(line.module));
+      throw HostError("module '" + line.module + "' is not in " + gauge_dir_);
+    }
+    const auto resolved = resolved_inside(*path, gauge_dir_);
+    if (!resolved) {
+      modules_.erase(lower(line.module));
+      throw HostError(path->filename().string() + " leads out of the gauges folder " + gauge_dir_);
+    }
+    try {
+      module = std::make_unique<host::GaugeModule>(resolved->string(), panel_);
+    } catch (const std::exception& e) {
+      modules_.erase(lower(line.module));
+      throw HostError(path->filename().string() + ": " + e.what());
+    }
+  }
+  if (lower(module->name()) != lower(line.gauge)) {
+    const std::string held = module->name();
+    if (loaded_here) modules_.erase(lower(line.module));
+    throw HostError(line.module + ".gau holds the gauge '" + held + "', not '" + line.gauge + "'");
+  }
+  return *module;
+}
+
+void Cockpit::install(PlacedGauge& gauge) {
+  gauge.instance = std::make_unique<host::GaugeInstance>(*gauge.module);
+  take_key_events(&gauge, model::Sender::update_pass);
+}
+
+std::size_t Cockpit::add_gauge(const std::string& section, const GaugeLine& line,
+                               const std::function<void(PlacedGauge&)>& before_install) {
+  const auto window = std::find_if(file_.windows.begin(), file_.windows.end(),
+                                   [&section](const Window& each) { return lower(each.section) == lower(section); });
+  if (window == file_.windows.end()) throw HostError("the panel has no window [" + section + "]");
+  if (window->width == 0) throw HostError("[" + window->section + "] has no size_mm to place a gauge in");
+  for (const GaugeLine& other : window->gauges)
+    if (lower(other.name) == lower(line.name))
+      throw HostError("[" + window->section + "] already has a line " + other.name);
+  host::GaugeModule& module = module_for(line);
+  // The gauges stand window by window in the file's order, each window's
+  // in its lines' order: the new one after its window's last.
+  std::size_t index = 0;
+  for (auto each = file_.windows.begin(); each != window + 1; ++each) index += each->gauges.size();
+  const auto placed = gauges_.insert(gauges_.begin() + static_cast<std::ptrdiff_t>(index),
+                                     {line, window->section, window->section + "." + line.name, &module, nullptr, {}});
+  window->gauges.push_back(line);
+  try {
+    if (before_install) before_install(*placed);
+    install(*placed);
+  } catch (...) {
+    if (placed->instance) placed->instance->kill();
+    gauges_.erase(placed);
+    window->gauges.pop_back();
+    throw;
+  }
+  return index;
+}
+
+void Cockpit::remove_gauge(std::size_t index) {
+  PlacedGauge& gauge = gauges_.at(index);
+  gauge.instance->kill();
+  take_key_events(&gauge, model::Sender::update_pass);
+  for (Window& window : file_.windows)
+    if (window.section == gauge.window)
+      std::erase_if(window.gauges,
+                    [&gauge](const GaugeLine& line) { return lower(line.name) == lower(gauge.line.name); });
+  gauges_.erase(gauges_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 Cockpit::~Cockpit() {
@@ -164,10 +234,7 @@ void Cockpit::restart() {
   next_firing_ = next_setting_ = 0;
   cycles_ = 0;
   copy_tokens();
-  for (PlacedGauge& gauge : gauges_) {
-    gauge.instance = std::make_unique<host::GaugeInstance>(*gauge.module);
-    take_key_events(&gauge, model::Sender::update_pass);
-  }
+  for (PlacedGauge& gauge : gauges_) install(gauge);
 }
 
 void Cockpit::seek(double seconds) {

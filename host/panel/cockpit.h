@@ -3,6 +3,7 @@
 // the simulated clock that moves them all in host cycles at the panel rate.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,20 @@ class Cockpit {
   void hold_token(ID token, double value);
   void release_token(ID token);
 
+  // The module's file in the gauges folder (names match without regard to
+  // case), or none when the folder lacks it or it leads out of the folder.
+  std::optional<std::string> module_path(const std::string& module) const;
+  // A gauge line added at the end of the window's gauges and installed, the
+  // rest running on; its module loaded when no gauge uses it yet. Throws
+  // host::HostError, the panel unchanged, when the window is not the
+  // panel's, the line's name is taken in it, or the module cannot be had.
+  // `before_install` sees the gauge placed among the others, not yet
+  // installed, and may refuse it by throwing. The gauge's index among gauges().
+  std::size_t add_gauge(const std::string& section, const GaugeLine& line,
+                        const std::function<void(PlacedGauge&)>& before_install = {});
+  // The gauge gets its pre-kill and leaves the panel; the rest run on.
+  void remove_gauge(std::size_t index);
+
   std::vector<PlacedGauge>& gauges() { return gauges_; }
   const std::vector<PlacedGauge>& gauges() const { return gauges_; }
   const model::AircraftModel& aircraft() const { return aircraft_; }
@@ -99,6 +114,10 @@ class Cockpit {
   // The key events sent since the last call act on the aircraft, as the
   // pilot's (a mouse action) or as a gauge's update pass sent them.
   void take_key_events(PlacedGauge* sender, model::Sender source = model::Sender::pilot);
+  // The module of the line, loaded when no gauge uses it yet; throws
+  // host::HostError saying why it cannot be had.
+  host::GaugeModule& module_for(const GaugeLine& line);
+  void install(PlacedGauge& gauge);
   void copy_tokens();
   void repeat_period();
 
@@ -109,6 +128,7 @@ class Cockpit {
   std::vector<ScriptEvent> script_firings_;  // every single firing, in time order
   std::size_t next_firing_ = 0;
   std::size_t next_setting_ = 0;
+  std::string gauge_dir_;
   std::map<std::string, std::unique_ptr<host::GaugeModule>> modules_;
   std::vector<PlacedGauge> gauges_;
   std::set<ID> held_by_hand_;  // held by hold_token until released, whatever the script says

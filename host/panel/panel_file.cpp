@@ -78,22 +78,6 @@ bool looks_like_window_section(const std::string& name) {
 // simulator's 3D cockpit; the panel's windows do not show them.
 bool is_virtual_cockpit_section(const std::string& name) { return lower(name).rfind("vcockpit", 0) == 0; }
 
-bool is_gauge_key(const std::string& key) {
-  const std::string l = lower(key);
-  return l.size() > 5 && l.rfind("gauge", 0) == 0 &&
-         std::all_of(l.begin() + 5, l.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// A module is named by its file's name in the gauges folder, nothing more:
-// a name that could reach a file elsewhere is refused before any is loaded.
-std::string module_name_problem(const std::string& module) {
-  if (module.find_first_of("/\\") != std::string::npos) return "holds a path separator";
-  if (module.find("..") != std::string::npos) return "holds '..'";
-  if (std::any_of(module.begin(), module.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
-    return "holds a control character";
-  return "";
-}
-
 GaugeLine gauge_line(const std::string& key, const std::string& value, int line) {
   GaugeLine gauge;
   gauge.name = key;
@@ -159,7 +143,31 @@ std::optional<std::filesystem::path> file_beside(const std::filesystem::path& fo
   return found;
 }
 
+// What a line holds once its comment ("//" or ";" to the end) is cut off,
+// without the spaces around it.
+std::string line_content(const std::string& raw) {
+  std::string content = raw;
+  if (const auto slashes = content.find("//"); slashes != std::string::npos) content.erase(slashes);
+  if (const auto semicolon = content.find(';'); semicolon != std::string::npos) content.erase(semicolon);
+  return trimmed(content);
+}
+
 }  // namespace
+
+bool is_gauge_key(const std::string& key) {
+  const std::string l = lower(key);
+  return l.size() > 5 && l.rfind("gauge", 0) == 0 &&
+         std::all_of(l.begin() + 5, l.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A name that could reach a file elsewhere is refused before any is loaded.
+std::string module_name_problem(const std::string& module) {
+  if (module.find_first_of("/\\") != std::string::npos) return "holds a path separator";
+  if (module.find("..") != std::string::npos) return "holds '..'";
+  if (std::any_of(module.begin(), module.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+    return "holds a control character";
+  return "";
+}
 
 PanelFile parse_panel_text(const std::string& text, const std::string& path) {
   PanelFile file{path, {}, {}};
@@ -175,11 +183,7 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
   std::size_t all_gauge_lines = 0;
   while (std::getline(in, raw)) {
     ++line;
-    // Comments run from "//" or ";" to the end of the line.
-    std::string content = raw;
-    if (const auto slashes = content.find("//"); slashes != std::string::npos) content.erase(slashes);
-    if (const auto semicolon = content.find(';'); semicolon != std::string::npos) content.erase(semicolon);
-    content = trimmed(content);
+    const std::string content = line_content(raw);
     if (content.empty()) continue;
     if (content.front() == '[') {
       if (content.back() != ']') refuse(line, "'" + content + "' is not a [section]");
@@ -269,39 +273,119 @@ PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named) {
   return file;
 }
 
-std::string rewrite_gauge_lines(const std::string& text, const std::map<int, const GaugeLine*>& lines) {
-  std::string out;
+namespace {
+
+// A gauge line written from its fields: KEY=module!gauge, x, y[, width[, height]].
+std::string gauge_line_text(const GaugeLine& gauge) {
+  std::string text = gauge.name + "=" + gauge.module + "!" + gauge.gauge + ", " + std::to_string(gauge.x) + ", " +
+                     std::to_string(gauge.y);
+  if (gauge.width) text += ", " + std::to_string(*gauge.width);
+  if (gauge.height) text += ", " + std::to_string(*gauge.height);
+  return text;
+}
+
+struct TextLine {
+  std::string body;    // without its ending
+  std::string ending;  // "\r\n", "\n" or none, on the last line
+};
+
+std::vector<TextLine> text_lines(const std::string& text) {
+  std::vector<TextLine> lines;
   std::size_t start = 0;
-  int number = 0;
   while (start < text.size()) {
-    ++number;
     const std::size_t newline = text.find('\n', start);
     const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
-    const std::string line = text.substr(start, end - start);
+    std::size_t body_end = end;
+    while (body_end > start && (text[body_end - 1] == '\n' || text[body_end - 1] == '\r')) --body_end;
+    lines.push_back({text.substr(start, body_end - start), text.substr(body_end, end - body_end)});
     start = end;
-    const auto rewritten = lines.find(number);
-    if (rewritten == lines.end()) {
-      out += line;
+  }
+  return lines;
+}
+
+std::string indent_of(const std::string& body) { return body.substr(0, body.find_first_not_of(" \t")); }
+
+bool is_gauge_line(const std::string& body) {
+  const std::string content = line_content(body);
+  const auto equals = content.find('=');
+  return equals != std::string::npos && is_gauge_key(trimmed(content.substr(0, equals)));
+}
+
+// The line (0-based) that a line added to the window follows, and the indent
+// it takes: the window's last gauge line, or without one its last line that
+// holds anything, or its section's own line. The last section of that name,
+// as the reader keeps the last.
+std::optional<std::pair<std::size_t, std::string>> insertion_point(const std::vector<TextLine>& lines,
+                                                                   const std::string& section) {
+  // The text a byte-order mark starts is read past it, as the reader does.
+  auto content_of = [&lines](std::size_t i) {
+    const std::string& body = lines[i].body;
+    return line_content(i == 0 && body.rfind("\xEF\xBB\xBF", 0) == 0 ? body.substr(3) : body);
+  };
+  std::optional<std::pair<std::size_t, std::string>> found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string content = content_of(i);
+    if (content.size() < 2 || content.front() != '[' || content.back() != ']' ||
+        lower(trimmed(content.substr(1, content.size() - 2))) != lower(section))
       continue;
+    std::size_t last_gauge = 0, last_key = i;
+    bool has_gauge = false;
+    for (std::size_t k = i + 1; k < lines.size(); ++k) {
+      const std::string inner = content_of(k);
+      if (!inner.empty() && inner.front() == '[') break;
+      if (inner.empty()) continue;
+      last_key = k;
+      if (is_gauge_line(lines[k].body)) {
+        last_gauge = k;
+        has_gauge = true;
+      }
     }
-    std::size_t body_end = line.size();
-    while (body_end > 0 && (line[body_end - 1] == '\n' || line[body_end - 1] == '\r')) --body_end;
-    const std::string ending = line.substr(body_end);
-    std::string body = line.substr(0, body_end);
-    std::string comment;
-    std::size_t cut = std::min(body.find("//"), body.find(';'));
-    if (cut != std::string::npos) {
-      while (cut > 0 && std::isspace(static_cast<unsigned char>(body[cut - 1]))) --cut;
-      comment = body.substr(cut);
-      body.erase(cut);
+    const std::size_t after = has_gauge ? last_gauge : last_key;
+    found = {after, after == i ? "" : indent_of(lines[after].body)};
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string edit_gauge_lines(const std::string& text, const GaugeLineEdits& edits) {
+  const std::vector<TextLine> lines = text_lines(text);
+  std::string file_ending = "\n";
+  for (const TextLine& line : lines)
+    if (!line.ending.empty()) {
+      file_ending = line.ending;
+      break;
     }
-    const std::size_t indent = body.find_first_not_of(" \t");
-    const GaugeLine& gauge = *rewritten->second;
-    std::string value =
-        gauge.module + "!" + gauge.gauge + ", " + std::to_string(gauge.x) + ", " + std::to_string(gauge.y);
-    if (gauge.width) value += ", " + std::to_string(*gauge.width);
-    if (gauge.height) value += ", " + std::to_string(*gauge.height);
-    out += body.substr(0, indent == std::string::npos ? 0 : indent) + gauge.name + "=" + value + comment + ending;
+  std::map<std::size_t, std::vector<std::string>> inserted;  // after a line (0-based): the lines' bodies
+  for (const GaugeLineEdits::Added& added : edits.added) {
+    const auto point = insertion_point(lines, added.section);
+    if (!point) throw HostError("the panel file has no section [" + added.section + "]");
+    inserted[point->first].push_back(point->second + gauge_line_text(*added.gauge));
+  }
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& line = lines[i];
+    const int number = static_cast<int>(i) + 1;
+    const auto adding = inserted.find(i);
+    // A line added after the last line of a file without a final ending:
+    // that line takes one, and the added one goes without, as the file did.
+    const std::string ending = line.ending.empty() && adding != inserted.end() ? file_ending : line.ending;
+    if (const auto rewritten = edits.rewritten.find(number); rewritten != edits.rewritten.end()) {
+      std::string body = line.body;
+      std::string comment;
+      std::size_t cut = std::min(body.find("//"), body.find(';'));
+      if (cut != std::string::npos) {
+        while (cut > 0 && std::isspace(static_cast<unsigned char>(body[cut - 1]))) --cut;
+        comment = body.substr(cut);
+        body.erase(cut);
+      }
+      out += indent_of(body) + gauge_line_text(*rewritten->second) + comment + ending;
+    } else if (!edits.removed.contains(number)) {
+      out += line.body + ending;
+    }
+    if (adding == inserted.end()) continue;
+    for (std::size_t k = 0; k < adding->second.size(); ++k)
+      out += adding->second[k] + (k + 1 < adding->second.size() || !line.ending.empty() ? file_ending : "");
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,30 @@ struct PanelFile {
 // window with gauges is left.
 PanelFile shown_windows(PanelFile file, const std::vector<std::string>& named);
 
-// The panel file's text with the gauge lines at those line numbers written
-// anew from the lines given; every other byte as it was: comments, blank
-// lines, the order, other sections and keys, each line's own ending, and a
-// comment after a rewritten line's value.
-std::string rewrite_gauge_lines(const std::string& text, const std::map<int, const GaugeLine*>& lines);
+// What a save changes of a panel file's gauge lines.
+struct GaugeLineEdits {
+  std::map<int, const GaugeLine*> rewritten;  // by their line in the file
+  std::set<int> removed;                      // lines of the file
+  struct Added {
+    std::string section;  // the window it goes into
+    const GaugeLine* gauge;
+  };
+  std::vector<Added> added;  // in the order they go in
+};
+
+// The panel file's text with those edits: rewritten gauge lines keep their
+// indent, their ending and a comment after their value; removed ones go
+// whole; added ones follow their window's last gauge line (or its last line
+// when it has none) with that line's indent and the file's line ending.
+// Every other byte stays as it was: comments, blank lines, the order, other
+// sections and keys.
+std::string edit_gauge_lines(const std::string& text, const GaugeLineEdits& edits);
+
+// Whether a key names a gauge line: gaugeNN, in any case.
+bool is_gauge_key(const std::string& key);
+// Why a module name could reach a file outside the gauges folder, or empty
+// when it cannot: a module is named by its file's name there, nothing more.
+std::string module_name_problem(const std::string& module);
 
 // Each warning as "FILE:LINE: warning: ..." on its own line.
 void print_warnings(std::ostream& out, const std::string& path, const std::vector<Warning>& warnings);

@@ -3,6 +3,7 @@
 #include <webp/encode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,6 +36,14 @@ std::string hex_colour(host::Paint colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r & 0xFF, colour.g & 0xFF, colour.b & 0xFF);
   return text;
+}
+
+// Gauge line and window names match without regard to case, as the panel
+// file's reader has them.
+bool same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
 }
 
 const char* lighting_name(host::Lighting lighting) { return lighting == host::Lighting::day ? "day" : "night"; }
@@ -100,14 +109,42 @@ void LivePanel::place_gauges() {
   }
 }
 
+std::size_t LivePanel::gauge_named(const std::string& name) const {
+  for (std::size_t i = 0; i < spots_.size(); ++i)
+    if (spots_[i].name == name || spots_[i].full_name == name) return i;
+  throw BadRequest{404, "the panel has no gauge line '" + shown(name) + "'"};
+}
+
+host::PanelPicture LivePanel::laid_out_picture() const {
+  try {
+    return host::picture_of(cockpit_, 1);
+  } catch (const host::HostError& e) {
+    throw BadRequest{422, host::one_line(e.what())};
+  }
+}
+
+void LivePanel::publish_layout(host::PanelPicture picture, const std::function<void(std::vector<Picture>&)>& regauge) {
+  picture_ = std::move(picture);
+  place_gauges();
+  ++layout_version_;
+  const std::string layout = build_layout();
+  const Json status = summary();
+  // The layout, the frames' header and the pictures by gauge change
+  // together: a page never sees one gauge's picture under another's number.
+  std::lock_guard lock(mutex_);
+  layout_ = layout;
+  status_ = status;
+  if (regauge) regauge(pictures_);
+}
+
 Json LivePanel::edit_layout(const Json& body) {
   const LayoutRequest request = read_layout(body);
   return on_panel_thread([this, request]() -> Json {
-    std::size_t index = spots_.size();
-    for (std::size_t i = 0; i < spots_.size(); ++i)
-      if (spots_[i].name == request.gauge || spots_[i].full_name == request.gauge) index = i;
-    if (index == spots_.size()) throw BadRequest{404, "the panel has no gauge line '" + request.gauge + "'"};
+    if (request.edit == LayoutRequest::Edit::add) return add_gauge(request);
+    const std::size_t index = gauge_named(request.gauge);
+    if (request.edit == LayoutRequest::Edit::remove) return remove_gauge(index);
     panel::GaugeLine& line = cockpit_.gauges()[index].line;
+    const panel::GaugeLine before = line;
     if (request.x) line.x = *request.x;
     if (request.y) line.y = *request.y;
     if (request.width) {
@@ -117,40 +154,132 @@ Json LivePanel::edit_layout(const Json& body) {
       if (!line.width) line.width = renderers_.at(cockpit_.gauges()[index].module)->native_size().width;
       line.height = request.height;
     }
-    picture_ = host::picture_of(cockpit_, 1);
-    place_gauges();
-    edited_[index] = true;
-    ++layout_version_;
-    shown_[index].drawn = false;  // drawn again at its new size
-    const std::string layout = build_layout();
-    {
-      std::lock_guard lock(mutex_);
-      layout_ = layout;
+    std::optional<host::PanelPicture> picture;
+    try {
+      picture.emplace(laid_out_picture());
+    } catch (const BadRequest&) {
+      line = before;
+      throw;
     }
+    edited_[index] = true;
+    shown_[index].drawn = false;  // drawn again at its new size
+    publish_layout(std::move(*picture));
     const GaugeSpot& spot = spots_[index];
     return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
   });
 }
 
+Json LivePanel::add_gauge(const LayoutRequest& request) {
+  if (!panel::is_gauge_key(request.gauge))
+    throw BadRequest{400, "'" + shown(request.gauge) + "' is not a gauge line's name: gaugeNN"};
+  const auto& windows = cockpit_.file().windows;
+  const auto window = std::find_if(windows.begin(), windows.end(), [&request](const panel::Window& each) {
+    return same_name(each.section, request.window);
+  });
+  if (window == windows.end() || window->width == 0)
+    throw BadRequest{404, "the panel has no window [" + shown(request.window) + "]"};
+  for (const panel::GaugeLine& other : window->gauges)
+    if (same_name(other.name, request.gauge))
+      throw BadRequest{409, "[" + window->section + "] already has a line " + other.name};
+  if (cockpit_.gauges().size() >= panel::MOST_GAUGE_LINES)
+    throw BadRequest{409, "the panel has " + std::to_string(panel::MOST_GAUGE_LINES) +
+                              " gauge lines, the most a panel file may have"};
+  if (const std::string problem = panel::module_name_problem(request.module); !problem.empty())
+    throw BadRequest{400, "the module name '" + shown(request.module) + "' " + problem};
+  if (!cockpit_.module_path(request.module))
+    throw BadRequest{404, "the gauges folder has no module '" + shown(request.module) + "'"};
+  panel::GaugeLine line;
+  line.name = request.gauge;
+  line.module = request.module;
+  line.gauge = request.module_gauge;
+  line.x = *request.x;
+  line.y = *request.y;
+  line.width = request.width;
+  line.height = request.height;
+  std::size_t index = 0;
+  std::optional<host::PanelPicture> picture;
+  try {
+    index = cockpit_.add_gauge(window->section, line, [&](panel::PlacedGauge& placed) {
+      // A height alone: the line gives a width before it, the gauge's own.
+      if (placed.line.height && !placed.line.width)
+        placed.line.width = host::Renderer(*placed.module).native_size().width;
+      picture.emplace(laid_out_picture());
+    });
+  } catch (const host::HostError& e) {
+    throw BadRequest{422, host::one_line(e.what())};
+  }
+  panel::PlacedGauge& gauge = cockpit_.gauges()[index];
+  auto& renderer = renderers_[gauge.module];
+  if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
+  const auto at = [index](auto& each) { return each.begin() + static_cast<std::ptrdiff_t>(index); };
+  edited_.insert(at(edited_), false);
+  shown_.insert(at(shown_), Shown{});
+  sent_seen_.insert(at(sent_seen_), 0);
+  if (held_ && held_->gauge >= index) ++held_->gauge;
+  publish_layout(std::move(*picture),
+                 [&](std::vector<Picture>& pictures) { pictures.insert(at(pictures), Picture{}); });
+  const GaugeSpot& spot = spots_[index];
+  return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
+}
+
+Json LivePanel::remove_gauge(std::size_t index) {
+  if (cockpit_.gauges().size() == 1)
+    throw BadRequest{409, spots_[index].name + " is the panel's only gauge: a panel file holds one at least"};
+  const std::string name = spots_[index].name;
+  if (held_ && held_->gauge == index) let_go_held();
+  if (const int line = cockpit_.gauges()[index].line.line; line > 0) removed_lines_.insert(line);
+  take_sent_events();
+  cockpit_.remove_gauge(index);
+  const auto at = [index](auto& each) { return each.begin() + static_cast<std::ptrdiff_t>(index); };
+  edited_.erase(at(edited_));
+  shown_.erase(at(shown_));
+  sent_seen_.erase(at(sent_seen_));
+  if (held_ && held_->gauge > index) --held_->gauge;
+  publish_layout(host::picture_of(cockpit_, 1), [&](std::vector<Picture>& pictures) { pictures.erase(at(pictures)); });
+  return Json{{"gauge", name}, {"removed", true}};
+}
+
+void LivePanel::let_go_held() {
+  if (!held_) return;
+  cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
+  held_.reset();
+}
+
 Json LivePanel::save() {
   return on_panel_thread([this]() -> Json {
-    std::map<int, const panel::GaugeLine*> lines;  // by file line
-    for (std::size_t i = 0; i < edited_.size(); ++i)
-      if (edited_[i]) lines[cockpit_.gauges()[i].line.line] = &cockpit_.gauges()[i].line;
-    const std::string text = panel::rewrite_gauge_lines(file_text_, lines);
+    panel::GaugeLineEdits edits;
+    for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
+      const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
+      if (gauge.line.line == 0)
+        edits.added.push_back({gauge.window, &gauge.line});
+      else if (edited_[i])
+        edits.rewritten[gauge.line.line] = &gauge.line;
+    }
+    edits.removed = removed_lines_;
+    const std::string text = panel::edit_gauge_lines(file_text_, edits);
+    const std::string& path = cockpit_.file().path;
     try {
-      host::write_output_file(cockpit_.file().path, std::vector<std::uint8_t>(text.begin(), text.end()));
+      host::write_output_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     } catch (const std::exception& e) {
       throw BadRequest{500, std::string("the panel file cannot be written: ") + e.what()};
     }
     file_text_ = text;
     edited_.assign(edited_.size(), false);
-    return Json{{"saved", cockpit_.file().path}, {"lines", lines.size()}};
+    removed_lines_.clear();
+    // The lines as the file now numbers them, for the next save and the documents.
+    const panel::PanelFile saved = panel::parse_panel_text(text, path);
+    for (panel::PlacedGauge& gauge : cockpit_.gauges())
+      for (const panel::Window& window : saved.windows)
+        if (window.section == gauge.window)
+          for (const panel::GaugeLine& line : window.gauges)
+            if (same_name(line.name, gauge.line.name)) gauge.line.line = line.line;
+    return Json{{"saved", path}, {"lines", edits.rewritten.size() + edits.removed.size() + edits.added.size()}};
   });
 }
 
 std::string LivePanel::build_layout() const {
   Json layout;
+  layout["number"] = layout_version_;  // the frames' "layout" as of this layout
   layout["size"] = {picture_.width(), picture_.height()};
   layout["rate"] = model::PANEL_RATE;
   layout["repeat_cycles"] = model::REPEAT_CYCLES;

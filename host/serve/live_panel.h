@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,11 @@ class LivePanel {
   // {"window": "Window01", "visible": true}: the window shown or hidden;
   // a hidden window's gauges run on, but the mouse does not reach them.
   Json show_window(const Json& request);
-  // POST /layout: a gauge moved or resized; the page reads the layout again.
+  // POST /layout: a gauge moved or resized, added or removed; the frames'
+  // layout number is raised, for the pages to read the layout again.
   Json edit_layout(const Json& request);
   // POST /save: the panel file rewritten, only the lines of the gauges
-  // edited changed, through a temporary beside it.
+  // edited, added or removed changed, through a temporary beside it.
   Json save();
   Json live();
   std::string state();
@@ -114,6 +116,19 @@ class LivePanel {
   std::string build_layout() const;
   // The gauges' boxes in the picture, as their lines place them now.
   void place_gauges();
+  // The index of the gauge a request names; BadRequest 404 when none.
+  std::size_t gauge_named(const std::string& name) const;
+  Json add_gauge(const LayoutRequest& request);
+  Json remove_gauge(std::size_t index);
+  // After a change of the gauges' lines: `picture` of them and the boxes made
+  // anew, the layout number raised, and what the pages read (the layout,
+  // the frames' header, and the pictures by gauge as `regauge` shifts them)
+  // changed at once.
+  void publish_layout(host::PanelPicture picture, const std::function<void(std::vector<Picture>&)>& regauge = {});
+  // The picture of the gauges as their lines now place them; BadRequest 422
+  // when they cannot be (a gauge larger than its window).
+  host::PanelPicture laid_out_picture() const;
+  void let_go_held();
   Json summary() const;
 
   panel::Cockpit cockpit_;
@@ -133,7 +148,8 @@ class LivePanel {
   std::map<std::string, bool> window_shown_;  // by section
   std::string file_text_;                     // the panel file as read or last saved
   std::vector<bool> edited_;                  // each gauge's line, changed since
-  long layout_version_ = 0;                   // raised at each edit, for the pages to read /panel again
+  std::set<int> removed_lines_;               // the file's gauge lines removed since
+  long layout_version_ = 0;                   // raised at each change of the layout, for the pages to read /panel again
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
   // What each gauge's latest picture shows, and in which light.

@@ -244,9 +244,36 @@ LayoutRequest read_layout(const Json& body) {
   check_object(body);
   LayoutRequest request;
   request.gauge = string_field(body, "gauge");
+  using Edit = LayoutRequest::Edit;
+  if (body.contains("remove")) {
+    if (body["remove"] != true) throw BadRequest{400, "'remove' is true or left out"};
+    request.edit = Edit::remove;
+  } else if (body.contains("module") || body.contains("window")) {
+    request.edit = Edit::add;
+  }
+  const auto is_field = [&request](const std::string& key) {
+    if (key == "gauge") return true;
+    if (request.edit == Edit::remove) return key == "remove";
+    if (key == "x" || key == "y" || key == "width" || key == "height") return true;
+    return request.edit == Edit::add && (key == "window" || key == "module");
+  };
   for (const auto& [key, value] : body.items())
-    if (key != "gauge" && key != "x" && key != "y" && key != "width" && key != "height")
-      throw BadRequest{400, "'" + shown(key) + "' is not a field of a layout request"};
+    if (!is_field(key))
+      throw BadRequest{400, "'" + shown(key) + "' is not a field of a layout request" +
+                                (request.edit == Edit::remove ? " that removes a gauge" : "")};
+  if (request.edit == Edit::add) {
+    request.window = string_field(body, "window");
+    const std::string module = string_field(body, "module");
+    const auto bang = module.find('!');
+    if (bang == std::string::npos || bang == 0 || bang + 1 == module.size() ||
+        module.find('!', bang + 1) != std::string::npos)
+      throw BadRequest{400, "'module': '" + shown(module) + "' is not module!gauge"};
+    request.module = module.substr(0, bang);
+    request.module_gauge = module.substr(bang + 1);
+    for (const char* needed : {"x", "y"})
+      if (!body.contains(needed))
+        throw BadRequest{400, std::string("'") + needed + "' is missing: a gauge line added needs its place"};
+  }
   // As a panel file's gauge line takes them: whole numbers, sizes above 0.
   auto whole = [&body](const char* name, int lowest) -> std::optional<int> {
     if (!body.contains(name)) return std::nullopt;
