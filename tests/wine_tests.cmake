@@ -36,3 +36,10 @@ add_test(NAME WindowsProbe.NothingLeftInTheTemporaryFolder COMMAND ${compare} te
 add_test(NAME WindowsProbe.RunsSideBySideKeepTheirOwnLogs COMMAND ${compare} parallel ${native_build} ${windows_build})
 set_tests_properties(WindowsProbe.NothingLeftInTheTemporaryFolder WindowsProbe.RunsSideBySideKeepTheirOwnLogs
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
+# The example project cross-built against the installed kit, its module
+# probed under Wine as natively (the kit and the native example from
+# Kit.ExampleBuiltAgainstTheInstalledKit).
+add_test(NAME Kit.ExampleForWindowsLoadsUnderWine
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/kit_test.sh windows ${WINDOWS_BUILD_DIR} ${CMAKE_SOURCE_DIR} ${KIT_TEST_DIR})
+set_tests_properties(Kit.ExampleForWindowsLoadsUnderWine PROPERTIES FIXTURES_REQUIRED "wine;kit_example"
+  ENVIRONMENT "${wine_environment}" TIMEOUT 300)
