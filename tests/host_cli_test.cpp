@@ -126,6 +126,28 @@ TEST(HostBadInput, RunLimits) {
   expect_refused({"probe", panel, "--hold", "140,80,1000000"}, panel, "sent more than 1000000 key events");
 }
 
+// A module that runs out of memory as it is loaded is named, with what went
+// wrong in words, by every command that loads it.
+TEST(HostBadInput, OutOfMemoryWhileLoadingAModuleNamesTheModule) {
+  const std::string module = bad_module("out_of_memory_at_load");
+  const std::filesystem::path folder = std::filesystem::path(TEST_BINARY_DIR) / "out_of_memory_at_load";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(module, folder / "bad_out_of_memory_at_load.gau");
+  const std::string panel = (folder / "panel.cfg").string();
+  std::ofstream(panel) << "[Window00]\nsize_mm=200,200\n"
+                          "gauge00=bad_out_of_memory_at_load!bad_out_of_memory_at_load,0,0\n";
+  const std::string picture = (folder / "sheet.png").string();
+  const std::string named = "bad_out_of_memory_at_load.gau: out of memory";
+  expect_refused({"probe", module}, module, ": out of memory");
+  expect_refused({"sheet", folder.string(), "--out", picture}, folder.string(), named);
+  EXPECT_FALSE(std::filesystem::exists(picture));
+  expect_refused({"panel", panel, "--gauges", folder.string(), "--json"}, panel, "line 3: gauge00: " + named);
+  expect_refused({"serve", panel, "--gauges", folder.string(), "--listen", "127.0.0.1:0"}, panel, named);
+  const auto checked = run_host({"check", module});
+  EXPECT_NE(checked.out.find("error: out of memory"), std::string::npos) << checked.out;
+}
+
 TEST(HostBadInput, TheFixtureItselfIsAGoodModule) {
   const auto run = run_host({"probe", bad_module("good")});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -237,14 +237,8 @@ int main(int argc, char** argv) {
 #endif
     std::cerr << "gauge-host: unknown command '" << command << "'; gauge-host --help lists them\n";
     return 2;
-  } catch (const std::bad_alloc&) {
-    std::cerr << "gauge-host: " << host::one_line(subject) << ": out of memory\n";
-    return 2;
-  } catch (const std::length_error&) {
-    std::cerr << "gauge-host: " << host::one_line(subject) << ": out of memory (a size beyond what can be held)\n";
-    return 2;
   } catch (const std::exception& e) {
-    std::cerr << "gauge-host: " << host::one_line(subject) << ": " << host::one_line(e.what()) << "\n";
+    std::cerr << "gauge-host: " << host::one_line(subject) << ": " << host::one_line(host::failure_text(e)) << "\n";
     return 2;
   }
 }

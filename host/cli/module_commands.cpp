@@ -45,7 +45,7 @@ int bitmaps_command(const std::string& module_path, const std::vector<std::strin
     try {
       decode_dib(dib.data(), dib.size());
     } catch (const std::exception& e) {
-      throw HostError("bitmap resource " + std::to_string(id) + ": " + e.what());
+      throw HostError("bitmap resource " + std::to_string(id) + ": " + failure_text(e));
     }
     files.push_back({(dir / bitmap_file_name(id)).string(), bitmap_file(dib)});
   }
@@ -80,7 +80,7 @@ CheckOutcome check_one(const std::string& path, const std::function<std::string(
     GaugeModule module(path, panel);
     findings = check_module(module, std::filesystem::path(path).stem().string(), context);
   } catch (const std::exception& e) {
-    findings = {{CheckFinding::error, "", e.what()}};
+    findings = {{CheckFinding::error, "", failure_text(e)}};
   }
   CheckOutcome outcome = clean;
   for (const CheckFinding& finding : findings) {

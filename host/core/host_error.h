@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ inline std::string one_line(std::string_view text) {
     out += escaped;
   }
   return out;
+}
+
+// What a failure says in a message. Running out of memory is put in our
+// words: the library's own ("std::bad_alloc") tells the user nothing.
+inline std::string failure_text(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "out of memory";
+  if (dynamic_cast<const std::length_error*>(&failure)) return "out of memory (a size beyond what can be held)";
+  return failure.what();
 }
 
 }  // namespace host

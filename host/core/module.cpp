@@ -239,7 +239,7 @@ void GaugeModule::check_bitmaps() const {
       try {
         bitmap_size(id);
       } catch (const std::exception& e) {
-        throw HostError(element_name(i, element) + ": bitmap resource " + std::to_string(id) + ": " + e.what());
+        throw HostError(element_name(i, element) + ": bitmap resource " + std::to_string(id) + ": " + failure_text(e));
       }
       return true;
     };

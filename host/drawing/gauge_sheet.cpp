@@ -39,7 +39,7 @@ SheetEntry draw_at_rest(const std::filesystem::path& path) {
     instance.kill();
     return entry;
   } catch (const std::exception& e) {
-    throw HostError(path.filename().string() + ": " + e.what());
+    throw HostError(path.filename().string() + ": " + failure_text(e));
   }
 }
 

@@ -99,7 +99,7 @@ host::GaugeModule& Cockpit::module_for(const GaugeLine& line) {
       module = std::make_unique<host::GaugeModule>(resolved->string(), panel_);
     } catch (const std::exception& e) {
       modules_.erase(lower(line.module));
-      throw HostError(path->filename().string() + ": " + e.what());
+      throw HostError(path->filename().string() + ": " + host::failure_text(e));
     }
   }
   if (lower(module->name()) != lower(line.gauge)) {

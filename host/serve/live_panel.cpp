@@ -261,7 +261,7 @@ Json LivePanel::save() {
     try {
       host::write_output_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     } catch (const std::exception& e) {
-      throw BadRequest{500, std::string("the panel file cannot be written: ") + e.what()};
+      throw BadRequest{500, std::string("the panel file cannot be written: ") + host::failure_text(e)};
     }
     file_text_ = text;
     edited_.assign(edited_.size(), false);
@@ -352,10 +352,8 @@ void LivePanel::run() {
       std::optional<std::string> failed;
       try {
         tick();
-      } catch (const std::bad_alloc&) {
-        failed = "out of memory";
       } catch (const std::exception& e) {
-        failed = e.what();
+        failed = host::failure_text(e);
       }
       lock.lock();
       if (failed) {

@@ -206,7 +206,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      what = e.what();
+      what = host::failure_text(e);
     } catch (...) {
     }
     response.set_content("the panel failed: " + what + "\n", "text/plain; charset=utf-8");

@@ -1,6 +1,7 @@
 // Modules that are wrong in one way each, chosen by a definition at build
 // time, to show that gauge-host refuses them with a clear line.
 #include <cstring>
+#include <new>
 
 #include "frame_state.h"
 #include "host_panel.h"
@@ -155,9 +156,17 @@ GAUGEHDR bad_header = {HEADER_VERSION, BAD_GAUGE_NAME, &root,   nullptr,     nul
                        nullptr,        nullptr,        nullptr, nullptr,     nullptr,
                        nullptr,        nullptr,        100.0,   mouse_areas, GAUGE_CALLBACK_OF_MODULE};
 
+#if defined(OUT_OF_MEMORY_AT_LOAD)
+// Its init finds no memory left, as a module asking for too much at load does.
+void FSAPI init_without_memory() { throw std::bad_alloc(); }
+#define MODULE_INIT init_without_memory
+#else
+#define MODULE_INIT nullptr
+#endif
+
 #if !defined(NO_LINKAGE)
 GAUGE_EXPORT GAUGESLINKAGE Linkage;
-GAUGESLINKAGE Linkage = {GAUGE_MODULE_ID, nullptr, nullptr, 0, 0, LINK_VERSION, {&bad_header, nullptr}};
+GAUGESLINKAGE Linkage = {GAUGE_MODULE_ID, MODULE_INIT, nullptr, 0, 0, LINK_VERSION, {&bad_header, nullptr}};
 #endif
 
 #if !defined(NO_IMPORT_TABLE)
