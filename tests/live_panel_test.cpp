@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -220,6 +221,25 @@ TEST(LivePanel, EditsOfTheLayoutAreSavedInTheirLinesAlone) {
   const panel::PanelFile again = panel::read_panel_file(path);
   EXPECT_EQ(again.windows[0].gauges[0].y, 250);
   EXPECT_EQ(again.windows[0].gauges[1].width, 150);
+}
+
+// The modules a page may add a gauge of: the folder's module files, by
+// name, in order; a folder named like a module, or another file, is none.
+TEST(LivePanel, TheGaugesFolderListsItsModules) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(TEST_BINARY_DIR) / "live_modules_folder";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "old.gau");
+  for (const char* module : {"talvo_starter.gau", "brisa_clock.gau"})
+    fs::copy_file(fs::path(GAUGE_DIR) / module, folder / module);
+  std::ofstream(folder / "notes.txt") << "not a module\n";
+  const std::string path = (folder / "panel.cfg").string();
+  std::ofstream(path) << "[Window00]\nsize_mm=200,200\ngauge00=talvo_starter!talvo_starter,5,6\n";
+  serve::LivePanel live(panel::read_panel_file(path), folder.string(), std::nullopt);
+  EXPECT_EQ(live.modules(), serve::Json::parse(R"({"modules": ["brisa_clock", "talvo_starter"]})"));
+  const serve::Json gauge = serve::Json::parse(live.layout())["gauges"][0];
+  EXPECT_EQ(gauge["module_line"], "talvo_starter!talvo_starter");
+  EXPECT_EQ(gauge["place"], serve::Json::parse(R"({"x": 5, "y": 6, "width": null, "height": null})"));
 }
 
 }  // namespace

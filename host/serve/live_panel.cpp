@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <future>
@@ -60,6 +61,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
                      std::optional<panel::FlightScript> script, double sharpness, std::size_t kept_sent_events)
     : cockpit_(file, gauges_dir, std::move(script)),
       picture_(host::picture_of(cockpit_, 1)),
+      gauges_dir_(gauges_dir),
       sharpness_(sharpness),
       kept_sent_events_(kept_sent_events),
       playing_(true) {
@@ -277,6 +279,18 @@ Json LivePanel::save() {
   });
 }
 
+Json LivePanel::modules() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(gauges_dir_, error)) {
+    const std::filesystem::path& path = entry.path();
+    if (path.extension() == ".gau" && entry.is_regular_file(error)) names.push_back(path.stem().string());
+  }
+  if (error) throw BadRequest{500, "the gauges folder cannot be read: " + error.message()};
+  std::sort(names.begin(), names.end());
+  return Json{{"modules", names}};
+}
+
 std::string LivePanel::build_layout() const {
   Json layout;
   layout["number"] = layout_version_;  // the frames' "layout" as of this layout
@@ -309,6 +323,15 @@ std::string LivePanel::build_layout() const {
                       {"window", gauge.window},
                       {"module", gauge.module->name()},
                       {"line", gauge.line.line},
+                      {"line_name", gauge.line.name},
+                      {"module_line", gauge.line.module + "!" + gauge.line.gauge},
+                      // The line's own numbers, in its window's coordinates;
+                      // no width: the gauge's own size.
+                      {"place",
+                       {{"x", gauge.line.x},
+                        {"y", gauge.line.y},
+                        {"width", gauge.line.width ? Json(*gauge.line.width) : Json(nullptr)},
+                        {"height", gauge.line.height ? Json(*gauge.line.height) : Json(nullptr)}}},
                       {"box", {spot.x, spot.y, spot.width, spot.height}},
                       {"native", {spot.native_width, spot.native_height}},
                       {"tooltip", tooltip ? Json(host::panel_text_as_utf8(tooltip)) : Json(nullptr)},

@@ -80,6 +80,9 @@ class LivePanel {
   // POST /save: the panel file rewritten, only the lines of the gauges
   // edited, added or removed changed, through a temporary beside it.
   Json save();
+  // GET /modules: the names of the modules in the gauges folder, for a
+  // page to add a gauge of one.
+  Json modules() const;
   Json live();
   std::string state();
   // The picture (WebP) of the window's paint and bitmap, at the pages'
@@ -134,6 +137,7 @@ class LivePanel {
   panel::Cockpit cockpit_;
   host::PanelPicture picture_;
   std::vector<GaugeSpot> spots_;
+  std::string gauges_dir_;
   double sharpness_;
   std::size_t kept_sent_events_;
   std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;

@@ -55,7 +55,7 @@ httplib::Server::Handler posted(LivePanel& live, Json (LivePanel::*act)(const Js
 const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/panel", "GET"},  {"/frames", "GET"},
                                                    {"/live", "GET"},     {"/state", "GET"},  {"/mouse", "POST"},
                                                    {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
-                                                   {"/layout", "POST"},  {"/save", "POST"}};
+                                                   {"/layout", "POST"},  {"/save", "POST"},   {"/modules", "GET"}};
 
 // A window's own picture, by day or by night: GET alone, like the pages.
 constexpr const char* WINDOW_PICTURE = R"(/window/(\d+)/(day|night))";
@@ -147,6 +147,13 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   server.Get("/live", [&live](const httplib::Request&, httplib::Response& response) {
     try {
       answer_json(response, live.live());
+    } catch (const BadRequest& refusal) {
+      answer_refusal(response, refusal);
+    }
+  });
+  server.Get("/modules", [&live](const httplib::Request&, httplib::Response& response) {
+    try {
+      answer_json(response, live.modules());
     } catch (const BadRequest& refusal) {
       answer_refusal(response, refusal);
     }

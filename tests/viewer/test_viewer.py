@@ -6,9 +6,12 @@ looked at by a headless Chromium through its WebDriver.
 
 import argparse
 import json
+import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -381,6 +384,137 @@ class LivePanelInBrowser(unittest.TestCase):
         for name in self.index:
             self.assertEqual(self.sent(after, name), self.sent(before, name), name)
         self.assertEqual(self.server.request("GET", "/panel")[0], 200)
+
+
+class EditModeInBrowser(unittest.TestCase):
+    """The page's editor on a copy of the sample panel, each test its own copy and server."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="live-panel-edit-")
+        self.panel = os.path.join(self.folder, "panel.cfg")
+        shutil.copyfile(ARGS.panel, self.panel)
+        self.server = PanelServer(ARGS.host, self.panel, ARGS.gauges)
+        self.driver.get(self.server.address)
+        self.browser.wait_for("return window.livePanel && livePanel.layout && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+        self.driver.execute_script("livePanel.setZoom(1)")
+        self.server.post_json("/control", {"action": "pause"})
+        self.driver.find_element(By.ID, "edit").click()
+        self.browser.wait_for("return document.querySelectorAll('#edit-layer .box').length > 0", 5)
+
+    def tearDown(self):
+        status, errors = self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(status, 0, errors)
+
+    def gauge(self, name):
+        return next(g for g in self.server.get_json("/panel")["gauges"] if g["name"] == name)
+
+    def viewport(self, panel_x, panel_y):
+        """The viewport point of a panel point, the page at zoom 1."""
+        left, top = self.driver.execute_script(
+            "const r = document.getElementById('panel').getBoundingClientRect(); return [r.left, r.top];")
+        return round(left + panel_x), round(top + panel_y)
+
+    def drag(self, start, by, steps=5):
+        actions = ActionChains(self.driver)
+        pointer = actions.w3c_actions.pointer_action
+        pointer.move_to_location(*start).pointer_down()
+        for step in range(1, steps + 1):
+            pointer.move_to_location(start[0] + by[0] * step // steps, start[1] + by[1] * step // steps).pause(0.03)
+        pointer.pointer_up()
+        actions.perform()
+
+    def wait_for_box(self, name, box):
+        deadline = time.monotonic() + 10
+        while self.gauge(name)["box"] != box:
+            self.assertLess(time.monotonic(), deadline, f"{name} is at {self.gauge(name)['box']}, not {box}")
+            time.sleep(0.05)
+        # The page has it too, before the next edit starts from it.
+        self.browser.wait_for("return JSON.stringify(livePanel.layout.gauges.find(g => g.name === arguments[0]).box)"
+                              " === arguments[1]", 10, name, json.dumps(box, separators=(",", ":")))
+
+    def test_drags_move_and_size_gauges_without_reaching_their_areas_and_save_changes_those_lines(self):
+        before_state = self.server.get_json("/state")
+        hsi = self.gauge(HSI)
+        # The press lands on the heading knob, an area that would turn the bug.
+        knob = next(a["box"] for a in hsi["areas"] if a["cursor"] == 1)
+        x, y, w, h = hsi["box"]
+        start = self.viewport(x + (knob[0] + knob[2] / 2) * w / hsi["native"][0],
+                              y + (knob[1] + knob[3] / 2) * h / hsi["native"][1])
+        self.drag(start, (37, -21))
+        self.wait_for_box(HSI, [x + 37, y - 21, w, h])
+        self.assertIsNone(self.server.get_json("/live")["held"])
+        after_state = self.server.get_json("/state")
+        self.assertEqual(self.token(after_state, SELECTED_HEADING), self.token(before_state, SELECTED_HEADING))
+        for name in before_state["gauges"]:
+            self.assertEqual(after_state["gauges"][name]["document"]["key_events"],
+                             before_state["gauges"][name]["document"]["key_events"], name)
+        # The pointer's place, in window coordinates: where it was let go.
+        left, top = self.driver.execute_script(
+            "const r = document.getElementById('panel').getBoundingClientRect(); return [r.left, r.top];")
+        self.assertEqual(self.driver.find_element(By.ID, "edit-pointer").text.split(),
+                         ["Window00", "x", str(int(start[0] + 37 - left)), "y", str(int(start[1] - 21 - top))])
+        # An arrow key nudges the gauge dragged, now selected, by a pixel.
+        ActionChains(self.driver).send_keys(Keys.ARROW_LEFT).perform()
+        self.wait_for_box(HSI, [x + 36, y - 21, w, h])
+
+        # The clock's corner handle: a width, the clock kept round; Undo and Redo.
+        clock = self.gauge(CLOCK)
+        cx, cy, cw, ch = clock["box"]
+        self.drag(self.viewport(cx + cw, cy + ch), (30, 4))
+        self.wait_for_box(CLOCK, [cx, cy, cw + 30, ch + 30])
+        self.driver.find_element(By.ID, "edit-undo").click()
+        self.wait_for_box(CLOCK, [cx, cy, cw, ch])
+        self.driver.find_element(By.ID, "edit-redo").click()
+        self.wait_for_box(CLOCK, [cx, cy, cw + 30, ch + 30])
+
+        with open(ARGS.panel, newline="") as original:
+            old_lines = original.read().splitlines(keepends=True)
+        self.driver.find_element(By.ID, "edit-save").click()
+        self.browser.wait_for("return document.getElementById('notice').textContent.startsWith('saved')", 10)
+        with open(self.panel, newline="") as saved:
+            new_lines = saved.read().splitlines(keepends=True)
+        self.assertEqual(len(new_lines), len(old_lines))
+        changed = {i: line for i, line in enumerate(new_lines) if line != old_lines[i]}
+        hsi_line, clock_line = hsi["line"] - 1, clock["line"] - 1
+        self.assertEqual(changed, {
+            hsi_line: f"{HSI}=corvane_nav_situation!corvane_nav_situation, {x + 36}, {y - 21}, {w}\n",
+            clock_line: f"{CLOCK}=brisa_clock!brisa_clock, {cx}, {cy}, {cw + 30}\n"})
+        self.driver.save_screenshot(f"{ARGS.out}/edit_mode.png")
+
+    def token(self, state, number):
+        return next(t["value"] for t in state["tokens"] if t["token"] == number)
+
+    def test_delete_undo_and_a_module_added_from_the_list(self):
+        caution = self.gauge(MASTER_CAUTION)
+        x, y, w, h = caution["box"]
+        ActionChains(self.driver).move_to_location(*self.viewport(x + w // 2, y + h // 2)).click().send_keys(Keys.DELETE).perform()
+        deadline = time.monotonic() + 10
+        while any(g["name"] == MASTER_CAUTION for g in self.server.get_json("/panel")["gauges"]):
+            self.assertLess(time.monotonic(), deadline, "the gauge deleted is still on the panel")
+            time.sleep(0.05)
+        self.driver.find_element(By.ID, "edit-undo").click()
+        self.wait_for_box(MASTER_CAUTION, [x, y, w, h])
+        modules = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#edit-module option')).map(o => o.value)")
+        self.assertIn("talvo_starter", modules)
+        self.assertEqual(len(modules), len({g["module"] for g in self.server.get_json("/panel")["gauges"]}))
+        count = len(self.server.get_json("/panel")["gauges"])
+        self.driver.execute_script("document.getElementById('edit-module').value = 'talvo_starter'")
+        self.driver.find_element(By.ID, "edit-add").click()
+        self.browser.wait_for(f"return livePanel.layout.gauges.length === {count + 1}", 10)
+        added = self.server.get_json("/panel")["gauges"][-1]
+        self.assertEqual((added["module"], added["window"]), ("talvo_starter", "Window00"))
+        self.assertNotIn(added["name"], {g["name"] for g in self.server.get_json("/panel")["gauges"][:-1]})
 
 
 def main():
