@@ -101,7 +101,7 @@ TEST(PanelFile, ReadsADesignersFileWithKeysAndSectionsItDoesNotUse) {
       "[VIEWS]\nVIEW_FORWARD_WINDOWS=MAIN_PANEL\n"
       "[Window00]\nFILE=panel_background.bmp\nsize_mm=1024,768   // the panel's own units\n"
       "position=7\nvisible=1\nident=MAIN_PANEL\nwindow_size_ratio=1.000\nbackground_color=10,20,30\n"
-      "zorder=3\n  gauge00 = brisa_airspeed!brisa_airspeed,  10, 20\n"
+      "zorder=3\nwindow_pos=0.25, 0\nWINDOW_SIZE=0.5,1.000\n  gauge00 = brisa_airspeed!brisa_airspeed,  10, 20\n"
       "gauge01=corvane_horizon!corvane_horizon, 300,20,260\n"
       "gauge02=brisa_clock!brisa_clock, 5.0, 6, 100, 50\n"
       "[Window01]\nsize_mm=200,100\nGauge00=talvo_starter!talvo_starter, 0, 0\n"
@@ -120,7 +120,11 @@ TEST(PanelFile, ReadsADesignersFileWithKeysAndSectionsItDoesNotUse) {
   EXPECT_EQ(main.gauges[1].width, 260);
   EXPECT_FALSE(main.gauges[1].height);
   EXPECT_EQ(main.gauges[2].height, 50);
-  EXPECT_EQ(main.gauges[2].line, 18);
+  EXPECT_EQ(main.gauges[2].line, 20);
+  ASSERT_TRUE(main.screen_position && main.screen_size);
+  EXPECT_EQ(main.screen_position->x, 0.25);
+  EXPECT_EQ(main.screen_size->y, 1.0);
+  EXPECT_FALSE(file.windows[1].screen_position);
   EXPECT_EQ(file.windows[1].gauges[0].name, "Gauge00");
 }
 
@@ -191,6 +195,11 @@ TEST(PanelFile, EachBadLineIsNamedByItsNumber) {
       {"gauge00=brisa_airspeed!brisa_airspeed, 240 190", "a comma is missing between '240' and '190'"},
       {"size_mm=100", "size_mm"},
       {"background_color=1,2,300", "background_color"},
+      {"window_pos=0.5", "window_pos: '0.5' is not X,Y"},
+      {"window_pos=0.5,1.5", "from 0 to 1"},
+      {"window_pos=-0.1,0", "from 0 to 1"},
+      {"window_size=0,0.5", "above 0 and up to 1"},
+      {"window_size=0.5,nan", "window_size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gauge_line);
@@ -221,7 +230,7 @@ TEST(PanelFile, WarnsOfWhatItPassesOverAndOfGaugesOutsideTheirWindows) {
                                       "\xEF\xBB\xBF[Window00]\r\n"
                                       "size_mm=1600,900\r\n"
                                       "ident=MAIN_PANEL\r\n"
-                                      "window_pos=0.1,0.2\r\n"
+                                      "position=7\r\n"
                                       "gauge00=talvo_starter!talvo_starter, 10, 10\r\n"
                                       "gauge01=talvo_starter!talvo_starter, 2400, 10\r\n"
                                       "gauge02=talvo_starter!talvo_starter, -500, -500, 100\r\n"
@@ -234,7 +243,7 @@ TEST(PanelFile, WarnsOfWhatItPassesOverAndOfGaugesOutsideTheirWindows) {
                                       "gauge00=brisa_clock!brisa_clock, 0, 0\r\n");
   const auto run = run_host({"panel", path, "--gauges", GAUGE_DIR, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, path + ":4: warning: window_pos= is passed over: not drawn here\n" + path +
+  EXPECT_EQ(run.err, path + ":4: warning: position= is passed over: not drawn here\n" + path +
                          ":8: warning: [Windw01] is not a window's section, which is named [WindowNN]: its lines are "
                          "passed over\n" +
                          path + ":10: warning: gauge00 is outside any window's section: passed over\n" + path +

@@ -53,6 +53,21 @@ std::optional<int> whole_number(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// "X,Y", each a fraction from 0 to 1 (above 0 for a size).
+std::optional<ScreenFraction> screen_fraction(const std::string& text, bool size) {
+  const auto parts = fields(text);
+  if (parts.size() != 2) return std::nullopt;
+  double xy[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string& part = parts[static_cast<std::size_t>(i)];
+    const char* end = part.data() + part.size();
+    const auto [ptr, error] = std::from_chars(part.data(), end, xy[i]);
+    if (part.empty() || error != std::errc() || ptr != end || !(xy[i] >= 0 && xy[i] <= 1) || (size && xy[i] == 0))
+      return std::nullopt;
+  }
+  return ScreenFraction{xy[0], xy[1]};
+}
+
 [[noreturn]] void refuse(int line, const std::string& what) {
   throw HostError("line " + std::to_string(line) + ": " + host::one_line(what));
 }
@@ -191,7 +206,7 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window = nullptr;
       gauge_lines.clear();
       if (is_window_section(section)) {
-        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, true, {}, line});
+        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, true, {}, line, std::nullopt, std::nullopt});
         window = &file.windows.back();
       } else if (looks_like_window_section(section)) {
         warn("[" + section + "] is not a window's section, which is named [WindowNN]: its lines are passed over");
@@ -243,6 +258,13 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
         refuse(line, key + " is already on line " + std::to_string(earlier->second) + " of [" + window->section +
                          "]: one of the two gauges would be lost");
       window->gauges.push_back(gauge_line(key, value, line));
+    } else if (l == "window_pos" || l == "window_size") {
+      const bool size = l == "window_size";
+      const auto fraction = screen_fraction(value, size);
+      if (!fraction)
+        refuse(line, key + ": '" + value + "' is not X,Y: " + (size ? "a width and a height" : "a left and a top") +
+                         " as fractions of the screen, " + (size ? "above 0 and up to 1" : "from 0 to 1"));
+      (size ? window->screen_size : window->screen_position) = *fraction;
     } else if (l == "visible") {
       if (value != "0" && value != "1") refuse(line, "visible: '" + value + "' is not 0 or 1");
       window->visible = value == "1";

@@ -31,6 +31,11 @@ struct Rgb {
   int r, g, b;
 };
 
+// A point or a size as fractions of the simulator's screen, from 0 to 1.
+struct ScreenFraction {
+  double x, y;
+};
+
 struct Window {
   std::string section;  // "Window00"
   int width = 0, height = 0;
@@ -41,6 +46,9 @@ struct Window {
   bool visible = true;                         // visible=0: shown only when asked for
   std::vector<GaugeLine> gauges;
   int line = 0;
+  // window_pos= and window_size=: where on the screen the simulator puts
+  // the window and how much of it the window takes.
+  std::optional<ScreenFraction> screen_position, screen_size;
 };
 
 // Something in the file the panel passes over, or cannot show, that its

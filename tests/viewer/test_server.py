@@ -90,7 +90,7 @@ class ServerRefusals(unittest.TestCase):
         for method, path, allowed in [("PUT", "/mouse", "POST"), ("DELETE", "/token", "POST"), ("PATCH", "/control", "POST"),
                                       ("GET", "/mouse", "POST"), ("POST", "/live", "GET"), ("PUT", "/frames", "GET"),
                                       ("DELETE", "/", "GET"), ("POST", "/window/0/day", "GET"),
-                                      ("PUT", "/window/0/night", "GET")]:
+                                      ("PUT", "/window/0/night", "GET"), ("POST", "/modules", "GET")]:
             with self.subTest(method=method, path=path):
                 connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
                 connection.request(method, path, body=b"{}", headers=JSON)

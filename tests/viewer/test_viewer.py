@@ -497,7 +497,10 @@ class EditModeInBrowser(unittest.TestCase):
     def test_delete_undo_and_a_module_added_from_the_list(self):
         caution = self.gauge(MASTER_CAUTION)
         x, y, w, h = caution["box"]
-        ActionChains(self.driver).move_to_location(*self.viewport(x + w // 2, y + h // 2)).click().send_keys(Keys.DELETE).perform()
+        actions = ActionChains(self.driver)
+        actions.w3c_actions.pointer_action.move_to_location(*self.viewport(x + w // 2, y + h // 2)).click()
+        actions.perform()
+        ActionChains(self.driver).send_keys(Keys.DELETE).perform()
         deadline = time.monotonic() + 10
         while any(g["name"] == MASTER_CAUTION for g in self.server.get_json("/panel")["gauges"]):
             self.assertLess(time.monotonic(), deadline, "the gauge deleted is still on the panel")
