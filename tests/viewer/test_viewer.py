@@ -439,7 +439,7 @@ class EditModeInBrowser(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, f"{name} is at {self.gauge(name)['box']}, not {box}")
             time.sleep(0.05)
         # The page has it too, before the next edit starts from it.
-        self.browser.wait_for("return JSON.stringify(livePanel.layout.gauges.find(g => g.name === arguments[0]).box)"
+        self.browser.wait_for("return JSON.stringify(livePanel.layout.gauges.find(g => g.name === arguments[0])?.box)"
                               " === arguments[1]", 10, name, json.dumps(box, separators=(",", ":")))
 
     def test_drags_move_and_size_gauges_without_reaching_their_areas_and_save_changes_those_lines(self):
