@@ -206,7 +206,8 @@ PanelFile parse_panel_text(const std::string& text, const std::string& path) {
       window = nullptr;
       gauge_lines.clear();
       if (is_window_section(section)) {
-        file.windows.push_back({section, 0, 0, std::nullopt, {}, 0, nullptr, true, {}, line, std::nullopt, std::nullopt});
+        file.windows.push_back(
+            {section, 0, 0, std::nullopt, {}, 0, nullptr, true, {}, line, std::nullopt, std::nullopt});
         window = &file.windows.back();
       } else if (looks_like_window_section(section)) {
         warn("[" + section + "] is not a window's section, which is named [WindowNN]: its lines are passed over");

@@ -55,7 +55,7 @@ httplib::Server::Handler posted(LivePanel& live, Json (LivePanel::*act)(const Js
 const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/panel", "GET"},  {"/frames", "GET"},
                                                    {"/live", "GET"},     {"/state", "GET"},  {"/mouse", "POST"},
                                                    {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
-                                                   {"/layout", "POST"},  {"/save", "POST"},   {"/modules", "GET"}};
+                                                   {"/layout", "POST"},  {"/save", "POST"},  {"/modules", "GET"}};
 
 // A window's own picture, by day or by night: GET alone, like the pages.
 constexpr const char* WINDOW_PICTURE = R"(/window/(\d+)/(day|night))";

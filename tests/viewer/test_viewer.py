@@ -416,7 +416,12 @@ class EditModeInBrowser(unittest.TestCase):
         self.assertEqual(status, 0, errors)
 
     def gauge(self, name):
-        return next(g for g in self.server.get_json("/panel")["gauges"] if g["name"] == name)
+        return next((g for g in self.server.get_json("/panel")["gauges"] if g["name"] == name), None)
+
+    def click(self, button):
+        """Clicks the button once the page has enabled it (Undo, once the edit is answered)."""
+        self.browser.wait_for("return !document.getElementById(arguments[0]).disabled", 10, button)
+        self.driver.find_element(By.ID, button).click()
 
     def viewport(self, panel_x, panel_y):
         """The viewport point of a panel point, the page at zoom 1."""
@@ -435,8 +440,8 @@ class EditModeInBrowser(unittest.TestCase):
 
     def wait_for_box(self, name, box):
         deadline = time.monotonic() + 10
-        while self.gauge(name)["box"] != box:
-            self.assertLess(time.monotonic(), deadline, f"{name} is at {self.gauge(name)['box']}, not {box}")
+        while (self.gauge(name) or {}).get("box") != box:
+            self.assertLess(time.monotonic(), deadline, f"{name} is at {(self.gauge(name) or {}).get('box')}, not {box}")
             time.sleep(0.05)
         # The page has it too, before the next edit starts from it.
         self.browser.wait_for("return JSON.stringify(livePanel.layout.gauges.find(g => g.name === arguments[0])?.box)"
@@ -472,14 +477,14 @@ class EditModeInBrowser(unittest.TestCase):
         cx, cy, cw, ch = clock["box"]
         self.drag(self.viewport(cx + cw, cy + ch), (30, 4))
         self.wait_for_box(CLOCK, [cx, cy, cw + 30, ch + 30])
-        self.driver.find_element(By.ID, "edit-undo").click()
+        self.click("edit-undo")
         self.wait_for_box(CLOCK, [cx, cy, cw, ch])
-        self.driver.find_element(By.ID, "edit-redo").click()
+        self.click("edit-redo")
         self.wait_for_box(CLOCK, [cx, cy, cw + 30, ch + 30])
 
         with open(ARGS.panel, newline="") as original:
             old_lines = original.read().splitlines(keepends=True)
-        self.driver.find_element(By.ID, "edit-save").click()
+        self.click("edit-save")
         self.browser.wait_for("return document.getElementById('notice').textContent.startsWith('saved')", 10)
         with open(self.panel, newline="") as saved:
             new_lines = saved.read().splitlines(keepends=True)
@@ -505,7 +510,7 @@ class EditModeInBrowser(unittest.TestCase):
         while any(g["name"] == MASTER_CAUTION for g in self.server.get_json("/panel")["gauges"]):
             self.assertLess(time.monotonic(), deadline, "the gauge deleted is still on the panel")
             time.sleep(0.05)
-        self.driver.find_element(By.ID, "edit-undo").click()
+        self.click("edit-undo")
         self.wait_for_box(MASTER_CAUTION, [x, y, w, h])
         modules = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('#edit-module option')).map(o => o.value)")
@@ -513,7 +518,7 @@ class EditModeInBrowser(unittest.TestCase):
         self.assertEqual(len(modules), len({g["module"] for g in self.server.get_json("/panel")["gauges"]}))
         count = len(self.server.get_json("/panel")["gauges"])
         self.driver.execute_script("document.getElementById('edit-module').value = 'talvo_starter'")
-        self.driver.find_element(By.ID, "edit-add").click()
+        self.click("edit-add")
         self.browser.wait_for(f"return livePanel.layout.gauges.length === {count + 1}", 10)
         added = self.server.get_json("/panel")["gauges"][-1]
         self.assertEqual((added["module"], added["window"]), ("talvo_starter", "Window00"))
