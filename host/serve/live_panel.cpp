@@ -298,13 +298,23 @@ std::string LivePanel::build_layout() const {
   layout["rate"] = model::PANEL_RATE;
   layout["repeat_cycles"] = model::REPEAT_CYCLES;
   Json windows = Json::array();
-  for (const auto& place : picture_.windows())
+  const auto fraction = [](const std::optional<panel::ScreenFraction>& xy) {
+    return xy ? Json::array({xy->x, xy->y}) : Json(nullptr);
+  };
+  for (const auto& place : picture_.windows()) {
+    const auto& file_windows = cockpit_.file().windows;
+    const auto window = std::find_if(file_windows.begin(), file_windows.end(), [&place](const panel::Window& each) {
+      return each.section == place.window->section;
+    });
     windows.push_back({{"section", place.window->section},
                        {"box", {place.x, 0, place.window->width, place.window->height}},
                        {"day", hex_colour(host::window_colour(*place.window, host::Lighting::day))},
                        {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))},
                        {"bitmap", place.window->bitmap != nullptr},
-                       {"visible", window_visible(place.window->section)}});
+                       {"visible", window_visible(place.window->section)},
+                       {"screen_position", fraction(window->screen_position)},
+                       {"screen_size", fraction(window->screen_size)}});
+  }
   layout["windows"] = windows;
   Json gauges = Json::array();
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {

@@ -525,6 +525,71 @@ class EditModeInBrowser(unittest.TestCase):
         self.assertNotIn(added["name"], {g["name"] for g in self.server.get_json("/panel")["gauges"][:-1]})
 
 
+class WindowsWhereTheFileSaysOnTheScreen(unittest.TestCase):
+    """Windows placed by window_pos and window_size, and one without them beside the screen."""
+
+    PANEL = ("[Window00]\nsize_mm=400,300\nwindow_pos=0.5,0\nwindow_size=0.5,0.5\n"
+             "gauge00=brisa_clock!brisa_clock, 10, 10, 100\n"
+             "[Window01]\nsize_mm=200,150\nwindow_pos=0,0.5\nwindow_size=0.5,0.5\n"
+             "gauge00=talvo_starter!talvo_starter, 20, 30, 60\n"
+             "[Window02]\nsize_mm=100,100\ngauge00=brisa_clock!brisa_clock, 0, 0, 50\n")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="live-panel-screen-")
+        panel = os.path.join(self.folder, "panel.cfg")
+        with open(panel, "w") as out:
+            out.write(self.PANEL)
+        self.server = PanelServer(ARGS.host, panel, ARGS.gauges)
+        self.browser = Browser()
+        self.driver = self.browser.driver
+        self.driver.get(self.server.address)
+        self.browser.wait_for("return window.livePanel && livePanel.layout && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+        self.driver.execute_script("livePanel.setZoom(1)")
+
+    def tearDown(self):
+        self.browser.quit()
+        status, errors = self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(status, 0, errors)
+
+    def boxes(self, selector):
+        return self.driver.execute_script("""
+          const panel = document.getElementById('panel').getBoundingClientRect();
+          return Array.from(document.querySelectorAll(arguments[0])).map(el => {
+            const r = el.getBoundingClientRect();
+            return [r.left - panel.left, r.top - panel.top, r.width, r.height].map(Math.round);
+          });""", selector)
+
+    def test_windows_stand_and_scale_as_the_screen_fractions_say_and_the_mouse_lands_there(self):
+        windows = {w["section"]: w for w in self.server.get_json("/panel")["windows"]}
+        self.assertEqual((windows["Window01"]["screen_position"], windows["Window01"]["screen_size"]), ([0, 0.5], [0.5, 0.5]))
+        self.assertIsNone(windows["Window02"]["screen_position"])
+        # The screen is 800x600, as the two windows need to keep their own pixels:
+        # Window00 at its size, Window01 twice its size, Window02 after the screen.
+        self.assertEqual(self.boxes("#panel .window"), [[400, 0, 400, 300], [0, 300, 400, 300], [800, 0, 100, 100]])
+        self.assertEqual(self.boxes("#panel img"), [[410, 10, 100, 100], [40, 360, 120, 120], [800, 0, 50, 50]])
+        starter = next(g for g in self.driver.execute_script("return livePanel.layout.gauges") if g["window"] == "Window01")
+        ax, ay, aw, ah = starter["areas"][0]["box"]
+        scale = 120 / starter["native"][0]
+        left, top = self.driver.execute_script(
+            "const r = document.getElementById('panel').getBoundingClientRect(); return [r.left, r.top];")
+        actions = ActionChains(self.driver)
+        actions.w3c_actions.pointer_action.move_to_location(
+            round(left + 40 + (ax + aw / 2) * scale), round(top + 360 + (ay + ah / 2) * scale)).pointer_down()
+        actions.perform()
+        try:
+            self.browser.wait_for("return true", 1)
+            deadline = time.monotonic() + 5
+            while self.server.get_json("/live")["held"] != starter["name"]:
+                self.assertLess(time.monotonic(), deadline, "the press did not reach the starter")
+                time.sleep(0.05)
+        finally:
+            actions = ActionChains(self.driver)
+            actions.w3c_actions.pointer_action.pointer_up()
+            actions.perform()
+        self.driver.save_screenshot(f"{ARGS.out}/windows_on_the_screen.png")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
