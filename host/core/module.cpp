@@ -269,10 +269,15 @@ const char* GaugeModule::tooltip() const {
 const Bitmap* GaugeModule::bitmap(ID id) const {
   auto cached = bitmaps_.find(id);
   if (cached != bitmaps_.end()) return cached->second.get();
+  std::optional<Bitmap> read = read_bitmap(id);
+  if (!read) return nullptr;
+  return bitmaps_.emplace(id, std::make_unique<Bitmap>(std::move(*read))).first->second.get();
+}
+
+std::optional<Bitmap> GaugeModule::read_bitmap(ID id) const {
   auto resource = resources_.find(id);
-  if (resource == resources_.end()) return nullptr;
-  auto decoded = std::make_unique<Bitmap>(decode_dib(resource->second->data, resource->second->size));
-  return bitmaps_.emplace(id, std::move(decoded)).first->second.get();
+  if (resource == resources_.end()) return std::nullopt;
+  return decode_dib(resource->second->data, resource->second->size);
 }
 
 BitmapSize GaugeModule::bitmap_size(ID id) const {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class GaugeModule {
   // The bitmap resource with this identifier, or null when the module has
   // none; read at first use and kept.
   const Bitmap* bitmap(ID id) const;
+  // The same read anew at each call and not kept, as the renderer reads
+  // them: it keeps only what it makes of them.
+  std::optional<Bitmap> read_bitmap(ID id) const;
   // Its size from its header alone, without reading its pixels; 0 by 0 when
   // the module has none. Throws what reading it would.
   BitmapSize bitmap_size(ID id) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "sampler.h"
 
 namespace host::rendering {
 
@@ -71,70 +74,105 @@ std::uint32_t lit_colour(std::uint32_t rgb, Light light, double panel_light) {
   return rgb;
 }
 
-void BitmapCache::set_panel_light(double panel_light) {
-  if (panel_light == panel_light_) return;
-  panel_light_ = panel_light;
-  for (auto it = converted_.begin(); it != converted_.end();) {
-    if (std::get<Light>(it->first) == Light::day) {
-      ++it;
-      continue;
-    }
-    cairo_surface_destroy(it->second.surface);
-    it = converted_.erase(it);
-  }
-}
-
-BitmapCache::~BitmapCache() {
-  for (auto& [key, bitmap] : converted_) cairo_surface_destroy(bitmap.surface);
-}
-
-const Converted* BitmapCache::converted(ID id, Use use, Light light) {
-  const auto key = std::make_tuple(id, use, light);
-  if (auto found = converted_.find(key); found != converted_.end())
-    return found->second.surface ? &found->second : nullptr;
-  Converted& result = converted_[key];
-  const Bitmap* bitmap = module_.bitmap(id);
-  if (!bitmap) return nullptr;
-
-  cairo_surface_t* image = cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
-                                                      bitmap->width, bitmap->height);
-  unsigned char* data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  result.x1 = bitmap->width, result.y1 = bitmap->height;
-  for (int y = 0; y < bitmap->height; ++y) {
+Converted::Converted(const Bitmap& bitmap, Use use, Light light, double panel_light)
+    : surface(cairo_image_surface_create(use == Use::sprite_window ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                         bitmap.width, bitmap.height)) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  x1 = bitmap.width, y1 = bitmap.height;
+  for (int y = 0; y < bitmap.height; ++y) {
     unsigned char* row = data + y * stride;
-    int first = bitmap->width, last = -1;
-    for (int x = 0; x < bitmap->width; ++x) {
-      const std::uint32_t rgb = bitmap->at(x, y) & 0xFFFFFF;
+    int first = bitmap.width, last = -1;
+    for (int x = 0; x < bitmap.width; ++x) {
+      const std::uint32_t rgb = bitmap.at(x, y) & 0xFFFFFF;
       bool shows;
       if (use == Use::sprite_window) {
         shows = rgb == SPRITE_WINDOW;
         row[x] = shows ? 0xFF : 0x00;
       } else {
         shows = !(rgb == PURE_BLACK || (use == Use::sprite_frame && rgb == SPRITE_WINDOW));
-        const std::uint32_t argb = shows ? 0xFF000000u | lit_colour(rgb, light, panel_light_) : 0;
+        const std::uint32_t argb = shows ? 0xFF000000u | lit_colour(rgb, light, panel_light) : 0;
         std::memcpy(row + 4 * x, &argb, sizeof argb);
       }
       if (shows) first = std::min(first, x), last = x;
     }
-    result.row_spans.emplace_back(first, last + 1);
     if (last >= 0) {
-      result.x1 = std::min(result.x1, first), result.x2 = std::max(result.x2, last + 1);
-      result.y1 = std::min(result.y1, y), result.y2 = y + 1;
+      x1 = std::min(x1, first), x2 = std::max(x2, last + 1);
+      y1 = std::min(y1, y), y2 = y + 1;
     }
   }
-  if (result.x2 <= result.x1) result.x1 = result.y1 = result.x2 = result.y2 = 0;
-  cairo_surface_mark_dirty(image);
-  result.surface = image;
-  if (use != Use::sprite_window) find_runs(image, result.runs);
-  if (use == Use::plain) {
-    const std::size_t padded_width = static_cast<std::size_t>(bitmap->width) + 2 * PADDING;
-    result.padded.assign(padded_width * (static_cast<std::size_t>(bitmap->height) + 2 * PADDING), 0);
-    for (int y = 0; y < bitmap->height; ++y)
-      std::memcpy(result.padded.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
-                  4 * static_cast<std::size_t>(bitmap->width));
+  if (x2 <= x1) x1 = y1 = x2 = y2 = 0;
+  cairo_surface_mark_dirty(surface);
+}
+
+Converted::~Converted() { cairo_surface_destroy(surface); }
+
+const Runs& Converted::runs() const {
+  std::call_once(runs_made_, [this] { find_runs(surface, runs_); });
+  return runs_;
+}
+
+const std::vector<std::uint32_t>& Converted::padded() const {
+  std::call_once(padded_made_, [this] {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t padded_width = static_cast<std::size_t>(width) + 2 * PADDING;
+    padded_.assign(padded_width * (static_cast<std::size_t>(height) + 2 * PADDING), 0);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(padded_.data() + (y + PADDING) * padded_width + PADDING, data + y * stride,
+                  4 * static_cast<std::size_t>(width));
+  });
+  return padded_;
+}
+
+const std::vector<std::uint32_t>& Converted::paired() const {
+  std::call_once(paired_made_, [this] {
+    paired_ = sampling::pair_rows(padded().data(), cairo_image_surface_get_width(surface) + 2 * PADDING,
+                                  cairo_image_surface_get_height(surface) + 2 * PADDING);
+  });
+  return paired_;
+}
+
+const std::vector<sampling::Cell>& Converted::cells() const {
+  std::call_once(cells_made_, [this] {
+    cells_ = sampling::cells_of(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                                cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                                cairo_image_surface_get_stride(surface) / 4);
+  });
+  return cells_;
+}
+
+std::shared_ptr<const Converted> ModuleBitmaps::converted(ID id, Use use, Light light, double panel_light) {
+  const auto key = std::make_tuple(id, use, light, light == Light::day ? 0.0 : panel_light);
+  std::lock_guard lock(mutex_);
+  std::weak_ptr<const Converted>& kept = made_[key];
+  if (auto held = kept.lock()) return held;
+  const std::optional<Bitmap> bitmap = module_.read_bitmap(id);
+  if (!bitmap) {
+    made_.erase(key);
+    return nullptr;
   }
-  return &result;
+  auto made = std::make_shared<const Converted>(*bitmap, use, light, panel_light);
+  kept = made;
+  // Those no renderer holds any more are made again if asked for.
+  std::erase_if(made_, [](const auto& entry) { return entry.second.expired(); });
+  return made;
+}
+
+void BitmapCache::set_panel_light(double panel_light) {
+  if (panel_light == panel_light_) return;
+  panel_light_ = panel_light;
+  std::erase_if(held_, [](const auto& entry) { return std::get<Light>(entry.first) != Light::day; });
+}
+
+const Converted* BitmapCache::converted(ID id, Use use, Light light) {
+  Held& held = held_[std::make_tuple(id, use, light)];
+  if (!held.looked_up) {
+    held.bitmap = shared_->converted(id, use, light, panel_light_);
+    held.looked_up = true;
+  }
+  return held.bitmap.get();
 }
 
 }  // namespace host::rendering

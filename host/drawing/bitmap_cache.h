@@ -1,5 +1,6 @@
 // A gauge's bitmaps as the renderer draws them: converted from the module's
-// resources once for each use and light, with where each is not transparent.
+// resources once for each use and light, with where each is not transparent,
+// and shared by the placements of the module.
 #pragma once
 
 #include <cairo.h>
@@ -7,7 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,45 +39,81 @@ std::uint32_t lit_colour(std::uint32_t rgb, Light light, double panel_light);
 // samples a step beyond its edges at every size down to a quarter.
 constexpr int PADDING = 6;
 
-// A bitmap as the renderer draws it, with where it is not transparent: its
-// whole box, for a window the span of each row, and for a colour bitmap
-// its runs.
-struct Converted {
-  cairo_surface_t* surface = nullptr;
+// A bitmap as the renderer draws it, with the box round what is not
+// transparent. Made once for a use and
+// light and never changed after, so that every placement of a module draws
+// from the same one. What only some drawings read is made at its first
+// use, once, whichever placement asks: a colour bitmap's runs, for laying it
+// at its own size, and a plain one's padded copy and cells, for turning it.
+class Converted {
+ public:
+  Converted(const Bitmap& bitmap, Use use, Light light, double panel_light);
+  ~Converted();
+  Converted(const Converted&) = delete;
+  Converted& operator=(const Converted&) = delete;
+
+  cairo_surface_t* const surface;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::vector<std::pair<int, int>> row_spans;  // a window's only
-  Runs runs;                                   // a colour bitmap's only
-  // Where a plain bitmap is thin or scattered, the boxes of sample
-  // positions that can read what it shows: it is sampled turned over them
-  // alone, not over one box round it all. Found when it is first turned.
-  mutable std::optional<std::vector<sampling::Cell>> cells;
+
+  // A colour bitmap's runs.
+  const Runs& runs() const;
   // A plain bitmap's pixels with a transparent margin all round, for
   // resampling it turned: every sample near its edges lies inside.
-  std::vector<std::uint32_t> padded;
+  const std::vector<std::uint32_t>& padded() const;
   // The padded pixels with each row beside the next, for the sampler that
-  // reads a sample's four pixels at once. Made when it is first turned with
-  // a bilinear filter.
-  mutable std::vector<std::uint32_t> paired;
-  // The point the bitmap last turned on, and once it has turned on it twice
-  // running, as a compass card does, its rings of one colour about it.
-  struct Pivot {
-    double x = -HUGE_VAL, y = -HUGE_VAL;
-    bool rings_found = false;
-    std::vector<sampling::Ring> rings;
-  };
-  mutable Pivot pivot;
+  // reads a sample's four pixels at once.
+  const std::vector<std::uint32_t>& paired() const;
+  // Where a plain bitmap is thin or scattered, the boxes of sample
+  // positions that can read what it shows: it is sampled turned over them
+  // alone, not over one box round it all.
+  const std::vector<sampling::Cell>& cells() const;
+
+ private:
+  mutable std::once_flag runs_made_, padded_made_, paired_made_, cells_made_;
+  mutable Runs runs_;
+  mutable std::vector<std::uint32_t> padded_, paired_;
+  mutable std::vector<sampling::Cell> cells_;
 };
 
-// Bitmaps are converted at first use and kept for the module's life.
+// The point a placement last turned a bitmap on, and once it has turned on
+// it twice running, as a compass card does, its rings of one colour about
+// it. Each placement keeps its own: two placements of one compass turn their
+// cards apart.
+struct TurnPivot {
+  double x = -HUGE_VAL, y = -HUGE_VAL;
+  bool rings_found = false;
+  std::vector<sampling::Ring> rings;
+};
+
+// A module's converted bitmaps, shared by the renderers of its placements.
+// Each is kept while a renderer holds it: one made for instrument lights
+// no renderer draws at any more goes. Safe to ask from several threads.
+class ModuleBitmaps {
+ public:
+  explicit ModuleBitmaps(const GaugeModule& module) : module_(module) {}
+  ModuleBitmaps(const ModuleBitmaps&) = delete;
+  ModuleBitmaps& operator=(const ModuleBitmaps&) = delete;
+
+  const GaugeModule& module() const { return module_; }
+  // Null where the module holds no such bitmap.
+  std::shared_ptr<const Converted> converted(ID id, Use use, Light light, double panel_light);
+
+ private:
+  const GaugeModule& module_;
+  std::mutex mutex_;
+  std::map<std::tuple<ID, Use, Light, double>, std::weak_ptr<const Converted>> made_;
+};
+
+// A renderer's bitmaps: those it has drawn, held from its module's shared
+// ones, for the instrument lights it draws at.
 class BitmapCache {
  public:
-  explicit BitmapCache(const GaugeModule& module) : module_(module) {}
-  ~BitmapCache();
-  BitmapCache(const BitmapCache&) = delete;
-  BitmapCache& operator=(const BitmapCache&) = delete;
+  explicit BitmapCache(std::shared_ptr<ModuleBitmaps> shared) : shared_(std::move(shared)) {}
+
+  const GaugeModule& module() const { return shared_->module(); }
 
   // The instrument lights' level the night conversions are made for; a new
-  // level drops those made for another.
+  // level lets go of those made for another.
   void set_panel_light(double panel_light);
   double panel_light() const { return panel_light_; }
 
@@ -85,11 +123,18 @@ class BitmapCache {
     const Converted* found = converted(id, use, light);
     return found ? found->surface : nullptr;
   }
+  // Where this renderer last turned the plain bitmap, converted for that light.
+  TurnPivot& pivot(ID id, Light light) { return held_[std::make_tuple(id, Use::plain, light)].pivot; }
 
  private:
-  const GaugeModule& module_;
+  struct Held {
+    std::shared_ptr<const Converted> bitmap;
+    bool looked_up = false;
+    TurnPivot pivot;
+  };
+  std::shared_ptr<ModuleBitmaps> shared_;
   double panel_light_ = 1.0;
-  std::map<std::tuple<ID, Use, Light>, Converted> converted_;
+  std::map<std::tuple<ID, Use, Light>, Held> held_;
 };
 
 }  // namespace host::rendering

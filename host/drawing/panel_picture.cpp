@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace host {
 
@@ -87,8 +88,12 @@ PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<Pictu
   if (width_ > LARGEST_PICTURE_SIDE || height_ > LARGEST_PICTURE_SIDE)
     throw HostError("the panel's picture would be " + std::to_string(width_) + "x" + std::to_string(height_) +
                     " pixels, more than " + std::to_string(LARGEST_PICTURE_SIDE) + " a side");
+  // A module placed more than once draws its placements from one set of bitmaps.
+  std::map<const GaugeModule*, std::shared_ptr<rendering::ModuleBitmaps>> bitmaps;
   for (const PictureGauge& gauge : gauges_) {
-    renderers_.push_back(std::make_unique<Renderer>(*gauge.module));
+    auto& shared = bitmaps[gauge.module];
+    if (!shared) shared = std::make_shared<rendering::ModuleBitmaps>(*gauge.module);
+    renderers_.push_back(std::make_unique<Renderer>(shared));
     const Size native = renderers_.back()->native_size();
     const double w = gauge.width ? *gauge.width : native.width;
     const double h = gauge.height ? *gauge.height : gauge.width ? w * native.height / native.width : native.height;

@@ -14,10 +14,14 @@ namespace host {
 
 using namespace rendering;
 
-Renderer::Renderer(const GaugeModule& module) : native_{1, 1}, bitmaps_(module) {
+Renderer::Renderer(const GaugeModule& module) : Renderer(std::make_shared<ModuleBitmaps>(module)) {}
+
+Renderer::Renderer(std::shared_ptr<ModuleBitmaps> bitmaps) : native_{1, 1}, bitmaps_(std::move(bitmaps)) {
+  const GaugeModule& module = bitmaps_.module();
   const auto& elements = module.elements();
-  if (const Bitmap* background = elements.empty() ? nullptr : module.bitmap(elements.front()->resource_id)) {
-    native_ = {background->width, background->height};
+  if (!elements.empty() && module.has_bitmap(elements.front()->resource_id)) {
+    const BitmapSize background = module.bitmap_size(elements.front()->resource_id);
+    native_ = {background.width, background.height};
     return;
   }
   // No background bitmap: the gauge is as large as what it draws at rest.
@@ -27,9 +31,11 @@ Renderer::Renderer(const GaugeModule& module) : native_{1, 1}, bitmaps_(module) 
       const auto* text = reinterpret_cast<const ELEMENT_STRING*>(element);
       right += text->box_size.x;
       bottom += text->box_size.y;
-    } else if (const Bitmap* bitmap = module.bitmap(element->resource_id + (element->element_type == ELEMENT_TYPE_SPRITE))) {
-      right += bitmap->width;
-      bottom += bitmap->height;
+    } else if (const ID id = element->resource_id + (element->element_type == ELEMENT_TYPE_SPRITE);
+               module.has_bitmap(id)) {
+      const BitmapSize bitmap = module.bitmap_size(id);
+      right += bitmap.width;
+      bottom += bitmap.height;
     }
     native_.width = std::max(native_.width, right);
     native_.height = std::max(native_.height, bottom);
@@ -71,7 +77,7 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, d
     if (on_whole_pixels(cr, x, y)) {
       double device_x = x, device_y = y;
       cairo_user_to_device(cr, &device_x, &device_y);
-      target_->lay_runs(bitmap->runs, static_cast<int>(device_x), static_cast<int>(device_y), stays);
+      target_->lay_runs(bitmap->runs(), static_cast<int>(device_x), static_cast<int>(device_y), stays);
       return;
     }
     const Placed& copy = *copies_.copy(cr, bitmaps_, id, use, light, x, y, bilinear, stays);
@@ -92,13 +98,13 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, d
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
 }
 
-bool Renderer::turned_rows(cairo_t* cr, const Converted& image, const cairo_matrix_t& to_gauge, double pivot_x,
-                           double pivot_y, bool bilinear, const double* within, const Placed* window,
+bool Renderer::turned_rows(cairo_t* cr, const Converted& image, TurnPivot& pivot, const cairo_matrix_t& to_gauge,
+                           double pivot_x, double pivot_y, bool bilinear, const double* within, const Placed* window,
                            std::optional<TurnedRows>& rows) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
-  return find_turned_rows(ctm, clip_of(cr), image, to_gauge, pivot_x, pivot_y, bilinear, within, window, cell_rows_,
-                          rows);
+  return find_turned_rows(ctm, clip_of(cr), image, pivot, to_gauge, pivot_x, pivot_y, bilinear, within, window,
+                          cell_rows_, rows);
 }
 
 // The bitmap points right; it turns about its pivot, which sits at the
@@ -114,7 +120,9 @@ void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, 
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *image, to_gauge, e.offset.x + 0.5, e.offset.y + 0.5, bilinear, nullptr, nullptr, rows)) return;
+  if (!turned_rows(cr, *image, bitmaps_.pivot(e.resource_id, light), to_gauge, e.offset.x + 0.5, e.offset.y + 0.5,
+                   bilinear, nullptr, nullptr, rows))
+    return;
   if (path_for(Drawing::turned_bitmap, cr) == Path::laid) {
     target_->lay_turned(*rows);
     return;
@@ -156,8 +164,8 @@ void Renderer::draw_sprite_texture(cairo_t* cr, const ElementState& state, Light
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *texture, to_gauge, e.offset.x - state.shift.dx, e.offset.y - state.shift.dy, bilinear, frame_box,
-                   placed_window, rows)) {
+  if (!turned_rows(cr, *texture, bitmaps_.pivot(e.resource_id, light), to_gauge, e.offset.x - state.shift.dx,
+                   e.offset.y - state.shift.dy, bilinear, frame_box, placed_window, rows)) {
   } else if (path_for(Drawing::turned_through_window, cr) == Path::laid) {
     target_->lay_turned(*rows, placed_window);
   } else {

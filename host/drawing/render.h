@@ -25,6 +25,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,8 +47,11 @@ namespace host {
 
 class Renderer {
  public:
-  // Bitmaps and faces are converted at first use and kept for the module's life.
+  // Bitmaps and faces are converted at first use and kept for the
+  // renderer's life; the renderers of a module's placements share its
+  // bitmaps through `bitmaps`.
   explicit Renderer(const GaugeModule& module);
+  explicit Renderer(std::shared_ptr<rendering::ModuleBitmaps> bitmaps);
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -115,9 +119,9 @@ class Renderer {
   void draw_string(cairo_t* cr, const ElementState& state, Light light);
   // Where a bitmap turned lands and how to resample it there, in cr's
   // device pixels; false when nothing of it shows.
-  bool turned_rows(cairo_t* cr, const rendering::Converted& image, const cairo_matrix_t& to_gauge, double pivot_x,
-                   double pivot_y, bool bilinear, const double* within, const rendering::Placed* window,
-                   std::optional<rendering::TurnedRows>& rows);
+  bool turned_rows(cairo_t* cr, const rendering::Converted& image, rendering::TurnPivot& pivot,
+                   const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y, bool bilinear, const double* within,
+                   const rendering::Placed* window, std::optional<rendering::TurnedRows>& rows);
 
   Size native_;
   rendering::BitmapCache bitmaps_;

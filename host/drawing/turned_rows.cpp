@@ -2,7 +2,7 @@
 
 namespace host::rendering {
 
-bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image,
+bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image, TurnPivot& pivot,
                       const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y, bool bilinear,
                       const double* within, const Placed* window, std::vector<CellRows>& cell_rows,
                       std::optional<TurnedRows>& rows) {
@@ -37,19 +37,16 @@ bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Conve
   // than a needle or a small ball then crowds the processor's caches, which
   // costs more than the reads save (measured on compass cards).
   constexpr std::size_t MOST_PAIRED_PIXELS = 32768;
-  if (bilinear && image.padded.size() <= MOST_PAIRED_PIXELS) {
-    if (image.paired.empty()) image.paired = pair_rows(image.padded.data(), rows->src.width, rows->src.height);
-    rows->src.pairs = reinterpret_cast<const unsigned char*>(image.paired.data());
+  if (bilinear && image.padded().size() <= MOST_PAIRED_PIXELS) {
+    rows->src.pairs = reinterpret_cast<const unsigned char*>(image.paired().data());
     rows->src.pairs_stride = 2 * rows->src.stride;
   }
   rows->src.wide = wide_sampler_for(rows->src);
   cairo_surface_t* surface = image.surface;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;
-  if (!image.cells)
-    image.cells = cells_of(pixels, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), stride);
-  if (image.cells->empty()) {
-    Converted::Pivot& pivot = image.pivot;
+  const std::vector<Cell>& cells = image.cells();
+  if (cells.empty()) {
     if (pivot.x == pivot_x && pivot.y == pivot_y) {
       if (!pivot.rings_found) {
         pivot.rings = uniform_rings(pixels, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
@@ -69,7 +66,7 @@ bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Conve
   // onto the device: the rows whose pixel centres it may hold, and a row more.
   const double centre_shift = bilinear ? 0.5 : 0.0;
   cell_rows.clear();
-  for (const Cell& cell : *image.cells) {
+  for (const Cell& cell : cells) {
     Bounds box;
     box.add_box(to_device, cell.x1 + centre_shift, cell.y1 + centre_shift, cell.x2 - cell.x1, cell.y2 - cell.y1);
     const int first_row = std::max(0, static_cast<int>(std::floor(box.y1 - 0.5)) - y0 - 1);

@@ -50,13 +50,21 @@ struct TurnedRows {
   bool window_within = false;  // all the window shows lies well within the bitmap's box
 
   // From device pixel (left, top), columns by lines of them.
-  TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top, int columns,
-             int lines, bool filtered, const Converted& image)
-      : src{reinterpret_cast<const unsigned char*>(image.padded.data()),
+  TurnedRows(const cairo_matrix_t& user_to_device, const cairo_matrix_t& device_to_source, int left, int top,
+             int columns, int lines, bool filtered, const Converted& image)
+      : src{reinterpret_cast<const unsigned char*>(image.padded().data()),
             cairo_image_surface_get_width(image.surface) + 2 * PADDING,
             cairo_image_surface_get_height(image.surface) + 2 * PADDING,
-            4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)}, ctm(user_to_device), from_device(device_to_source), x0(left), y0(top), width(columns),
-        height(lines), bilinear(filtered), step_u(fixed_of(device_to_source.xx)), step_v(fixed_of(device_to_source.yx)),
+            4 * (cairo_image_surface_get_width(image.surface) + 2 * PADDING)},
+        ctm(user_to_device),
+        from_device(device_to_source),
+        x0(left),
+        y0(top),
+        width(columns),
+        height(lines),
+        bilinear(filtered),
+        step_u(fixed_of(device_to_source.xx)),
+        step_v(fixed_of(device_to_source.yx)),
         along_u(image.x1 - 1, image.x2, device_to_source.xx, device_to_source.xy, columns),
         along_v(image.y1 - 1, image.y2, device_to_source.yx, device_to_source.yy, columns) {}
 
@@ -234,8 +242,9 @@ struct TurnedRows {
 // the rows where `window` shows, when given, and `clip`), and how to
 // resample it there row by row; `cell_rows` holds where the rows cross the
 // bitmap's cells. `pivot_x` and `pivot_y` are the point of the image that
-// stays where it is however much it turns. False when nothing of it shows.
-bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image,
+// stays where it is however much it turns; `pivot` where the placement last
+// turned it. False when nothing of it shows.
+bool find_turned_rows(const cairo_matrix_t& ctm, const Bounds& clip, const Converted& image, TurnPivot& pivot,
                       const cairo_matrix_t& to_gauge, double pivot_x, double pivot_y, bool bilinear,
                       const double* within, const Placed* window, std::vector<CellRows>& cell_rows,
                       std::optional<TurnedRows>& rows);
