@@ -111,6 +111,7 @@ class BitmapCache {
   explicit BitmapCache(std::shared_ptr<ModuleBitmaps> shared) : shared_(std::move(shared)) {}
 
   const GaugeModule& module() const { return shared_->module(); }
+  const std::shared_ptr<ModuleBitmaps>& shared() const { return shared_; }
 
   // The instrument lights' level the night conversions are made for; a new
   // level lets go of those made for another.

@@ -87,22 +87,20 @@ Image Image::read_png(const std::string& path) {
 
 namespace {
 
-// Rows of straight (not premultiplied) RGBA, as a PNG file holds them.
-std::vector<unsigned char> straight_rgba(cairo_surface_t* surface) {
-  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  std::vector<unsigned char> rgba(4 * static_cast<std::size_t>(width) * height);
-  unsigned char* out = rgba.data();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x, out += 4) {
-      std::uint32_t argb;
-      std::memcpy(&argb, data + y * stride + 4 * x, sizeof argb);
-      argb = unpremultiplied(argb);
-      out[0] = static_cast<unsigned char>(argb >> 16), out[1] = static_cast<unsigned char>(argb >> 8);
-      out[2] = static_cast<unsigned char>(argb), out[3] = static_cast<unsigned char>(argb >> 24);
-    }
-  return rgba;
+// Row y as a PNG file holds it: straight (not premultiplied) RGBA, or RGB.
+void straight_row(cairo_surface_t* surface, int y, bool rgb, unsigned char* out) {
+  const int width = cairo_image_surface_get_width(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t argb;
+    std::memcpy(&argb, row + 4 * x, sizeof argb);
+    argb = unpremultiplied(argb);
+    out[0] = static_cast<unsigned char>(argb >> 16), out[1] = static_cast<unsigned char>(argb >> 8);
+    out[2] = static_cast<unsigned char>(argb);
+    if (!rgb) out[3] = static_cast<unsigned char>(argb >> 24);
+    out += rgb ? 3 : 4;
+  }
 }
 
 void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
@@ -112,9 +110,16 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flush_nothing(png_structp) {}
 
-bool opaque(const std::vector<unsigned char>& rgba) {
-  for (std::size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 0xff) return false;
+bool opaque(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t argb;
+      std::memcpy(&argb, data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, sizeof argb);
+      if (argb >> 24 != 0xff) return false;
+    }
   return true;
 }
 
@@ -123,7 +128,10 @@ bool opaque(const std::vector<unsigned char>& rgba) {
 // about a quarter of the time.
 // libpng reports errors by a long jump: nothing here needs undoing but
 // libpng's own records.
-bool encode_png(std::vector<std::uint8_t>* bytes, const unsigned char* pixels, int width, int height, bool rgb) {
+// The rows are made one at a time: the picture is not copied whole.
+bool encode_png(std::vector<std::uint8_t>* bytes, cairo_surface_t* surface, bool rgb) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  std::vector<unsigned char> row((rgb ? 3 : 4) * static_cast<std::size_t>(width));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -138,8 +146,10 @@ bool encode_png(std::vector<std::uint8_t>* bytes, const unsigned char* pixels, i
                rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels + (rgb ? 3 : 4) * static_cast<std::size_t>(width) * static_cast<std::size_t>(y));
+  for (int y = 0; y < height; ++y) {
+    straight_row(surface, y, rgb, row.data());
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -150,12 +160,8 @@ bool encode_png(std::vector<std::uint8_t>* bytes, const unsigned char* pixels, i
 // An opaque image is written as RGB, a quarter fewer bytes to compress.
 std::vector<std::uint8_t> Image::png_bytes() const {
   cairo_surface_flush(surface_);
-  std::vector<unsigned char> rgba = straight_rgba(surface_);
-  const bool rgb = opaque(rgba);
-  if (rgb)
-    for (std::size_t from = 0, to = 0; from < rgba.size(); from += 4, to += 3) std::memmove(&rgba[to], &rgba[from], 3);
   std::vector<std::uint8_t> bytes;
-  if (!encode_png(&bytes, rgba.data(), width(), height(), rgb)) throw HostError("cannot encode the PNG image");
+  if (!encode_png(&bytes, surface_, opaque(surface_))) throw HostError("cannot encode the PNG image");
   return bytes;
 }
 

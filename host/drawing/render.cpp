@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host_error.h"
 #include "panel_text.h"
@@ -16,8 +17,11 @@ using namespace rendering;
 
 Renderer::Renderer(const GaugeModule& module) : Renderer(std::make_shared<ModuleBitmaps>(module)) {}
 
-Renderer::Renderer(std::shared_ptr<ModuleBitmaps> bitmaps) : native_{1, 1}, bitmaps_(std::move(bitmaps)) {
-  const GaugeModule& module = bitmaps_.module();
+Renderer::Renderer(std::shared_ptr<ModuleBitmaps> bitmaps)
+    : native_{1, 1},
+      bitmaps_(std::make_unique<BitmapCache>(std::move(bitmaps))),
+      copies_(std::make_unique<PlacedCopies>()) {
+  const GaugeModule& module = bitmaps_->module();
   const auto& elements = module.elements();
   if (!elements.empty() && module.has_bitmap(elements.front()->resource_id)) {
     const BitmapSize background = module.bitmap_size(elements.front()->resource_id);
@@ -68,7 +72,7 @@ sampling::Bounds Renderer::clip_of(cairo_t* cr) const {
 }
 
 void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, double y, bool bilinear, bool stays) {
-  const Converted* bitmap = bitmaps_.converted(id, use, light);
+  const Converted* bitmap = bitmaps_->converted(id, use, light);
   if (!bitmap) return;
   const int width = cairo_image_surface_get_width(bitmap->surface), height = cairo_image_surface_get_height(bitmap->surface);
   if (!reaches_clip(cr, x, y, width, height, clip_of(cr))) return;
@@ -80,7 +84,7 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, d
       target_->lay_runs(bitmap->runs(), static_cast<int>(device_x), static_cast<int>(device_y), stays);
       return;
     }
-    const Placed& copy = *copies_.copy(cr, bitmaps_, id, use, light, x, y, bilinear, stays);
+    const Placed& copy = *copies_->copy(cr, *bitmaps_, id, use, light, x, y, bilinear, stays);
     if (copy.runs_found)
       target_->lay_runs(copy.runs, copy.x, copy.y, stays);
     else
@@ -92,7 +96,7 @@ void Renderer::draw_bitmap(cairo_t* cr, ID id, Use use, Light light, double x, d
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
     return;
   }
-  if (const Placed* copy = copies_.copy(cr, bitmaps_, id, use, light, x, y, bilinear, false))
+  if (const Placed* copy = copies_->copy(cr, *bitmaps_, id, use, light, x, y, bilinear, false))
     paint_copy(cr, *copy);
   else
     paint_bitmap(cr, bitmap->surface, x, y, bilinear);
@@ -113,14 +117,14 @@ bool Renderer::turned_rows(cairo_t* cr, const Converted& image, TurnPivot& pivot
 // axis are drawn about the centres of their pivot pixels.
 void Renderer::draw_needle(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
-  const Converted* image = bitmaps_.converted(e.resource_id, Use::plain, light);
+  const Converted* image = bitmaps_->converted(e.resource_id, Use::plain, light);
   if (!image) return;
   cairo_matrix_t to_gauge;
   cairo_matrix_init_translate(&to_gauge, e.position.x + 0.5, e.position.y + 0.5);
   cairo_matrix_rotate(&to_gauge, state.angle * std::numbers::pi / 180.0);
   cairo_matrix_translate(&to_gauge, -(e.offset.x + 0.5), -(e.offset.y + 0.5));
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *image, bitmaps_.pivot(e.resource_id, light), to_gauge, e.offset.x + 0.5, e.offset.y + 0.5,
+  if (!turned_rows(cr, *image, bitmaps_->pivot(e.resource_id, light), to_gauge, e.offset.x + 0.5, e.offset.y + 0.5,
                    bilinear, nullptr, nullptr, rows))
     return;
   if (path_for(Drawing::turned_bitmap, cr) == Path::laid) {
@@ -146,12 +150,12 @@ void Renderer::draw_sprite(cairo_t* cr, const ElementState& state, Light light, 
 
 void Renderer::draw_sprite_texture(cairo_t* cr, const ElementState& state, Light light, bool bilinear) {
   const ELEMENT_HEADER& e = *state.element;
-  const Converted* texture = bitmaps_.converted(e.resource_id, Use::plain, light);
-  cairo_surface_t* frame = bitmaps_.surface(e.resource_id + 1, Use::sprite_frame, light);
-  const Converted* window = bitmaps_.converted(e.resource_id + 1, Use::sprite_window, Light::day);
+  const Converted* texture = bitmaps_->converted(e.resource_id, Use::plain, light);
+  cairo_surface_t* frame = bitmaps_->surface(e.resource_id + 1, Use::sprite_frame, light);
+  const Converted* window = bitmaps_->converted(e.resource_id + 1, Use::sprite_window, Light::day);
   if (!texture || !frame || !window) return;
-  const Placed* placed_window = copies_.copy(cr, bitmaps_, e.resource_id + 1, Use::sprite_window, Light::day,
-                                             e.position.x, e.position.y, bilinear);
+  const Placed* placed_window = copies_->copy(cr, *bitmaps_, e.resource_id + 1, Use::sprite_window, Light::day,
+                                              e.position.x, e.position.y, bilinear);
   const double frame_box[] = {static_cast<double>(e.position.x), static_cast<double>(e.position.y),
                               static_cast<double>(cairo_image_surface_get_width(frame)),
                               static_cast<double>(cairo_image_surface_get_height(frame))};
@@ -164,7 +168,7 @@ void Renderer::draw_sprite_texture(cairo_t* cr, const ElementState& state, Light
   cairo_matrix_translate(&to_gauge, state.shift.dx, state.shift.dy);
   cairo_matrix_translate(&to_gauge, -e.offset.x, -e.offset.y);
   std::optional<TurnedRows> rows;
-  if (!turned_rows(cr, *texture, bitmaps_.pivot(e.resource_id, light), to_gauge, e.offset.x - state.shift.dx,
+  if (!turned_rows(cr, *texture, bitmaps_->pivot(e.resource_id, light), to_gauge, e.offset.x - state.shift.dx,
                    e.offset.y - state.shift.dy, bilinear, frame_box, placed_window, rows)) {
   } else if (path_for(Drawing::turned_through_window, cr) == Path::laid) {
     target_->lay_turned(*rows, placed_window);
@@ -195,7 +199,7 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& state, Light light) 
   const std::uint32_t bgr = text.fg_color;
   const std::uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
   if (rgb == PURE_BLACK) return;
-  const std::uint32_t lit = lit_colour(rgb, light, bitmaps_.panel_light());
+  const std::uint32_t lit = lit_colour(rgb, light, bitmaps_->panel_light());
 
   cairo_scaled_font_t* font = fonts_.scaled_font(text);
   cairo_font_extents_t extents;
@@ -225,7 +229,7 @@ void Renderer::draw(cairo_t* cr, const GaugeInstance& instance, Lighting lightin
 }
 
 void Renderer::draw(cairo_t* cr, std::span<const ElementState> elements, Lighting lighting, double panel_light) {
-  if (lighting == Lighting::night) bitmaps_.set_panel_light(panel_light);
+  if (lighting == Lighting::night) bitmaps_->set_panel_light(panel_light);
   for (const ElementState& state : elements) {
     const ELEMENT_HEADER& e = *state.element;
     if (!state.visible || (!placed_somewhere(state) && e.element_type != ELEMENT_TYPE_SPRITE)) continue;
@@ -322,11 +326,26 @@ void Renderer::place(cairo_t* cr, const RenderOptions& options, int width, int h
 const BaseLayer& Renderer::base_layer(std::span<const ElementState> elements, const RenderOptions& options, int width,
                                       int height) {
   const std::size_t count = BaseLayer::held_of(elements);
-  if (!base_.holds(width, height, options, count))
-    base_.redraw(width, height, options, count, [&](cairo_t* cr) {
-      place(cr, options, width, height);
-      draw(cr, elements.first(count), options.lighting, options.panel_light);
-    });
+  if (base_.holds(width, height, options, count)) return base_;
+  // The base layer is drawn from bitmaps and copies of its own, let go once
+  // it is drawn: it is drawn again only when the frame's size or light
+  // changes, and what only it reads would otherwise stay, a second copy of
+  // most of the gauge's pixels.
+  struct OwnDrawing {
+    Renderer& renderer;
+    std::unique_ptr<BitmapCache> bitmaps;
+    std::unique_ptr<PlacedCopies> copies;
+    explicit OwnDrawing(Renderer& r)
+        : renderer(r),
+          bitmaps(std::exchange(r.bitmaps_, std::make_unique<BitmapCache>(r.bitmaps_->shared()))),
+          copies(std::exchange(r.copies_, std::make_unique<PlacedCopies>())) {}
+    ~OwnDrawing() { renderer.bitmaps_ = std::move(bitmaps), renderer.copies_ = std::move(copies); }
+  };
+  base_.redraw(width, height, options, count, [&](cairo_t* cr) {
+    const OwnDrawing own(*this);
+    place(cr, options, width, height);
+    draw(cr, elements.first(count), options.lighting, options.panel_light);
+  });
   return base_;
 }
 

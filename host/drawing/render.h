@@ -124,8 +124,9 @@ class Renderer {
                    const rendering::Placed* window, std::optional<rendering::TurnedRows>& rows);
 
   Size native_;
-  rendering::BitmapCache bitmaps_;
-  rendering::PlacedCopies copies_;
+  // The bitmaps the renderer holds and their copies placed in the frame.
+  std::unique_ptr<rendering::BitmapCache> bitmaps_;
+  std::unique_ptr<rendering::PlacedCopies> copies_;
   rendering::TurnedScratch scratch_;
   std::vector<rendering::CellRows> cell_rows_;  // where the rows cross each cell of a turned bitmap
   rendering::LayingRoom room_;
