@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +186,43 @@ TEST(GaugeFrames, KeptFramesMatchFramesDrawnAfresh) {
         host::Renderer afresh(gauge.module);
         EXPECT_TRUE(same_pixels(incremental, afresh.render(gauge.instance, options)));
       }
+  }
+}
+
+// Renderers that share their module's bitmaps, as the placements of a
+// module on a panel do, draw each of their frames as a renderer of its own
+// draws it: in turn, in different states (a card turned about other points),
+// at other sizes, by day and at night under other instrument lights.
+TEST(GaugeFrames, RenderersSharingAModulesBitmapsDrawAsRenderersOfTheirOwn) {
+  const double values[] = {0, 37.5, 181, -20, 2500, -0.5, 90};
+  for (const std::string& name : gauges_built()) {
+    testing_support::LoadedGauge gauge(name);
+    const auto shared = std::make_shared<host::rendering::ModuleBitmaps>(gauge.module);
+    host::Renderer first(shared), second(shared);
+    const std::set<ID> tokens = tokens_read(gauge);
+    const host::Size native = first.native_size();
+    const host::RenderOptions night{.lighting = host::Lighting::night, .panel_light = 0.3};
+    const host::RenderOptions larger{.width = native.width * 3 / 2,
+                                     .height = native.height * 3 / 2,
+                                     .lighting = host::Lighting::night,
+                                     .panel_light = 0.8};
+    const host::RenderOptions options[][2] = {{{}, larger}, {{}, larger}, {night, {}}, {larger, night}, {night, night}};
+    for (std::size_t step = 0; step < std::size(options); ++step) {
+      std::vector<host::ElementState> states[2];
+      for (int which = 0; which < 2; ++which) {
+        std::size_t k = 0;
+        for (ID token : tokens) gauge.panel.set_token(token, values[(step + 3 * which + k++) % std::size(values)]);
+        gauge.instance.cycle();
+        states[which] = gauge.instance.elements();
+      }
+      host::Renderer* renderers[] = {&first, &second};
+      for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(::testing::Message() << name << ", renderer " << which << ", step " << step);
+        const host::Image& drawn = renderers[which]->frame(states[which], options[step][which]);
+        host::Renderer own(gauge.module);
+        EXPECT_TRUE(same_pixels(drawn, own.render(states[which], options[step][which])));
+      }
+    }
   }
 }
 

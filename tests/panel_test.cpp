@@ -930,50 +930,65 @@ TEST(PanelPictures, EachFrameOfTheFlightIsThePanelAtThatMoment) {
 // The picture lays each gauge's kept frame over the windows; it is the panel
 // with every gauge drawn straight onto it in its box, byte for byte: at
 // scales that put the boxes between whole pixels, by day and at night, and
-// with frames kept from one picture to the next.
+// with frames kept from one picture to the next. The placements of a module
+// placed more than once, at other sizes, draw from its one set of bitmaps
+// and come out each as if drawn alone.
 TEST(PanelPictures, KeptFramesLaidOverTheWindowsAreTheGaugesDrawnOntoThePanel) {
   const std::string script = write_file("short.flight", SHORT_FLIGHT);
-  for (const double scale : {1.0, 0.5, 1.25})
-    for (const host::Lighting lighting : {host::Lighting::day, host::Lighting::night}) {
-      SCOPED_TRACE(::testing::Message() << "scale " << scale << (lighting == host::Lighting::night ? " night" : ""));
-      panel::Cockpit cockpit(panel::read_panel_file(SAMPLE_PANEL), GAUGE_DIR, panel::read_flight_script(script));
-      host::PanelPicture picture = host::picture_of(cockpit, scale);
-      std::vector<std::unique_ptr<host::Renderer>> renderers;
-      for (const panel::PlacedGauge& gauge : cockpit.gauges())
-        renderers.push_back(std::make_unique<host::Renderer>(*gauge.module));
-      for (int moment = 0; moment < 3; ++moment) {
-        cockpit.run_until(0.4 * moment);
-        const host::Image laid = picture.draw(lighting);
-        host::Image drawn(picture.width(), picture.height());
-        cairo_t* cr = cairo_create(drawn.surface());
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        const bool night = lighting == host::Lighting::night;
-        for (const auto& place : picture.windows()) {
-          ASSERT_TRUE(place.window->background);
-          const host::Paint colour = *place.window->background;
-          cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? 0.20 : 1), colour.g / 255.0 * (night ? 0.20 : 1),
-                               colour.b / 255.0 * (night ? 0.25 : 1));
-          cairo_rectangle(cr, place.x, 0, place.window->width * scale, place.window->height * scale);
-          cairo_fill(cr);
+  const std::string twice = write_file("twice.cfg", R"([Window00]
+size_mm=760,560
+background_color=46,50,54
+gauge00=corvane_nav_situation!corvane_nav_situation, 10, 10, 210
+gauge01=corvane_horizon!corvane_horizon, 230, 10, 150
+gauge02=corvane_nav_situation!corvane_nav_situation, 390, 10, 317
+gauge03=corvane_horizon!corvane_horizon, 10, 330, 210
+gauge04=brisa_gyro_compass!brisa_gyro_compass, 230, 330, 160
+gauge05=brisa_gyro_compass!brisa_gyro_compass, 400, 330, 221
+)");
+  for (const std::string& panel_file : {SAMPLE_PANEL, twice})
+    for (const double scale : {1.0, 0.5, 1.25})
+      for (const host::Lighting lighting : {host::Lighting::day, host::Lighting::night}) {
+        SCOPED_TRACE(::testing::Message()
+                     << panel_file << ", scale " << scale << (lighting == host::Lighting::night ? " night" : ""));
+        panel::Cockpit cockpit(panel::read_panel_file(panel_file), GAUGE_DIR, panel::read_flight_script(script));
+        host::PanelPicture picture = host::picture_of(cockpit, scale);
+        std::vector<std::unique_ptr<host::Renderer>> renderers;
+        for (const panel::PlacedGauge& gauge : cockpit.gauges())
+          renderers.push_back(std::make_unique<host::Renderer>(*gauge.module));
+        for (int moment = 0; moment < 3; ++moment) {
+          cockpit.run_until(0.4 * moment);
+          const host::Image laid = picture.draw(lighting);
+          host::Image drawn(picture.width(), picture.height());
+          cairo_t* cr = cairo_create(drawn.surface());
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          cairo_paint(cr);
+          const bool night = lighting == host::Lighting::night;
+          for (const auto& place : picture.windows()) {
+            ASSERT_TRUE(place.window->background);
+            const host::Paint colour = *place.window->background;
+            cairo_set_source_rgb(cr, colour.r / 255.0 * (night ? 0.20 : 1), colour.g / 255.0 * (night ? 0.20 : 1),
+                                 colour.b / 255.0 * (night ? 0.25 : 1));
+            cairo_rectangle(cr, place.x, 0, place.window->width * scale, place.window->height * scale);
+            cairo_fill(cr);
+          }
+          for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
+            const host::GaugeBox& box = picture.boxes()[i];
+            const host::Size native = renderers[i]->native_size();
+            cairo_save(cr);
+            cairo_translate(cr, box.x, box.y);
+            cairo_scale(cr, box.width / native.width, box.height / native.height);
+            renderers[i]->draw(cr, *cockpit.gauges()[i].instance, lighting);
+            cairo_restore(cr);
+          }
+          cairo_destroy(cr);
+          cairo_surface_flush(drawn.surface());
+          const int stride = cairo_image_surface_get_stride(laid.surface());
+          EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(laid.surface()),
+                                   cairo_image_surface_get_data(drawn.surface()),
+                                   static_cast<std::size_t>(stride) * laid.height()))
+              << "at " << 0.4 * moment << " s";
         }
-        for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
-          const host::GaugeBox& box = picture.boxes()[i];
-          const host::Size native = renderers[i]->native_size();
-          cairo_save(cr);
-          cairo_translate(cr, box.x, box.y);
-          cairo_scale(cr, box.width / native.width, box.height / native.height);
-          renderers[i]->draw(cr, *cockpit.gauges()[i].instance, lighting);
-          cairo_restore(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(drawn.surface());
-        const int stride = cairo_image_surface_get_stride(laid.surface());
-        EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(laid.surface()), cairo_image_surface_get_data(drawn.surface()),
-                                 static_cast<std::size_t>(stride) * laid.height()))
-            << "at " << 0.4 * moment << " s";
       }
-    }
 }
 
 // A gauge shows only inside its window: one hanging off an edge is cut at
