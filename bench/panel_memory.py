@@ -11,10 +11,9 @@ each module placed eight times, at the sample's sizes and places. Each
 `panel --out` draws the demo flight's moment at 102 s. `serve` runs the demo
 flight; the watching client asks for every frame as a page does (`GET
 /frames?since=N`). The peak is the kernel's (`ru_maxrss` of the finished
-process, as `/usr/bin/time -v` reports it; `VmHWM` for the server, read
-before it is stopped). With --keep, the generated panel is left in FOLDER.
+process, as `/usr/bin/time -v` reports it in KiB, here in MiB; `VmHWM` for
+the server, read before it is stopped). With --keep, the generated panel is left in FOLDER.
 """
-import argparse
 import json
 import os
 import re
@@ -26,7 +25,8 @@ import tempfile
 import time
 import urllib.request
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from timing import ROOT, arguments, interleaved, timed
+
 SAMPLE = os.path.join(ROOT, "panels", "sample.cfg")
 SCRIPT = os.path.join(ROOT, "panels", "demo.flight")
 COPIES = 8
@@ -53,17 +53,6 @@ def many_gauges_panel(path):
     return COPIES * len(gauges)
 
 
-def peak_of_run(command):
-    """The peak resident size of one run, in MB."""
-    with tempfile.TemporaryFile() as errors:
-        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors)
-        _, status, usage = os.wait4(child.pid, 0)
-        if os.waitstatus_to_exitcode(status) != 0:
-            errors.seek(0)
-            sys.exit(f"panel_memory: {' '.join(command)} failed: {errors.read().decode().strip()}")
-    return usage.ru_maxrss / 1024
-
-
 def peak_so_far(pid):
     with open(f"/proc/{pid}/status") as f:
         return int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1)) / 1024
@@ -82,7 +71,7 @@ def watch(address, seconds):
 
 
 def serving_peak(host, gauges, seconds, watched):
-    """The server's peak resident size after `seconds` of the demo flight, in MB."""
+    """The server's peak resident size after `seconds` of the demo flight, in MiB."""
     command = [host, "serve", SAMPLE, "--gauges", gauges, "--script", SCRIPT, "--listen", "127.0.0.1:0"]
     child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
@@ -101,9 +90,7 @@ def serving_peak(host, gauges, seconds, watched):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build")
-    parser.add_argument("--runs", type=int, default=3)
+    parser = arguments(__doc__, runs=3)
     parser.add_argument("--serve-seconds", type=float, default=10)
     parser.add_argument("--keep", help="a folder to leave the generated panel and pictures in")
     args = parser.parse_args()
@@ -123,13 +110,14 @@ def main():
                 [host, "panel", many, *at, "--out", os.path.join(folder, "many_gauges.png")],
             "panel --json, the sample panel (nothing drawn)": [host, "panel", SAMPLE, *at, "--json"],
         }
-        for name, command in cases.items():
-            peaks = [peak_of_run(command) for _ in range(args.runs)]
-            print(f"{name}: {statistics.median(peaks):.1f} MB peak (runs: {', '.join(f'{p:.1f}' for p in peaks)})")
+        peaks = interleaved({name: lambda command=command: timed(command).peak for name, command in cases.items()},
+                            args.runs)
+        for name, runs in peaks.items():
+            print(f"{name}: {statistics.median(runs):.1f} MiB peak (runs: {', '.join(f'{p:.1f}' for p in runs)})")
         for watched in (False, True):
             peak = serving_peak(host, gauges, args.serve_seconds, watched)
             print(f"serve, the sample panel, {'a client watching' if watched else 'no page'}, "
-                  f"{args.serve_seconds:g} s: {peak:.1f} MB peak")
+                  f"{args.serve_seconds:g} s: {peak:.1f} MiB peak")
 
 
 if __name__ == "__main__":

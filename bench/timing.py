@@ -10,7 +10,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-Timing = collections.namedtuple("Timing", ["wall", "cpu"])
+# Seconds of wall-clock and processor time, and the peak resident size in
+# MiB (the kernel's ru_maxrss, as /usr/bin/time -v reports it, in KiB).
+Timing = collections.namedtuple("Timing", ["wall", "cpu", "peak"])
 
 
 def arguments(doc, runs):
@@ -24,8 +26,9 @@ def arguments(doc, runs):
 
 
 def timed(command, env=None):
-    """Wall-clock and CPU seconds of one run of `command`, its output thrown
-    away; a run that fails ends the script with one line saying so."""
+    """Wall-clock and CPU seconds and the peak memory of one run of
+    `command`, its output thrown away; a run that fails ends the script with
+    one line saying so."""
     script = os.path.basename(sys.argv[0])
     # Standard error to a file: Wine's helper processes inherit a pipe and
     # keep it open long after the run.
@@ -42,7 +45,7 @@ def timed(command, env=None):
             error_output.seek(0)
             said = error_output.read().decode(errors="replace").strip()
             sys.exit(f"{script}: {' '.join(command)} failed (exit status {code}){': ' + said if said else ''}")
-    return Timing(wall, usage.ru_utime + usage.ru_stime)
+    return Timing(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024)
 
 
 def interleaved(cases, runs):
