@@ -268,6 +268,37 @@ TEST(HostOutput, AFileBeyondTheSizeLimitLeavesNothingBehind) {
   EXPECT_TRUE(names_in(folder).empty());
 }
 
+// A flight's file that cannot grow (a full disk; here the size limit with its
+// signal ignored, so that the write fails as on a full disk) stops the run
+// with one line naming the file and the reason; the frames written go with
+// the temporary, and the file it would have replaced is as it was.
+TEST(HostOutput, AFlightThatCannotBeWrittenLeavesNothingBehind) {
+  const fs::path folder = fresh_folder("flight_full");
+  const fs::path out = folder / "flight.webp", err = fresh_folder("flight_full_err") / "err";
+  std::ofstream(out) << "the last flight";
+  const std::string panels = std::string(TEST_SOURCE_DIR) + "/../panels";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit small{4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_IGN);
+    const int quiet = open("/dev/null", O_WRONLY);
+    const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(quiet, 1);
+    dup2(errors, 2);
+    testing_support::exec_host({"fly", panels + "/sample.cfg", "--gauges", GAUGE_DIR, "--script",
+                                panels + "/demo.flight", "--seconds", "2", "--out", out.string()});
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(contents(err),
+            "gauge-host: " + panels + "/sample.cfg: --out cannot write " + out.string() + ": File too large\n");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"flight.webp"});
+  EXPECT_EQ(contents(out), "the last flight");
+}
+
 // An --out that is one of the run's input files, itself or through a link,
 // is refused before anything is drawn, and the input stays as it was.
 TEST(HostOutput, AnInputIsNeverTheOutput) {

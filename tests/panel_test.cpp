@@ -991,6 +991,55 @@ gauge05=brisa_gyro_compass!brisa_gyro_compass, 400, 330, 221
       }
 }
 
+// The picture kept between frames, with only the gauges whose frames changed
+// laid again, is the picture drawn whole at every moment, and what changed
+// lies inside the boxes it names: on the sample panel, and where gauges
+// overlap (the one under another changing, the one over it, both).
+TEST(PanelPictures, AKeptPictureLaysOnlyWhatChangedAndIsThePictureDrawnWhole) {
+  const std::string script = write_file("short.flight", SHORT_FLIGHT);
+  const std::string overlapping = write_file("overlapping.cfg",
+                                             "[Window00]\nsize_mm=400,300\nbackground_color=40,60,80\n"
+                                             "gauge00=corvane_horizon!corvane_horizon, 20, 20, 200\n"
+                                             "gauge01=brisa_clock!brisa_clock, 150, 100, 150\n"
+                                             "gauge02=talvo_starter!talvo_starter, 250, 150, 120\n");
+  for (const std::string& panel_file : {SAMPLE_PANEL, overlapping})
+    for (const host::Lighting lighting : {host::Lighting::day, host::Lighting::night}) {
+      SCOPED_TRACE(panel_file + (lighting == host::Lighting::night ? " night" : ""));
+      panel::Cockpit cockpit(panel::read_panel_file(panel_file), GAUGE_DIR, panel::read_flight_script(script));
+      host::PanelPicture kept = host::picture_of(cockpit, 0.75), whole = host::picture_of(cockpit, 0.75);
+      std::vector<host::PixelRect> changed;
+      std::vector<std::uint32_t> before;
+      for (int frame = 0; frame < 12; ++frame) {
+        cockpit.cycle();
+        const host::Image& laid = kept.update(lighting, host::FULL_PANEL_LIGHT, changed);
+        const host::Image drawn = whole.draw(lighting);
+        const int width = laid.width(), height = laid.height();
+        auto pixels = [](const host::Image& image, int y) {
+          return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image.surface()) +
+                                                        y * cairo_image_surface_get_stride(image.surface()));
+        };
+        int unlike = 0, unnamed = 0;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = pixels(laid, y)[x];
+            unlike += pixel != pixels(drawn, y)[x];
+            const bool named = std::any_of(changed.begin(), changed.end(), [x, y](const host::PixelRect& r) {
+              return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            });
+            if (frame > 0) unnamed += !named && pixel != before[static_cast<std::size_t>(y) * width + x];
+          }
+        EXPECT_EQ(unlike, 0) << "frame " << frame;
+        EXPECT_EQ(unnamed, 0) << "frame " << frame;
+        if (frame == 0) {
+          EXPECT_EQ(changed.size(), 1u);
+        }
+        before.resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+          std::copy_n(pixels(laid, y), width, &before[static_cast<std::size_t>(y) * width]);
+      }
+    }
+}
+
 // A gauge shows only inside its window: one hanging off an edge is cut at
 // it, over the window beside it as over the black below, and one wholly
 // outside shows nowhere; the rest is drawn as onto the panel, byte for byte.

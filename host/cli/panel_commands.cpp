@@ -14,7 +14,7 @@
 #include "output_file.h"
 #include "panel_document.h"
 #include "steps.h"
-#include "webp_encoder.h"
+#include "webp_animation.h"
 
 namespace host {
 
@@ -146,6 +146,21 @@ void run_steps(panel::Cockpit& cockpit, const std::vector<Step>& steps) {
   if (set_at_cycle == cockpit.cycles()) cockpit.refresh();
 }
 
+// The flight's animation written into its file as it comes.
+class FlightFile : public AnimationSink {
+ public:
+  explicit FlightFile(OutputInProgress& out) : out_(out) {}
+  void append(std::span<const std::uint8_t> bytes) override {
+    on_out_option([&] { out_.append(bytes.data(), bytes.size()); });
+  }
+  void rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    on_out_option([&] { out_.rewrite(offset, bytes.data(), bytes.size()); });
+  }
+
+ private:
+  OutputInProgress& out_;
+};
+
 }  // namespace
 
 std::string default_gauges_dir() {
@@ -186,20 +201,24 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   check_out_is_no_input(*options.out, run_inputs(panel_file, options, cockpit));
   PanelPicture picture = picture_of(cockpit, options.scale);
   panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
-  WebpAnimation animation(picture.width(), picture.height(), model::PANEL_RATE);
   // A long flight is interrupted more often than a picture: its temporary is
-  // there from the first frame, so that an interrupt at any frame removes it.
+  // there from the start, so that an interrupt at any frame removes it, and
+  // the frames go into it as they are encoded.
   std::optional<OutputInProgress> out;
   on_out_option([&] { out.emplace(*options.out); });
+  FlightFile file_sink(*out);
+  WebpAnimationWriter animation(picture.width(), picture.height(), model::PANEL_RATE, file_sink, encoding_threads());
   // Frame k is the panel after the cycle of the moment k / 18 s, as
   // `panel --at` draws it.
   const long frames = std::max(1L, std::lround(*options.seconds * model::PANEL_RATE));
+  std::vector<PixelRect> changed;
   for (long frame = 0; frame < frames; ++frame) {
     cockpit.cycle();
-    animation.add(picture.draw(options.lighting, options.panel_light));
+    const Image& now = picture.update(options.lighting, options.panel_light, changed);
+    animation.add(now, changed);
   }
-  const std::vector<std::uint8_t> bytes = animation.finish();
-  on_out_option([&] { out->commit(bytes); });
+  animation.finish();
+  on_out_option([&] { out->commit(); });
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -164,6 +165,24 @@ Temporary open_temporary(const std::string& path) {
   return {slot, registered, target, fd};
 }
 
+// Writes the bytes where the temporary's file offset stands; false, with
+// errno set, when they cannot all be written (0 for a write that wrote nothing).
+bool write_all(int fd, const std::uint8_t* data, std::size_t left) {
+  while (left > 0) {
+    const auto written = ::write(fd, data, static_cast<unsigned>(std::min<std::size_t>(left, 1u << 30)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = 0;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string write_failure() { return errno ? reason() : "nothing written"; }
+
 // Writes the bytes into the temporary and closes it; removes it and throws
 // HostError naming `path` when it cannot.
 void fill_temporary(Temporary& temporary, const std::vector<std::uint8_t>& bytes, const std::string& path) {
@@ -179,19 +198,11 @@ void fill_temporary(Temporary& temporary, const std::vector<std::uint8_t>& bytes
     umask(mask);
     mode = static_cast<mode_t>(0666 & ~mask);
   }
-  const std::uint8_t* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const std::string why = written < 0 ? reason() : "nothing written";
-      close(fd);
-      forget(temporary, true);
-      throw HostError("cannot write " + path + ": " + why);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  if (!write_all(fd, bytes.data(), bytes.size())) {
+    const std::string why = write_failure();
+    close(fd);
+    forget(temporary, true);
+    throw HostError("cannot write " + path + ": " + why);
   }
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0 || close(fd) != 0) {
     const std::string why = reason();
@@ -279,6 +290,19 @@ OutputInProgress::~OutputInProgress() {
   if (!temporary_) return;
   if (temporary_->fd >= 0) close(temporary_->fd);
   forget(*temporary_, true);
+}
+
+void OutputInProgress::append(const std::uint8_t* data, std::size_t size) {
+  if (!temporary_) throw HostError("cannot write " + path_ + " once it is written");
+  if (!write_all(temporary_->fd, data, size)) throw HostError("cannot write " + path_ + ": " + write_failure());
+}
+
+void OutputInProgress::rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+  if (!temporary_) throw HostError("cannot write " + path_ + " once it is written");
+  const int fd = temporary_->fd;
+  errno = 0;
+  if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 || !write_all(fd, data, size) || lseek(fd, 0, SEEK_END) < 0)
+    throw HostError("cannot write " + path_ + ": " + write_failure());
 }
 
 void OutputInProgress::commit(const std::vector<std::uint8_t>& bytes) {

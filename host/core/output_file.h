@@ -4,6 +4,7 @@
 // that a failed or interrupted run leaves the old file and no temporary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ inline void write_output_file(const std::string& path, std::vector<std::uint8_t>
 struct Temporary;
 
 // A file made over a long run: its temporary is made beside `path` at the
-// start, so that an interrupt at any moment of the run removes it, and
-// commit() fills it and renames it into place. One never committed (the run
+// start, so that an interrupt at any moment of the run removes it; append()
+// writes to it as the run goes, rewrite() replaces bytes already written (a
+// header whose sizes are known only at the end), and commit() writes the
+// last bytes and renames it into place. One never committed (the run
 // failed) is removed with this object. Throws HostError naming `path`.
 class OutputInProgress {
  public:
@@ -52,7 +55,9 @@ class OutputInProgress {
   OutputInProgress(const OutputInProgress&) = delete;
   OutputInProgress& operator=(const OutputInProgress&) = delete;
 
-  void commit(const std::vector<std::uint8_t>& bytes);
+  void append(const std::uint8_t* data, std::size_t size);
+  void rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
+  void commit(const std::vector<std::uint8_t>& bytes = {});
 
  private:
   std::string path_;

@@ -13,6 +13,11 @@ struct Rgba {
   std::uint8_t r, g, b, a;
 };
 
+// A rectangle of an image's pixels.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // A drawn image, cairo's premultiplied ARGB underneath.
 class Image {
  public:

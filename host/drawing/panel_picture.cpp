@@ -15,6 +15,10 @@ constexpr Paint PANEL_GREY{58, 61, 64};
 constexpr double NIGHT_RED = 0.20, NIGHT_GREEN = 0.20, NIGHT_BLUE = 0.25;
 constexpr int LARGEST_PICTURE_SIDE = 16384;
 
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
 
 Paint window_colour(const PictureWindow& window, Lighting lighting) {
@@ -114,6 +118,33 @@ PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<Pictu
     pixel_boxes_.push_back({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                             static_cast<int>(bottom - top)});
   }
+  for (const PixelBox& box : pixel_boxes_) {
+    std::vector<std::size_t>& others = overlapping_.emplace_back();
+    for (std::size_t i = 0; i < pixel_boxes_.size(); ++i) {
+      const PixelBox& other = pixel_boxes_[i];
+      if (&other != &box && overlap(box, other)) others.push_back(i);
+    }
+  }
+}
+
+void PanelPicture::paint_windows(cairo_t* cr, Lighting lighting) const {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  for (const WindowPlace& place : windows_) paint_window(cr, *place.window, place.x, scale_, lighting);
+}
+
+const Image& PanelPicture::gauge_frame(std::size_t gauge, Lighting lighting, double panel_light) {
+  const PixelBox& pixels = pixel_boxes_[gauge];
+  const GaugeBox& box = boxes_[gauge];
+  const Image* backdrop = backdrops_[lighting == Lighting::night][gauge].get();
+  const RenderOptions options{pixels.width, pixels.height, lighting, box.x - pixels.x, box.y - pixels.y,
+                              box.width,    box.height,    backdrop, panel_light};
+  return renderers_[gauge]->frame(*gauges_[gauge].instance, options);
+}
+
+void PanelPicture::lay(cairo_t* cr, std::size_t gauge, const Image& frame) const {
+  cairo_set_source_surface(cr, frame.surface(), pixel_boxes_[gauge].x, pixel_boxes_[gauge].y);
+  cairo_paint(cr);
 }
 
 Image PanelPicture::draw(Lighting lighting, double panel_light) {
@@ -122,19 +153,13 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
   // neither the picture nor its context behind.
   const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(picture.surface()), cairo_destroy);
   cairo_t* cr = context.get();
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  for (const WindowPlace& place : windows_) paint_window(cr, *place.window, place.x, scale_, lighting);
-  const auto& gauges = gauges_;
+  paint_windows(cr, lighting);
   auto& backdrops = backdrops_[lighting == Lighting::night];
   if (backdrops.empty()) {
     cairo_surface_flush(picture.surface());
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
+    for (std::size_t i = 0; i < gauges_.size(); ++i) {
       const PixelBox& pixels = pixel_boxes_[i];
-      auto overlaps = [&pixels](const PixelBox& other) {
-        return pixels.x < other.x + other.width && other.x < pixels.x + pixels.width && pixels.y < other.y + other.height &&
-               other.y < pixels.y + pixels.height;
-      };
+      auto overlaps = [&pixels](const PixelBox& other) { return overlap(pixels, other); };
       if (pixels.width == 0 || pixels.height == 0 ||
           std::any_of(pixel_boxes_.begin(), pixel_boxes_.begin() + static_cast<std::ptrdiff_t>(i), overlaps)) {
         backdrops.push_back(nullptr);
@@ -150,18 +175,71 @@ Image PanelPicture::draw(Lighting lighting, double panel_light) {
       backdrops.push_back(std::move(backdrop));
     }
   }
-  for (std::size_t i = 0; i < gauges.size(); ++i) {
+  for (std::size_t i = 0; i < gauges_.size(); ++i) {
     const PixelBox& pixels = pixel_boxes_[i];
     if (pixels.width == 0 || pixels.height == 0) continue;  // wholly outside its window
-    const GaugeBox& box = boxes_[i];
-    const RenderOptions options{pixels.width, pixels.height, lighting,           box.x - pixels.x, box.y - pixels.y,
-                                box.width,    box.height,    backdrops[i].get(), panel_light};
-    const Image& frame = renderers_[i]->frame(*gauges[i].instance, options);
-    cairo_set_source_surface(cr, frame.surface(), pixels.x, pixels.y);
-    cairo_paint(cr);
+    lay(cr, i, gauge_frame(i, lighting, panel_light));
   }
   cairo_surface_flush(picture.surface());
   return picture;
+}
+
+const Image& PanelPicture::update(Lighting lighting, double panel_light, std::vector<PixelRect>& changed) {
+  changed.clear();
+  if (!kept_ || kept_lighting_ != lighting) {
+    kept_ = std::make_unique<Image>(draw(lighting, panel_light));
+    kept_lighting_ = lighting;
+    kept_paint_.reset();
+    laid_frames_.clear();
+    for (const auto& renderer : renderers_) laid_frames_.push_back(renderer->frames_drawn());
+    changed.push_back({0, 0, width_, height_});
+    return *kept_;
+  }
+  std::vector<const Image*> frames(gauges_.size(), nullptr);
+  std::vector<std::size_t> redrawn;
+  for (std::size_t i = 0; i < gauges_.size(); ++i) {
+    if (pixel_boxes_[i].width == 0 || pixel_boxes_[i].height == 0) continue;
+    frames[i] = &gauge_frame(i, lighting, panel_light);
+    if (renderers_[i]->frames_drawn() == laid_frames_[i]) continue;
+    laid_frames_[i] = renderers_[i]->frames_drawn();
+    redrawn.push_back(i);
+    changed.push_back(pixel_boxes_[i]);
+  }
+  if (redrawn.empty()) return *kept_;
+  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(kept_->surface()), cairo_destroy);
+  cairo_t* cr = context.get();
+  const bool night = lighting == Lighting::night;
+  for (const std::size_t gauge : redrawn) {
+    // A gauge no other reaches into covers its box with its frame, drawn
+    // over the window's paint; under any other, the box is painted again
+    // and every gauge in it laid again in line order.
+    if (overlapping_[gauge].empty() && backdrops_[night][gauge]) {
+      lay(cr, gauge, *frames[gauge]);
+      continue;
+    }
+    if (!kept_paint_) {
+      kept_paint_ = std::make_unique<Image>(width_, height_);
+      cairo_t* paint = cairo_create(kept_paint_->surface());
+      paint_windows(paint, lighting);
+      cairo_destroy(paint);
+      cairo_surface_flush(kept_paint_->surface());
+    }
+    const PixelBox& box = pixel_boxes_[gauge];
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, kept_paint_->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    for (std::size_t i = 0; i < gauges_.size(); ++i)
+      if (frames[i] && (i == gauge || std::find(overlapping_[gauge].begin(), overlapping_[gauge].end(), i) !=
+                                          overlapping_[gauge].end()))
+        lay(cr, i, *frames[i]);
+    cairo_restore(cr);
+  }
+  cairo_surface_flush(kept_->surface());
+  return *kept_;
 }
 
 }  // namespace host

@@ -80,13 +80,23 @@ class PanelPicture {
   // The gauges as their instances show now; at night with the instrument
   // lights at `panel_light`.
   Image draw(Lighting lighting, double panel_light = FULL_PANEL_LIGHT);
+  // The same in a picture kept from one call to the next, in which only the
+  // gauges whose frames changed since are laid again, each box over the
+  // windows' paint with every gauge that reaches into it; `changed` is set
+  // to those boxes (the whole picture at first and when the lighting
+  // changes). Valid until the next call.
+  const Image& update(Lighting lighting, double panel_light, std::vector<PixelRect>& changed);
 
  private:
   // The whole pixels a gauge's box reaches inside its window: its frame's
   // image; empty for a gauge wholly outside its window.
-  struct PixelBox {
-    int x, y, width, height;
-  };
+  using PixelBox = PixelRect;
+
+  void paint_windows(cairo_t* cr, Lighting lighting) const;
+  // Each gauge's frame as its instance shows now, drawn where it changed.
+  const Image& gauge_frame(std::size_t gauge, Lighting lighting, double panel_light);
+  // Lays the gauge's frame over the picture cr draws, at its box.
+  void lay(cairo_t* cr, std::size_t gauge, const Image& frame) const;
 
   std::vector<PictureWindow> picture_windows_;
   std::vector<PictureGauge> gauges_;
@@ -101,6 +111,15 @@ class PanelPicture {
   // Under each gauge that no gauge before it overlaps, the window's paint
   // as it lies under the gauge's box, by day and at night; null for the others.
   std::vector<std::unique_ptr<Image>> backdrops_[2];
+  // What update() keeps: the picture, its lighting, the windows' paint
+  // under the gauges (made when a box is laid again over another gauge's)
+  // and each gauge's count of frames drawn when it was last laid.
+  std::unique_ptr<Image> kept_;
+  Lighting kept_lighting_ = Lighting::day;
+  std::unique_ptr<Image> kept_paint_;
+  std::vector<long> laid_frames_;
+  // For each gauge, the others whose boxes reach into its own.
+  std::vector<std::vector<std::size_t>> overlapping_;
 };
 
 }  // namespace host

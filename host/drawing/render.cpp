@@ -294,6 +294,7 @@ const Image& Renderer::frame(const GaugeInstance& instance, const RenderOptions&
 
 const Image& Renderer::frame(std::span<const ElementState> elements, const RenderOptions& options) {
   if (kept_.shows(elements, options)) return kept_.image();
+  ++frames_drawn_;
   const Size size = size_for(options);
   Image& image = kept_.image_for(size.width, size.height);
   // The kept frame is the base layer wherever its elements did not draw,

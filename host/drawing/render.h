@@ -75,6 +75,9 @@ class Renderer {
   // shows of the gauge at every refresh.
   const Image& frame(const GaugeInstance& instance, const RenderOptions& options = {});
   const Image& frame(std::span<const ElementState> elements, const RenderOptions& options = {});
+  // How many frames have been drawn anew rather than kept: a frame that
+  // leaves it as it was is the one before.
+  long frames_drawn() const { return frames_drawn_; }
 
  private:
   using Use = rendering::Use;
@@ -136,6 +139,7 @@ class Renderer {
   // bitmaps are laid into. Null otherwise: everything goes through cairo.
   rendering::FrameTarget* target_ = nullptr;
   FontCache fonts_;
+  long frames_drawn_ = 0;
 };
 
 }  // namespace host

@@ -1,9 +1,7 @@
 #include "webp_encoder.h"
 
 #include <webp/encode.h>
-#include <webp/mux.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "host_error.h"
@@ -72,45 +70,6 @@ std::string webp_picture(const Image& image) {
   std::string bytes(reinterpret_cast<const char*>(writer.mem), writer.size);
   WebPMemoryWriterClear(&writer);
   if (!encoded) throw HostError("WebP: cannot encode a gauge's picture");
-  return bytes;
-}
-
-WebpAnimation::WebpAnimation(int width, int height, int frames_per_second)
-    : width_(width), height_(height), frames_per_second_(frames_per_second) {
-  WebPAnimEncoderOptions options;
-  if (!WebPAnimEncoderOptionsInit(&options)) throw HostError("the WebP library is of another version");
-  // Every frame a key frame would make the file many times larger: a panel
-  // changes little from one frame to the next.
-  options.kmin = 1000;
-  options.kmax = 1001;
-  encoder_ = WebPAnimEncoderNew(width, height, &options);
-  if (!encoder_) throw HostError("cannot start a WebP animation");
-}
-
-// Each frame starts at its own moment rounded to the millisecond, so that
-// the animation keeps the panel's rate however it divides a second.
-long WebpAnimation::timestamp(int frame) const { return std::lround(frame * 1000.0 / frames_per_second_); }
-
-WebpAnimation::~WebpAnimation() { WebPAnimEncoderDelete(encoder_); }
-
-void WebpAnimation::add(const Image& frame) {
-  if (frame.width() != width_ || frame.height() != height_) throw HostError("a WebP frame of another size");
-  const WebPConfig config = lossless_config(2, 50);
-  WebPPicture picture = picture_of(frame);
-  const bool added = WebPAnimEncoderAdd(encoder_, &picture, static_cast<int>(timestamp(frames_)), &config);
-  WebPPictureFree(&picture);
-  if (!added) throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));
-  ++frames_;
-}
-
-std::vector<std::uint8_t> WebpAnimation::finish() {
-  if (!WebPAnimEncoderAdd(encoder_, nullptr, static_cast<int>(timestamp(frames_)), nullptr))
-    throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));
-  WebPData data;
-  WebPDataInit(&data);
-  if (!WebPAnimEncoderAssemble(encoder_, &data)) throw HostError(std::string("WebP: ") + WebPAnimEncoderGetError(encoder_));
-  std::vector<std::uint8_t> bytes(data.bytes, data.bytes + data.size);
-  WebPDataClear(&data);
   return bytes;
 }
 
