@@ -1,9 +1,11 @@
 // A live panel left running: what its state keeps of the key events the
-// gauges send.
+// gauges send, its windows and layout edited, and the module and panel
+// files it takes in anew.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,8 +21,9 @@ namespace {
 // whatever the test throws: stopped and joined on destruction.
 struct RunningPanel {
   explicit RunningPanel(const std::string& path, double sharpness = 1,
-                        std::size_t kept_sent_events = serve::KEPT_SENT_EVENTS)
-      : live(panel::read_panel_file(path), GAUGE_DIR, std::nullopt, sharpness, kept_sent_events) {}
+                        std::size_t kept_sent_events = serve::KEPT_SENT_EVENTS,
+                        const std::string& gauges_dir = GAUGE_DIR)
+      : live(panel::read_panel_file(path), gauges_dir, std::nullopt, sharpness, kept_sent_events) {}
   ~RunningPanel() {
     live.stop();
     thread.join();
@@ -35,11 +38,19 @@ struct RunningPanel {
       if (entry["token"] == number) return entry;
     return nullptr;
   }
-  // Waits, at most a minute, until `done` holds.
-  void wait_for(const std::function<bool()>& done) {
+  // Waits, at most a minute, until `done` holds; whether it does.
+  bool wait_for(const std::function<bool()>& done) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  }
+  // The header of the frames a page asks for first.
+  serve::Json frames_header() {
+    const std::string frames = live.frames_since(-1, std::chrono::milliseconds(0));
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<unsigned char>(frames[static_cast<std::size_t>(i)]);
+    return serve::Json::parse(frames.substr(4, length));
   }
 
   serve::LivePanel live;
@@ -240,6 +251,120 @@ TEST(LivePanel, TheGaugesFolderListsItsModules) {
   const serve::Json gauge = serve::Json::parse(live.layout())["gauges"][0];
   EXPECT_EQ(gauge["module_line"], "talvo_starter!talvo_starter");
   EXPECT_EQ(gauge["place"], serve::Json::parse(R"({"x": 5, "y": 6, "width": null, "height": null})"));
+}
+
+// A folder of its own (tests run side by side) with a gauges folder and a
+// panel file, its files put there as a build puts them: written beside their
+// place, then renamed over it.
+struct WatchedFolder {
+  explicit WatchedFolder(const std::string& name)
+      : folder(std::filesystem::path(TEST_BINARY_DIR) / name),
+        gauges(folder / "gauges"),
+        panel_file(folder / "panel.cfg") {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(gauges);
+    put_module(std::string(GAUGE_DIR) + "/talvo_starter.gau", "talvo_starter");
+    put_module(FIRST_BUILD, "rebuilt_gauge");
+    put_panel(TWO_GAUGES);
+  }
+  void put(const std::filesystem::path& target, const std::string& content) {
+    std::ofstream(target.string() + ".part", std::ios::binary) << content;
+    std::filesystem::rename(target.string() + ".part", target);
+  }
+  void put_module(const std::string& source, const std::string& module, std::size_t bytes = SIZE_MAX) {
+    std::ifstream in(source, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(in), {}};
+    content.resize(std::min(bytes, content.size()));
+    put(gauges / (module + ".gau"), content);
+  }
+  void put_panel(const std::string& text) { put(panel_file, text); }
+
+  static inline const std::string FIRST_BUILD = std::string(BAD_MODULE_DIR) + "/rebuilt_first.gau";
+  static inline const std::string SECOND_BUILD = std::string(BAD_MODULE_DIR) + "/rebuilt_second.gau";
+  static inline const std::string TWO_GAUGES =
+      "[Window00]\nsize_mm=400,200\ngauge00=talvo_starter!talvo_starter,0,0\n"
+      "gauge01=rebuilt_gauge!rebuilt_gauge,200,0\n";
+  std::filesystem::path folder, gauges, panel_file;
+};
+
+// A module rebuilt under the running panel: a half-written one, or one that
+// now holds another gauge, is left aside with its reason shown and the old one
+// running on; a whole one is taken in at its line. The flight's time and a
+// held token go on through all of it.
+TEST(LivePanel, TakesInARebuiltModuleAndKeepsTheOldForABrokenOne) {
+  WatchedFolder files("watched_rebuilt_module");
+  RunningPanel panel(files.panel_file.string(), 1, serve::KEPT_SENT_EVENTS, files.gauges.string());
+  panel.live.watch_files();
+  panel.live.set_token(serve::Json::parse(R"({"token": "engine_rpm", "value": 42})"));
+  ASSERT_TRUE(panel.wait_for([&] { return panel.frames_header()["time"].get<double>() > 0.5; }));
+  const long number = panel.frames_header()["layout"].get<long>();
+  const auto tooltip = [&panel] {
+    return serve::Json::parse(panel.live.state())["gauges"]["gauge01"]["document"]["tooltip"];
+  };
+  EXPECT_EQ(tooltip(), "first build");
+
+  const struct {
+    std::string source;
+    std::size_t bytes;
+    std::string reason;
+  } broken[] = {
+      {WatchedFolder::SECOND_BUILD, 3000, "rebuilt_gauge.gau: not taken in, the one before runs on: "},
+      {std::string(GAUGE_DIR) + "/talvo_starter.gau", SIZE_MAX, R"(gauge name "talvo_starter" is not the module)"},
+  };
+  for (const auto& each : broken) {
+    files.put_module(each.source, "rebuilt_gauge", each.bytes);
+    ASSERT_TRUE(panel.wait_for([&] {
+      const serve::Json problem = panel.live.live()["reload_problem"];
+      return problem.is_string() && problem.get<std::string>().find(each.reason) != std::string::npos;
+    })) << panel.live.live()["reload_problem"].dump();
+    EXPECT_EQ(panel.frames_header()["reload_problem"], panel.live.live()["reload_problem"]);
+    EXPECT_EQ(panel.frames_header()["layout"], number);
+    EXPECT_EQ(tooltip(), "first build");
+  }
+  const double before = panel.frames_header()["time"].get<double>();
+
+  files.put_module(WatchedFolder::SECOND_BUILD, "rebuilt_gauge");
+  ASSERT_TRUE(panel.wait_for([&] { return panel.frames_header()["layout"] == number + 1; }));
+  const serve::Json header = panel.frames_header();
+  EXPECT_EQ(header["reload_problem"], nullptr);
+  EXPECT_GT(header["time"].get<double>(), before) << "the flight's time goes on";
+  const serve::Json layout = serve::Json::parse(panel.live.layout());
+  EXPECT_EQ(layout["number"], number + 1);
+  EXPECT_EQ(layout["gauges"][1]["tooltip"], "second build");
+  EXPECT_EQ(tooltip(), "second build");
+  EXPECT_EQ(panel.token(627)["held"], "page");
+  EXPECT_EQ(panel.token(627)["value"], 42);
+}
+
+// The panel file changed under the running panel: its gauges laid out again,
+// the aircraft going on; a line the folder cannot serve leaves the panel as
+// it was; the panel's own save is not taken for a change.
+TEST(LivePanel, LaysOutAChangedPanelFileAgain) {
+  WatchedFolder files("watched_panel_file");
+  RunningPanel panel(files.panel_file.string(), 1, serve::KEPT_SENT_EVENTS, files.gauges.string());
+  panel.live.watch_files();
+  const auto gauges = [&panel] { return serve::Json::parse(panel.live.layout())["gauges"].size(); };
+  ASSERT_TRUE(panel.wait_for([&] { return panel.frames_header()["time"].get<double>() > 0.5; }));
+  files.put_panel("[Window00]\nsize_mm=400,200\ngauge00=talvo_starter!talvo_starter,10,0\n");
+  ASSERT_TRUE(panel.wait_for([&] { return gauges() == 1; }));
+  EXPECT_EQ(panel.frames_header()["layout"], 1);
+  EXPECT_GT(panel.frames_header()["time"].get<double>(), 0.5);
+
+  files.put_panel(WatchedFolder::TWO_GAUGES + "gauge02=no_such_module!no_such_module,0,0\n");
+  ASSERT_TRUE(panel.wait_for([&] { return !panel.live.live()["reload_problem"].is_null(); }));
+  EXPECT_NE(panel.live.live()["reload_problem"].get<std::string>().find("line 5: gauge02: module 'no_such_module'"),
+            std::string::npos)
+      << panel.live.live()["reload_problem"];
+  EXPECT_EQ(gauges(), 1u);
+
+  files.put_panel(WatchedFolder::TWO_GAUGES);
+  ASSERT_TRUE(panel.wait_for([&] { return gauges() == 2; }));
+  EXPECT_EQ(panel.live.live()["reload_problem"], nullptr);
+  const long number = panel.frames_header()["layout"].get<long>();
+  panel.live.edit_layout(serve::Json::parse(R"({"gauge": "gauge00", "x": 20})"));
+  panel.live.save();
+  std::this_thread::sleep_for(3 * serve::WATCH_PERIOD);
+  EXPECT_EQ(panel.frames_header()["layout"], number + 1) << "the move alone";
 }
 
 }  // namespace

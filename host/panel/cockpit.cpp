@@ -1,11 +1,15 @@
 #include "cockpit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "host_error.h"
+#include "module_check.h"
 
 namespace panel {
 
@@ -47,8 +51,9 @@ std::optional<std::filesystem::path> resolved_inside(const std::filesystem::path
 
 }  // namespace
 
-Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script)
-    : file_(file), script_(std::move(script)), gauge_dir_(gauge_dir) {
+Cockpit::Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script,
+                 bool private_copies)
+    : file_(file), script_(std::move(script)), gauge_dir_(gauge_dir), private_copies_(private_copies) {
   std::error_code error;
   if (!std::filesystem::is_directory(gauge_dir, error)) throw HostError("the gauges folder " + gauge_dir + " is not there");
   if (script_) {
@@ -96,18 +101,140 @@ host::GaugeModule& Cockpit::module_for(const GaugeLine& line) {
       throw HostError(path->filename().string() + " leads out of the gauges folder " + gauge_dir_);
     }
     try {
-      module = std::make_unique<host::GaugeModule>(resolved->string(), panel_);
+      module = load_module(*resolved);
     } catch (const std::exception& e) {
       modules_.erase(lower(line.module));
       throw HostError(path->filename().string() + ": " + host::failure_text(e));
     }
+    module_files_[lower(line.module)] = *resolved;
   }
   if (lower(module->name()) != lower(line.gauge)) {
     const std::string held = module->name();
-    if (loaded_here) modules_.erase(lower(line.module));
+    if (loaded_here) {
+      modules_.erase(lower(line.module));
+      module_files_.erase(lower(line.module));
+    }
     throw HostError(line.module + ".gau holds the gauge '" + held + "', not '" + line.gauge + "'");
   }
   return *module;
+}
+
+std::unique_ptr<host::GaugeModule> Cockpit::load_module(const std::filesystem::path& path) {
+  if (!private_copies_) return std::make_unique<host::GaugeModule>(path.string(), panel_);
+  // A copy of its own under a name never loaded before, gone from the disk
+  // once loaded: the loader keeps what it mapped, the file in the folder is
+  // free to be rebuilt, and a new build of it is not taken for the old one
+  // the loader already holds under its name.
+  static std::atomic<int> copies{0};
+  const std::filesystem::path copy =
+      std::filesystem::temp_directory_path() /
+      ("gauge-host-" + std::to_string(::getpid()) + "-" + std::to_string(++copies) + "-" + path.filename().string());
+  std::error_code error;
+  if (!std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error))
+    throw HostError("cannot be read: " + error.message());
+  struct Removed {
+    std::filesystem::path path;
+    ~Removed() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } removed{copy};
+  return std::make_unique<host::GaugeModule>(copy.string(), panel_);
+}
+
+std::unique_ptr<host::GaugeModule> Cockpit::load_again(const std::string& module) {
+  const auto file = module_files_.find(module);
+  if (file == module_files_.end()) throw HostError("the panel has no module '" + module + "'");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file->second, error)) throw HostError("no such module file");
+  std::unique_ptr<host::GaugeModule> fresh = load_module(file->second);
+  // What the panel's own use needs of it: the declarations a gauge on a
+  // panel misbehaves without, and the gauge its lines name.
+  for (const host::CheckFinding& finding : host::check_module(*fresh, file->second.stem().string(), {}))
+    if (finding.severity == host::CheckFinding::error)
+      throw HostError((finding.where.empty() ? "" : finding.where + ": ") + finding.problem);
+  for (const PlacedGauge& gauge : gauges_)
+    if (gauge.module == modules_.at(module).get() && lower(fresh->name()) != lower(gauge.line.gauge))
+      throw HostError("it now holds the gauge '" + fresh->name() + "', not '" + gauge.line.gauge + "' of line " +
+                      std::to_string(gauge.line.line));
+  return fresh;
+}
+
+void Cockpit::replace_module(const std::string& module, std::unique_ptr<host::GaugeModule> replacement,
+                             const std::function<void()>& before_install) {
+  std::unique_ptr<host::GaugeModule>& running = modules_.at(module);
+  std::vector<PlacedGauge*> placed;
+  for (PlacedGauge& gauge : gauges_)
+    if (gauge.module == running.get()) placed.push_back(&gauge);
+  if (before_install) {
+    for (PlacedGauge* gauge : placed) gauge->module = replacement.get();
+    try {
+      before_install();
+    } catch (...) {
+      for (PlacedGauge* gauge : placed) gauge->module = running.get();
+      throw;
+    }
+  }
+  for (PlacedGauge* gauge : placed) {
+    gauge->instance->kill();
+    take_key_events(gauge, model::Sender::update_pass);
+    gauge->instance.reset();
+  }
+  running = std::move(replacement);
+  for (PlacedGauge* gauge : placed) {
+    gauge->module = running.get();
+    install(*gauge);
+  }
+}
+
+void Cockpit::lay_out(const PanelFile& file, const std::function<void()>& before_install) {
+  // Every line's module is had before anything changes: those the panel
+  // runs are kept, the others loaded; a line that fails unloads what was
+  // loaded for the new lines, the panel as it was.
+  std::vector<PlacedGauge> placed;
+  std::set<std::string> loaded;
+  const auto unload_new = [this, &loaded] {
+    for (const std::string& name : loaded) {
+      modules_.erase(name);
+      module_files_.erase(name);
+    }
+  };
+  for (const Window& window : file.windows)
+    for (const GaugeLine& line : window.gauges) {
+      const bool running = modules_.contains(lower(line.module));
+      host::GaugeModule* module = nullptr;
+      try {
+        module = &module_for(line);
+      } catch (const HostError& e) {
+        unload_new();
+        refuse(line, e.what());
+      }
+      if (!running) loaded.insert(lower(line.module));
+      placed.push_back({line, window.section, window.section + "." + line.name, module, nullptr, {}});
+    }
+  PanelFile old_file = std::exchange(file_, file);
+  std::vector<PlacedGauge> old_gauges = std::exchange(gauges_, std::move(placed));
+  if (before_install) try {
+      before_install();
+    } catch (...) {
+      file_ = std::move(old_file);
+      gauges_ = std::move(old_gauges);
+      unload_new();
+      throw;
+    }
+  for (PlacedGauge& gauge : old_gauges) {
+    gauge.instance->kill();
+    take_key_events(&gauge, model::Sender::update_pass);
+  }
+  old_gauges.clear();
+  // The modules no line names any more are unloaded.
+  std::erase_if(modules_, [this](const auto& entry) {
+    const bool used = std::any_of(gauges_.begin(), gauges_.end(),
+                                  [&entry](const PlacedGauge& gauge) { return gauge.module == entry.second.get(); });
+    if (!used) module_files_.erase(entry.first);
+    return !used;
+  });
+  for (PlacedGauge& gauge : gauges_) install(gauge);
 }
 
 void Cockpit::install(PlacedGauge& gauge) {

@@ -3,6 +3,7 @@
 // the simulated clock that moves them all in host cycles at the panel rate.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,11 @@ class Cockpit {
   // Loads each gauge line's module from `gauge_dir` and installs its gauge;
   // throws host::HostError "line N: ..." for a line that names a module or
   // gauge the folder does not hold.
-  Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script = std::nullopt);
+  // With `private_copies`, each module is loaded from a copy of its file
+  // made for this process alone, so that the file can be rebuilt or
+  // replaced in the folder while the panel runs its old module.
+  Cockpit(const PanelFile& file, const std::string& gauge_dir, std::optional<FlightScript> script = std::nullopt,
+          bool private_copies = false);
   ~Cockpit();
   Cockpit(const Cockpit&) = delete;
   Cockpit& operator=(const Cockpit&) = delete;
@@ -102,6 +107,33 @@ class Cockpit {
   // The gauge gets its pre-kill and leaves the panel; the rest run on.
   void remove_gauge(std::size_t index);
 
+  // The module files of the panel's gauges in the folder, by their names in
+  // lower case.
+  const std::map<std::string, std::filesystem::path>& module_files() const { return module_files_; }
+  // The running module of that name (lower case), or null.
+  const host::GaugeModule* module(const std::string& name) const {
+    const auto found = modules_.find(name);
+    return found == modules_.end() ? nullptr : found->second.get();
+  }
+  // The module of that name (lower case) loaded anew from its file and
+  // checked as the host checks a module (its declarations' errors too),
+  // ready to replace the running one; throws host::HostError saying why
+  // not. The panel is not changed.
+  std::unique_ptr<host::GaugeModule> load_again(const std::string& module);
+  // Every gauge of that module gets its pre-kill, the module is unloaded and
+  // `replacement` installed at the same lines, the aircraft going on.
+  // `before_install` sees those gauges with the replacement, their old
+  // instances still running, and may refuse it by throwing: the panel as it was.
+  void replace_module(const std::string& module, std::unique_ptr<host::GaugeModule> replacement,
+                      const std::function<void()>& before_install = {});
+  // The gauges laid out again from `file`: every gauge gets its pre-kill and
+  // is installed anew at its line, modules no line names any more unloaded
+  // and new ones loaded; the aircraft, its clock and the held tokens go on.
+  // Throws as the constructor does, the panel unchanged, when a line cannot
+  // be had; `before_install` sees the new gauges placed, not yet installed,
+  // and may refuse them by throwing, the panel as it was.
+  void lay_out(const PanelFile& file, const std::function<void()>& before_install = {});
+
   std::vector<PlacedGauge>& gauges() { return gauges_; }
   const std::vector<PlacedGauge>& gauges() const { return gauges_; }
   const model::AircraftModel& aircraft() const { return aircraft_; }
@@ -117,6 +149,7 @@ class Cockpit {
   // The module of the line, loaded when no gauge uses it yet; throws
   // host::HostError saying why it cannot be had.
   host::GaugeModule& module_for(const GaugeLine& line);
+  std::unique_ptr<host::GaugeModule> load_module(const std::filesystem::path& path);
   void install(PlacedGauge& gauge);
   void copy_tokens();
   void repeat_period();
@@ -129,7 +162,9 @@ class Cockpit {
   std::size_t next_firing_ = 0;
   std::size_t next_setting_ = 0;
   std::string gauge_dir_;
+  bool private_copies_ = false;
   std::map<std::string, std::unique_ptr<host::GaugeModule>> modules_;
+  std::map<std::string, std::filesystem::path> module_files_;  // as modules_, the files they were loaded from
   std::vector<PlacedGauge> gauges_;
   std::set<ID> held_by_hand_;  // held by hold_token until released, whatever the script says
   std::size_t events_taken_ = 0;

@@ -47,6 +47,13 @@ bool same_name(const std::string& a, const std::string& b) {
          });
 }
 
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 const char* lighting_name(host::Lighting lighting) { return lighting == host::Lighting::day ? "day" : "night"; }
 
 double process_cpu_seconds() {
@@ -59,7 +66,7 @@ double process_cpu_seconds() {
 
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
                      std::optional<panel::FlightScript> script, double sharpness, std::size_t kept_sent_events)
-    : cockpit_(file, gauges_dir, std::move(script)),
+    : cockpit_(file, gauges_dir, std::move(script), true),
       picture_(host::picture_of(cockpit_, 1)),
       gauges_dir_(gauges_dir),
       sharpness_(sharpness),
@@ -70,12 +77,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
     if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
   }
   place_gauges();
-  {
-    std::ifstream in(file.path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    file_text_ = text.str();
-  }
+  file_text_ = file_text(file.path);
   edited_.assign(cockpit_.gauges().size(), false);
   for (const panel::Window& window : cockpit_.file().windows) window_shown_[window.section] = window.visible;
   sent_seen_.assign(cockpit_.gauges().size(), 0);
@@ -96,6 +98,135 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
 LivePanel::~LivePanel() {
   renderers_.clear();
   host::release_font_caches();
+}
+
+std::optional<LivePanel::FileSeen> LivePanel::seen_now(const std::filesystem::path& path) {
+  std::error_code error;
+  FileSeen seen;
+  seen.time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  seen.size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  return seen;
+}
+
+bool LivePanel::ready_again(const std::filesystem::path& path, FileSeen& seen) {
+  const std::optional<FileSeen> now = seen_now(path);
+  if (!now) return false;  // gone for now, as while a build replaces it
+  if (now->time != seen.time || now->size != seen.size) {
+    seen = {now->time, now->size, true};
+    return false;
+  }
+  const bool ready = seen.changed;
+  seen.changed = false;
+  return ready;
+}
+
+void LivePanel::look_at_files() {
+  const auto now = Clock::now();
+  if (!watch_asked_ || now < next_look_) return;
+  next_look_ = now + WATCH_PERIOD;
+  if (!watching_) {
+    // The files as they are when the watch begins are those the panel runs.
+    panel_file_seen_ = seen_now(cockpit_.file().path).value_or(FileSeen{});
+    watching_ = true;
+  }
+  if (ready_again(cockpit_.file().path, panel_file_seen_)) take_in_panel_file();
+  // The modules the gauges run; one first seen (a gauge added) is watched from now.
+  std::vector<std::string> changed;
+  for (const auto& [name, path] : cockpit_.module_files()) {
+    const host::GaugeModule* module = cockpit_.module(name);
+    if (std::none_of(cockpit_.gauges().begin(), cockpit_.gauges().end(),
+                     [module](const panel::PlacedGauge& gauge) { return gauge.module == module; }))
+      continue;
+    const auto seen = modules_seen_.find(name);
+    if (seen == modules_seen_.end())
+      modules_seen_[name] = seen_now(path).value_or(FileSeen{});
+    else if (ready_again(path, seen->second))
+      changed.push_back(name);
+  }
+  for (const std::string& name : changed) take_in_module(name);
+}
+
+void LivePanel::set_reload_problem(const std::string& file, const std::string& problem) {
+  reload_problems_[file] = problem;
+  const Json status = summary();
+  std::lock_guard lock(mutex_);
+  status_ = status;
+}
+
+void LivePanel::take_in_module(const std::string& module) {
+  const std::string file = cockpit_.module_files().at(module).filename().string();
+  const auto refused = [&](const std::string& why) {
+    set_reload_problem(file, file + ": not taken in, the one before runs on: " + host::one_line(why));
+  };
+  std::unique_ptr<host::GaugeModule> fresh;
+  try {
+    fresh = cockpit_.load_again(module);
+  } catch (const std::exception& e) {
+    return refused(e.what());
+  }
+  if (held_ && cockpit_.gauges()[held_->gauge].module == cockpit_.module(module)) let_go_held();
+  const host::GaugeModule* running = cockpit_.module(module);
+  // Its size may be another: the gauges placed with it before it goes in.
+  std::optional<host::PanelPicture> picture;
+  try {
+    cockpit_.replace_module(module, std::move(fresh), [&] {
+      picture.emplace(host::picture_of(cockpit_, 1));
+      renderers_.erase(running);  // the renderer of the module that goes goes first
+    });
+  } catch (const std::exception& e) {
+    return refused(e.what());
+  }
+  const host::GaugeModule* replaced = cockpit_.module(module);
+  renderers_[replaced] = std::make_unique<host::Renderer>(*replaced);
+  for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i)
+    if (cockpit_.gauges()[i].module == replaced) shown_[i].drawn = false;
+  reload_problems_.erase(file);
+  publish_layout(std::move(*picture));
+}
+
+void LivePanel::take_in_panel_file() {
+  const std::string path = cockpit_.file().path;
+  const std::string file = std::filesystem::path(path).filename().string();
+  const auto refused = [&](const std::string& why) {
+    set_reload_problem(file, file + ": not laid out again, the panel runs on as it was: " + host::one_line(why));
+  };
+  std::optional<panel::PanelFile> read;
+  try {
+    read = panel::read_panel_file(path);
+  } catch (const std::exception& e) {
+    return refused(e.what());
+  }
+  let_go_held();
+  std::optional<host::PanelPicture> picture;
+  const auto make_renderers = [this] {
+    for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
+      auto& renderer = renderers_[gauge.module];
+      if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
+    }
+  };
+  try {
+    cockpit_.lay_out(*read, [&] {
+      picture.emplace(host::picture_of(cockpit_, 1));
+      // The renderers go before the modules they draw from can.
+      renderers_.clear();
+    });
+  } catch (const std::exception& e) {
+    make_renderers();
+    return refused(e.what());
+  }
+  make_renderers();
+  reload_problems_.erase(file);
+  file_text_ = file_text(path);
+  edited_.assign(cockpit_.gauges().size(), false);
+  removed_lines_.clear();
+  for (const panel::Window& window : cockpit_.file().windows) window_shown_.try_emplace(window.section, window.visible);
+  sent_seen_.clear();
+  for (const panel::PlacedGauge& gauge : cockpit_.gauges()) sent_seen_.push_back(gauge.sent.size());
+  shown_.assign(cockpit_.gauges().size(), Shown{});
+  const std::size_t gauges = cockpit_.gauges().size();
+  publish_layout(std::move(*picture), [gauges](std::vector<Picture>& pictures) { pictures.assign(gauges, Picture{}); });
 }
 
 void LivePanel::place_gauges() {
@@ -268,6 +399,8 @@ Json LivePanel::save() {
     file_text_ = text;
     edited_.assign(edited_.size(), false);
     removed_lines_.clear();
+    // The file as saved is the panel as it runs: nothing to lay out again.
+    if (const auto seen = seen_now(path)) panel_file_seen_ = *seen;
     // The lines as the file now numbers them, for the next save and the documents.
     const panel::PanelFile saved = panel::parse_panel_text(text, path);
     for (panel::PlacedGauge& gauge : cockpit_.gauges())
@@ -363,12 +496,23 @@ std::string LivePanel::window_picture(const std::string& index, const std::strin
                                                  lighting == "day" ? host::Lighting::day : host::Lighting::night));
 }
 
+Json LivePanel::reload_problem() const {
+  if (reload_problems_.empty()) return nullptr;
+  std::string line;
+  for (const auto& [file, problem] : reload_problems_) line += (line.empty() ? "" : "; ") + problem;
+  return line;
+}
+
 Json LivePanel::summary() const {
   const auto& script = cockpit_.script();
-  return {
-      {"time", cockpit_.time()},    {"cycles", cockpit_.cycles()}, {"end", script ? Json(script->end) : Json(nullptr)},
-      {"playing", playing_},        {"layout", layout_version_},   {"lighting", lighting_name(lighting_)},
-      {"panel_light", panel_light_}};
+  return {{"time", cockpit_.time()},
+          {"cycles", cockpit_.cycles()},
+          {"end", script ? Json(script->end) : Json(nullptr)},
+          {"playing", playing_},
+          {"layout", layout_version_},
+          {"lighting", lighting_name(lighting_)},
+          {"panel_light", panel_light_},
+          {"reload_problem", reload_problem()}};
 }
 
 void LivePanel::run() {
@@ -454,6 +598,7 @@ bool LivePanel::watched() const {
 }
 
 void LivePanel::tick() {
+  look_at_files();
   if (held_ && held_->repeats && ++held_->cycles % model::REPEAT_CYCLES == 0) {
     const Held held = *held_;
     cockpit_.act(cockpit_.gauges()[held.gauge], [&](host::GaugeInstance& instance) { instance.repeat(held.x, held.y); });

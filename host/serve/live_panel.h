@@ -6,10 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +38,8 @@ inline constexpr std::size_t KEPT_SENT_EVENTS = 256;
 // A page that has not asked for pictures this long is gone: no pictures
 // are drawn for it and a button it held is let go.
 inline constexpr std::chrono::milliseconds PAGE_GONE_AFTER{2000};
+// How often the watched module and panel files are looked at.
+inline constexpr std::chrono::milliseconds WATCH_PERIOD{300};
 
 class LivePanel {
  public:
@@ -55,7 +59,16 @@ class LivePanel {
   // The gauges that lie wholly outside their windows.
   std::vector<panel::Warning> placement_warnings() const { return host::placement_warnings(cockpit_, picture_); }
 
-  // What never changes: the windows, each gauge's box, tooltip and areas.
+  // Watches the panel file and the module files of its gauges from the
+  // panel's thread: a module rebuilt in the folder is taken in at the same
+  // lines and a changed panel file laid out again, the aircraft going on;
+  // one that cannot be taken in leaves the panel running as it was and its
+  // reason in the frames' and /live's "reload_problem". From the panel's
+  // next cycle on.
+  void watch_files() { watch_asked_ = true; }
+
+  // The windows, each gauge's box, tooltip and areas, and the number of this
+  // layout (the frames' "layout").
   std::string layout() const {
     std::lock_guard lock(mutex_);
     return layout_;
@@ -132,9 +145,30 @@ class LivePanel {
   // when they cannot be (a gauge larger than its window).
   host::PanelPicture laid_out_picture() const;
   void let_go_held();
+  // A look at the watched files, every WATCH_PERIOD.
+  void look_at_files();
+  void take_in_module(const std::string& module);
+  void take_in_panel_file();
+  // Why the file was not taken in, until it is; the pages see it at once.
+  void set_reload_problem(const std::string& file, const std::string& problem);
+  // Every file's reason in one line, or null.
+  Json reload_problem() const;
+
+  // A watched file as last seen; a change is acted on once the file has
+  // stood still for one look, so that a build still writing it is let be.
+  struct FileSeen {
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool changed = false;
+  };
+  static std::optional<FileSeen> seen_now(const std::filesystem::path& path);
+  // Whether the file changed since `seen` and has now stood still.
+  static bool ready_again(const std::filesystem::path& path, FileSeen& seen);
   Json summary() const;
 
   panel::Cockpit cockpit_;
+  // The windows' and gauges' places; never drawn, so that the instances it
+  // was made with may since have been installed anew.
   host::PanelPicture picture_;
   std::vector<GaugeSpot> spots_;
   std::string gauges_dir_;
@@ -153,6 +187,11 @@ class LivePanel {
   std::string file_text_;                     // the panel file as read or last saved
   std::vector<bool> edited_;                  // each gauge's line, changed since
   std::set<int> removed_lines_;               // the file's gauge lines removed since
+  bool watching_ = false;                     // the files as the watch began have been seen
+  std::chrono::steady_clock::time_point next_look_{};
+  FileSeen panel_file_seen_;
+  std::map<std::string, FileSeen> modules_seen_;        // by module name, lower case
+  std::map<std::string, std::string> reload_problems_;  // by file name
   long layout_version_ = 0;                   // raised at each change of the layout, for the pages to read /panel again
   std::vector<std::size_t> sent_seen_;
   std::deque<SentEvent> recent_events_;
@@ -171,6 +210,7 @@ class LivePanel {
   std::condition_variable frame_ready_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
+  std::atomic<bool> watch_asked_{false};
   std::optional<std::string> failure_;
   long frame_ = 0;
   std::vector<Picture> pictures_;

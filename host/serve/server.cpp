@@ -109,6 +109,7 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   LivePanel live(file, gauges_dir, std::move(script), sharpness);
+  live.watch_files();
   panel::print_warnings(std::cerr, file.path, live.placement_warnings());
   GuardedServer server;
   server.set_payload_max_length(LARGEST_BODY);

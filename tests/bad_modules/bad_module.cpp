@@ -12,6 +12,10 @@
 #ifndef HEADER_VERSION
 #define HEADER_VERSION GAUGE_HEADER_VERSION
 #endif
+// Two builds of one gauge tell themselves apart by their tooltips.
+#ifndef TOOLTIP
+#define TOOLTIP "Broken"
+#endif
 
 extern GAUGEHDR bad_header;
 extern ELEMENT_STATIC_IMAGE cover;
@@ -111,7 +115,7 @@ constexpr FLAGS32 AREA_FLAGS = MOUSE_CLICK;
 #endif
 MOUSERECT mouse_areas[] = {
     {MOUSE_RECT_PARENT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {nullptr}, nullptr},
-    {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = "Broken"}, nullptr},
+    {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = TOOLTIP}, nullptr},
 #if defined(TWO_TOOLTIPS)
     {MOUSE_RECT_TOOLTIP_TEXT, {0, 0, 0, 0}, CURSOR_NONE, 0, 0, 0, {.tooltip_text = "Again"}, nullptr},
 #endif

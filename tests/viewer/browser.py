@@ -25,8 +25,8 @@ def free_port():
 class PanelServer:
     """gauge-host serve on a free loopback port, stopped with SIGTERM."""
 
-    def __init__(self, host_program, panel, gauges, script=None):
-        self.port = free_port()
+    def __init__(self, host_program, panel, gauges, script=None, port=None):
+        self.port = port or free_port()
         command = [host_program, "serve", panel, "--gauges", gauges, "--listen", f"127.0.0.1:{self.port}"]
         if script:
             command += ["--script", script]
