@@ -164,7 +164,7 @@ void LivePanel::take_in_module(const std::string& module) {
   try {
     fresh = cockpit_.load_again(module);
   } catch (const std::exception& e) {
-    return refused(e.what());
+    return refused(host::failure_text(e));
   }
   if (held_ && cockpit_.gauges()[held_->gauge].module == cockpit_.module(module)) let_go_held();
   const host::GaugeModule* running = cockpit_.module(module);
@@ -176,7 +176,7 @@ void LivePanel::take_in_module(const std::string& module) {
       renderers_.erase(running);  // the renderer of the module that goes goes first
     });
   } catch (const std::exception& e) {
-    return refused(e.what());
+    return refused(host::failure_text(e));
   }
   const host::GaugeModule* replaced = cockpit_.module(module);
   renderers_[replaced] = std::make_unique<host::Renderer>(*replaced);
@@ -196,7 +196,7 @@ void LivePanel::take_in_panel_file() {
   try {
     read = panel::read_panel_file(path);
   } catch (const std::exception& e) {
-    return refused(e.what());
+    return refused(host::failure_text(e));
   }
   let_go_held();
   std::optional<host::PanelPicture> picture;
@@ -214,7 +214,7 @@ void LivePanel::take_in_panel_file() {
     });
   } catch (const std::exception& e) {
     make_renderers();
-    return refused(e.what());
+    return refused(host::failure_text(e));
   }
   make_renderers();
   reload_problems_.erase(file);
