@@ -367,4 +367,52 @@ TEST(LivePanel, LaysOutAChangedPanelFileAgain) {
   EXPECT_EQ(panel.frames_header()["layout"], number + 1) << "the move alone";
 }
 
+// A page's button held down on a gauge is that page's: another page's press,
+// move or release gets a refusal or nothing, until the page lets go or stops
+// watching; a request that names no page (a script's) is not held back.
+TEST(LivePanel, APageHoldsItsButtonUntilItLetsGoOrLeaves) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/live_two_pages.cfg";
+  std::ofstream(path) << "[Window00]\nsize_mm=400,200\ngauge00=talvo_starter!talvo_starter,0,0\n"
+                         "gauge01=brisa_clock!brisa_clock,200,0,100\n";
+  RunningPanel panel(path);
+  const auto mouse = [&panel](const std::string& body) { return panel.live.mouse(serve::Json::parse(body)); };
+  const auto held = [&panel] { return panel.live.live()["held"]; };
+  // A page asking for frames, as the server hears it.
+  const auto watch = [&panel](const std::string& page) {
+    panel.live.page_watching(page, std::nullopt);
+    panel.live.frames_since(-1, std::chrono::milliseconds(0));
+  };
+  watch("first");
+  watch("second");
+  mouse(R"({"action": "press", "gauge": "gauge00", "x": 10, "y": 10, "page": "first"})");
+  for (const char* from_second : {R"({"action": "press", "gauge": "gauge01", "x": 10, "y": 10, "page": "second"})",
+                                  R"({"action": "move", "gauge": "gauge00", "x": 12, "y": 10, "page": "second"})"}) {
+    SCOPED_TRACE(from_second);
+    try {
+      mouse(from_second);
+      ADD_FAILURE() << "carried out";
+    } catch (const serve::BadRequest& refusal) {
+      EXPECT_EQ(refusal.status, 409);
+      EXPECT_EQ(refusal.reason, "another page holds the control: its button is down on gauge00");
+    }
+  }
+  EXPECT_EQ(mouse(R"({"action": "release", "page": "second"})")["gauge"], nullptr);
+  EXPECT_EQ(held(), "gauge00");
+  EXPECT_EQ(mouse(R"({"action": "release", "page": "first"})")["gauge"], "gauge00");
+  EXPECT_EQ(mouse(R"({"action": "press", "gauge": "gauge01", "x": 10, "y": 10, "page": "second"})")["gauge"],
+            "gauge01");
+  // A script's press takes the button as before.
+  EXPECT_EQ(mouse(R"({"action": "press", "gauge": "gauge00", "x": 10, "y": 10})")["gauge"], "gauge00");
+  // The first page presses and then stops asking for frames while the
+  // second goes on: the first's button is let go.
+  mouse(R"({"action": "press", "gauge": "gauge00", "x": 10, "y": 10, "page": "first"})");
+  const auto pressed_at = std::chrono::steady_clock::now();
+  panel.wait_for([&] {
+    watch("second");
+    return held().is_null();
+  });
+  EXPECT_EQ(held(), nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed_at, serve::PAGE_GONE_AFTER);
+}
+
 }  // namespace

@@ -239,7 +239,7 @@ const std::vector<serve::GaugeSpot> SPOTS = {
 constexpr int WIDTH = 200, HEIGHT = 100;
 
 serve::MouseRequest press_at(double x, double y, std::optional<std::string> gauge = std::nullopt) {
-  return {serve::MouseRequest::Action::press, x, y, std::move(gauge)};
+  return {serve::MouseRequest::Action::press, x, y, std::move(gauge), std::nullopt};
 }
 
 TEST(ViewerRequest, AimsAtTheUppermostGaugeWithAnAreaUnderThePoint) {

@@ -126,7 +126,8 @@ const CommandHelp COMMANDS[] = {
      "  --script FILE        the flight script flown (without one the panel sits at rest)\n"
      "  --listen ADDRESS:PORT  where to serve (by default 127.0.0.1:8018; port 0: any free one);\n"
      "                       a port in use is refused\n"
-     "  --sharpness F        pictures drawn F times finer than the panel's pixels (1 to 4)\n",
+     "  --sharpness F        pictures drawn at least F times finer than the panel's pixels (1 to 4);\n"
+     "                       a page zoomed in, or on a finer screen, asks for finer ones\n",
      nullptr},
 #endif
 };

@@ -70,6 +70,7 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
       picture_(host::picture_of(cockpit_, 1)),
       gauges_dir_(gauges_dir),
       sharpness_(sharpness),
+      drawn_sharpness_(sharpness),
       kept_sent_events_(kept_sent_events),
       playing_(true) {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
@@ -484,7 +485,8 @@ std::string LivePanel::build_layout() const {
   return layout.dump();
 }
 
-std::string LivePanel::window_picture(const std::string& index, const std::string& lighting) const {
+std::string LivePanel::window_picture(const std::string& index, const std::string& lighting,
+                                      std::optional<double> sharpness) const {
   const auto& windows = picture_.windows();
   std::size_t number = 0;
   const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), number);
@@ -492,7 +494,7 @@ std::string LivePanel::window_picture(const std::string& index, const std::strin
     throw BadRequest{404, "no window " + index + " on the panel"};
   if (lighting != "day" && lighting != "night")
     throw BadRequest{400, "lighting: '" + lighting + "' is not day or night"};
-  return host::webp_picture(host::window_picture(*windows[number].window, sharpness_,
+  return host::webp_picture(host::window_picture(*windows[number].window, sharpness.value_or(sharpness_),
                                                  lighting == "day" ? host::Lighting::day : host::Lighting::night));
 }
 
@@ -597,8 +599,37 @@ bool LivePanel::watched() const {
   return Clock::now() - last_watch_ < PAGE_GONE_AFTER;
 }
 
+void LivePanel::page_watching(const std::optional<std::string>& page, std::optional<double> sharpness) {
+  std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  std::erase_if(pages_, [now](const auto& seen) { return now - seen.second.at >= PAGE_GONE_AFTER; });
+  pages_[page.value_or("")] = {now, std::max(sharpness_, sharpness.value_or(sharpness_))};
+}
+
+void LivePanel::follow_pages() {
+  double wanted = sharpness_;
+  bool holder_watching = true;
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    for (const auto& [name, seen] : pages_)
+      if (now - seen.at < PAGE_GONE_AFTER) wanted = std::max(wanted, seen.sharpness);
+    if (held_ && held_->page) {
+      const auto holder = pages_.find(*held_->page);
+      holder_watching = holder != pages_.end() && now - holder->second.at < PAGE_GONE_AFTER;
+    }
+  }
+  if (!holder_watching) let_go_held();
+  if (wanted != drawn_sharpness_) {
+    // Every gauge drawn again at the new sharpness.
+    drawn_sharpness_ = wanted;
+    for (Shown& shown : shown_) shown.drawn = false;
+  }
+}
+
 void LivePanel::tick() {
   look_at_files();
+  follow_pages();
   if (held_ && held_->repeats && ++held_->cycles % model::REPEAT_CYCLES == 0) {
     const Held held = *held_;
     cockpit_.act(cockpit_.gauges()[held.gauge], [&](host::GaugeInstance& instance) { instance.repeat(held.x, held.y); });
@@ -642,8 +673,9 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
       continue;
     const GaugeSpot& spot = spots_[i];
     // No larger than a WebP picture may be; the page scales it to the gauge's box.
-    const int width = std::clamp(static_cast<int>(std::lround(spot.width * sharpness_)), 1, LARGEST_PICTURE_SIDE);
-    const int height = std::clamp(static_cast<int>(std::lround(spot.height * sharpness_)), 1, LARGEST_PICTURE_SIDE);
+    const int width = std::clamp(static_cast<int>(std::lround(spot.width * drawn_sharpness_)), 1, LARGEST_PICTURE_SIDE);
+    const int height =
+        std::clamp(static_cast<int>(std::lround(spot.height * drawn_sharpness_)), 1, LARGEST_PICTURE_SIDE);
     const host::Image image =
         renderers_.at(gauge.module)
             ->render(*gauge.instance,
@@ -749,11 +781,20 @@ Json LivePanel::mouse(const Json& body) {
       held_.reset();
     };
     Json answer;
+    // One page's button down on a gauge is not another page's to move or
+    // let go; a request that names no page (a script's) may.
+    const bool held_by_another_page = held_ && held_->page && request.page && *held_->page != *request.page;
     if (request.action == Action::release) {
+      if (held_by_another_page) {
+        answer["gauge"] = nullptr;
+        return answer;
+      }
       answer["gauge"] = held_ ? Json(spots_[held_->gauge].name) : Json(nullptr);
       release_held();
       return answer;
     }
+    if (held_by_another_page)
+      throw BadRequest{409, "another page holds the control: its button is down on " + spots_[held_->gauge].name};
     // A press lets go of what was held, but only once it is known to land.
     const bool pressed = request.action == Action::press;
     const Target target = aimed_at(request, pressed || !held_ ? std::nullopt : std::optional(held_->gauge));
@@ -771,7 +812,7 @@ Json LivePanel::mouse(const Json& body) {
     if (pressed) {
       const MOUSERECT* area = gauge.instance->area_at(target.x, target.y);
       const bool repeats = area && (area->mouse_flags & MOUSE_LEFTSINGLE) && (area->mouse_flags & MOUSE_REPEAT);
-      held_ = Held{target.gauge, target.x, target.y, repeats};
+      held_ = Held{target.gauge, target.x, target.y, repeats, 0, request.page};
       cockpit_.act(gauge, [&](host::GaugeInstance& instance) { instance.press(target.x, target.y); });
       answer["cursor"] = area ? Json(static_cast<int>(area->cursor)) : Json(nullptr);
     } else {

@@ -43,7 +43,8 @@ inline constexpr std::chrono::milliseconds WATCH_PERIOD{300};
 
 class LivePanel {
  public:
-  // `sharpness`: picture pixels per panel pixel, for pages that zoom in.
+  // `sharpness`: the least picture pixels per panel pixel the pictures are
+  // drawn at; a page zoomed in, or on a screen of finer pixels, asks for more.
   LivePanel(const panel::PanelFile& file, const std::string& gauges_dir, std::optional<panel::FlightScript> script,
             double sharpness = 1, std::size_t kept_sent_events = KEPT_SENT_EVENTS);
   ~LivePanel();
@@ -78,6 +79,11 @@ class LivePanel {
   // after it is there (or `wait` has passed): a little-endian 32-bit length,
   // a JSON header of that length, then the pictures one after the other.
   std::string frames_since(long since, std::chrono::milliseconds wait);
+  // A page asking for frames: its name for itself (none: a page that gives
+  // none) and the sharpness it wants. The pictures are drawn at the finest
+  // any page watching wants; a page that holds a gauge's button and has not
+  // asked for 2 s lets go of it.
+  void page_watching(const std::optional<std::string>& page, std::optional<double> sharpness);
 
   // The requests of the pages; each throws BadRequest and changes nothing
   // when it is wrong.
@@ -100,7 +106,9 @@ class LivePanel {
   std::string state();
   // The picture (WebP) of the window's paint and bitmap, at the pages'
   // sharpness, under "day" or "night" lighting.
-  std::string window_picture(const std::string& index, const std::string& lighting) const;
+  // `sharpness`: by default the least the pictures are drawn at.
+  std::string window_picture(const std::string& index, const std::string& lighting,
+                             std::optional<double> sharpness = std::nullopt) const;
 
  private:
   struct Picture {
@@ -112,6 +120,11 @@ class LivePanel {
     int x, y;  // gauge pixels
     bool repeats;
     int cycles = 0;
+    std::optional<std::string> page;  // the page that pressed, when it said
+  };
+  struct PageSeen {
+    std::chrono::steady_clock::time_point at;
+    double sharpness;
   };
   struct SentEvent {
     double time;
@@ -164,6 +177,9 @@ class LivePanel {
   static std::optional<FileSeen> seen_now(const std::filesystem::path& path);
   // Whether the file changed since `seen` and has now stood still.
   static bool ready_again(const std::filesystem::path& path, FileSeen& seen);
+  // The sharpness the pages watching want, and the button held by a page
+  // gone let go.
+  void follow_pages();
   Json summary() const;
 
   panel::Cockpit cockpit_;
@@ -173,6 +189,7 @@ class LivePanel {
   std::vector<GaugeSpot> spots_;
   std::string gauges_dir_;
   double sharpness_;
+  double drawn_sharpness_;  // the finest the pages watching want; panel thread only
   std::size_t kept_sent_events_;
   std::map<const host::GaugeModule*, std::unique_ptr<host::Renderer>> renderers_;
   std::string layout_;
@@ -216,6 +233,7 @@ class LivePanel {
   std::vector<Picture> pictures_;
   Json status_;  // the summary as of the latest frame
   std::chrono::steady_clock::time_point last_watch_{};
+  std::map<std::string, PageSeen> pages_;  // by the name each gave itself; "" for those that gave none
 };
 
 }  // namespace serve

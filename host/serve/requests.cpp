@@ -107,6 +107,10 @@ MouseRequest read_mouse(const Json& body) {
   check_object(body);
   const std::string action = string_field(body, "action");
   MouseRequest request;
+  if (const auto page = body.find("page"); page != body.end()) {
+    if (!page->is_string()) throw BadRequest{400, "'page' is not a page's name"};
+    request.page = read_page(page->get<std::string>());
+  }
   if (action == "press")
     request.action = MouseRequest::Action::press;
   else if (action == "move")
@@ -296,6 +300,23 @@ long read_since(const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || since < -1)
     throw BadRequest{400, "since: '" + shown(text) + "' is not a frame number"};
   return since;
+}
+
+double read_sharpness(const std::string& text) {
+  double sharpness = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), sharpness);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !(sharpness >= 1 && sharpness <= LARGEST_SHARPNESS))
+    throw BadRequest{400, "sharpness: '" + shown(text) + "' is not a factor from 1 to 4"};
+  return sharpness;
+}
+
+std::string read_page(const std::string& text) {
+  const bool named = !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_';
+  });
+  if (!named) throw BadRequest{400, "page: '" + shown(text) + "' is not a page's name (letters, digits, - and _)"};
+  return text;
 }
 
 Target gauge_pixel(const std::vector<GaugeSpot>& spots, std::size_t gauge, double x, double y) {

@@ -37,6 +37,8 @@ struct MouseRequest {
   // A press or move: in panel pixels, or with `gauge` in that gauge's own.
   double x = 0, y = 0;
   std::optional<std::string> gauge;
+  // The page that sends it, by the name it gives itself; none from a script.
+  std::optional<std::string> page;
 };
 MouseRequest read_mouse(const Json& body);
 
@@ -116,6 +118,16 @@ LayoutRequest read_layout(const Json& body);
 
 // The `since` of GET /frames: -1 or a frame number.
 long read_since(const std::string& text);
+
+// The finest pictures a page may ask for: picture pixels per panel pixel.
+inline constexpr double LARGEST_SHARPNESS = 4;
+
+// The `sharpness` of GET /frames and of a window's picture: from 1 to 4.
+double read_sharpness(const std::string& text);
+
+// A page's name for itself (`page` of GET /frames and of a mouse request):
+// 1 to 64 letters, digits, '-' or '_'.
+std::string read_page(const std::string& text);
 
 // A gauge as the pages see it: its names, where its picture lands in whole
 // panel pixels, and its own size in gauge pixels.

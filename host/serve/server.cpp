@@ -130,17 +130,24 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
   });
   server.Get("/frames", [&live](const httplib::Request& request, httplib::Response& response) {
     long since = -1;
+    std::optional<std::string> page;
+    std::optional<double> wanted_sharpness;
     try {
       if (request.has_param("since")) since = read_since(request.get_param_value("since"));
+      if (request.has_param("page")) page = read_page(request.get_param_value("page"));
+      if (request.has_param("sharpness")) wanted_sharpness = read_sharpness(request.get_param_value("sharpness"));
     } catch (const BadRequest& refusal) {
       return answer_refusal(response, refusal);
     }
+    live.page_watching(page, wanted_sharpness);
     response.set_header("Cache-Control", "no-store");
     response.set_content(live.frames_since(since, LONGEST_WAIT), "application/octet-stream");
   });
   server.Get(WINDOW_PICTURE, [&live](const httplib::Request& request, httplib::Response& response) {
     try {
-      response.set_content(live.window_picture(request.matches[1], request.matches[2]), "image/webp");
+      std::optional<double> wanted_sharpness;
+      if (request.has_param("sharpness")) wanted_sharpness = read_sharpness(request.get_param_value("sharpness"));
+      response.set_content(live.window_picture(request.matches[1], request.matches[2], wanted_sharpness), "image/webp");
     } catch (const BadRequest& refusal) {
       answer_refusal(response, refusal);
     }

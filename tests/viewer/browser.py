@@ -86,7 +86,7 @@ def find_program(setting, name):
 class Browser:
     """Debian's Chromium, headless, with a profile of its own that is thrown away."""
 
-    def __init__(self, width=1700, height=1000):
+    def __init__(self, width=1700, height=1000, device_scale_factor=None):
         self.profile = tempfile.mkdtemp(prefix="live-panel-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("CHROMIUM", "chromium")
@@ -94,6 +94,8 @@ class Browser:
                      "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
                      f"--user-data-dir={self.profile}", f"--window-size={width},{height}"):
             options.add_argument(flag)
+        if device_scale_factor:
+            options.add_argument(f"--force-device-scale-factor={device_scale_factor}")
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         service = Service(executable_path=find_program("CHROMEDRIVER", "chromedriver"))

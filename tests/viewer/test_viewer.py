@@ -360,6 +360,10 @@ class LivePanelInBrowser(unittest.TestCase):
             ("POST", "/control", b'{"action": "seek", "time": -3}', 400, "not a moment from 0 to 3600 seconds"),
             ("POST", "/token", b'{"token": 107, "value": "north"}', 400, "'value' is not a number"),
             ("GET", "/frames?since=abc", None, 400, "not a frame number"),
+            ("GET", "/frames?since=-1&sharpness=8", None, 400, "not a factor from 1 to 4"),
+            ("GET", "/window/0/day?sharpness=0.5", None, 400, "not a factor from 1 to 4"),
+            ("GET", "/frames?since=-1&page=a%0Ab", None, 400, "is not a page's name"),
+            ("POST", "/mouse", b'{"action": "release", "page": 7}', 400, "'page' is not a page's name"),
             ("GET", "/../../etc/passwd", None, 400, ""),
             ("GET", "/panels/sample.cfg", None, 404, "no such page"),
         ]
@@ -588,6 +592,86 @@ class WindowsWhereTheFileSaysOnTheScreen(unittest.TestCase):
             actions.w3c_actions.pointer_action.pointer_up()
             actions.perform()
         self.driver.save_screenshot(f"{ARGS.out}/windows_on_the_screen.png")
+
+
+class ThePageOnOtherScreens(unittest.TestCase):
+    """The sample panel in browser windows of other sizes and densities, and a page beside another."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PanelServer(ARGS.host, ARGS.panel, ARGS.gauges)
+
+    @classmethod
+    def tearDownClass(cls):
+        status, errors = cls.server.stop()
+        assert status == 0, f"gauge-host serve ended with {status}: {errors}"
+
+    def open_page(self, **screen):
+        browser = Browser(**screen)
+        self.addCleanup(browser.quit)
+        browser.driver.get(self.server.address)
+        browser.wait_for("return window.livePanel && livePanel.layout && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+        return browser
+
+    # The zoom when it fits the panel in the stage as it now is, else null.
+    FITTED = """(() => {
+      const stage = document.getElementById('stage'), [w, h] = livePanel.placement.size;
+      return livePanel.fitting && Math.abs(livePanel.zoom - Math.min(stage.clientWidth / w, stage.clientHeight / h)) < 1e-6
+        ? livePanel.zoom : null; })()"""
+
+    def test_a_fitted_panel_follows_the_window_and_the_side_panel_folding_away(self):
+        browser = self.open_page(width=1400, height=900)
+        zoom = browser.wait_for("return " + self.FITTED, 5)
+        browser.driver.set_window_size(1000, 800)
+        narrower = browser.wait_for(f"return livePanel.zoom < {zoom} - 0.01 && ({self.FITTED})", 5)
+        browser.driver.find_element(By.ID, "fold").click()
+        self.assertFalse(browser.driver.find_element(By.TAG_NAME, "aside").is_displayed())
+        browser.wait_for(f"return livePanel.zoom > {narrower} + 0.01 && ({self.FITTED})", 5)
+        browser.driver.save_screenshot(f"{ARGS.out}/folded.png")
+        # Zoomed by hand, the panel keeps its zoom whatever the window does.
+        browser.driver.find_element(By.ID, "zoom-in").click()
+        chosen = browser.driver.execute_script("return livePanel.zoom")
+        browser.driver.set_window_size(1200, 800)
+        time.sleep(0.3)
+        self.assertEqual(browser.driver.execute_script("return [livePanel.zoom, livePanel.fitting]"), [chosen, False])
+
+    def test_a_double_density_screen_gets_pictures_drawn_at_its_density_and_finer_zoomed_in(self):
+        browser = self.open_page(device_scale_factor=2)
+        densities = """
+          return Array.from(document.querySelectorAll('#panel img')).map(img =>
+            img.complete && img.naturalWidth ? img.naturalWidth / parseFloat(img.style.width) : null);"""
+        for zoom, density in [(1, 2), (1.5, 3)]:
+            with self.subTest(zoom=zoom):
+                browser.driver.execute_script(f"livePanel.setZoom({zoom})")
+                browser.wait_for(f"return livePanel.sharpness === {density}", 5)
+                browser.wait_for(f"const d = (() => {{{densities}}})();"
+                                 f"return d.every(x => x !== null && Math.abs(x - {density}) < 0.05)", 15)
+
+    def test_a_press_while_another_page_holds_a_gauge_is_refused_and_said_so(self):
+        browser = self.open_page()
+        other = "another-tab"
+        # The other page watches and holds the clock's button down.
+        self.server.request("GET", f"/frames?since=-1&page={other}")
+        self.server.post_json("/mouse", {"action": "press", "gauge": CLOCK, "x": 20, "y": 20, "page": other})
+        try:
+            browser.driver.execute_script("livePanel.setZoom(1)")
+            gauge = next(g for g in browser.driver.execute_script("return livePanel.layout.gauges") if g["name"] == HSI)
+            ax, ay, aw, ah = next(a["box"] for a in gauge["areas"] if a["cursor"] == 1)
+            x, y, w, h = gauge["box"]
+            left, top = browser.driver.execute_script(
+                "const r = document.getElementById('panel').getBoundingClientRect(); return [r.left, r.top];")
+            actions = ActionChains(browser.driver)
+            actions.w3c_actions.pointer_action.move_to_location(
+                round(left + x + (ax + aw / 2) * w / gauge["native"][0]),
+                round(top + y + (ay + ah / 2) * h / gauge["native"][1])).click()
+            actions.perform()
+            notice = browser.wait_for("return document.getElementById('notice').textContent", 5)
+            self.assertIn("another page holds the control", notice)
+            self.assertEqual(notice.count("\n"), 0)
+            self.assertEqual(self.server.get_json("/live")["held"], CLOCK)
+        finally:
+            self.server.post_json("/mouse", {"action": "release", "page": other})
+        self.assertIsNone(self.server.get_json("/live")["held"])
 
 
 def main():
