@@ -40,11 +40,11 @@ std::uint32_t lit_colour(std::uint32_t rgb, Light light, double panel_light);
 constexpr int PADDING = 6;
 
 // A bitmap as the renderer draws it, with the box round what is not
-// transparent. Made once for a use and
-// light and never changed after, so that every placement of a module draws
-// from the same one. What only some drawings read is made at its first
-// use, once, whichever placement asks: a colour bitmap's runs, for laying it
-// at its own size, and a plain one's padded copy and cells, for turning it.
+// transparent. Made once for a use and light and never changed after, so
+// that every placement of a module draws from the same one. What only some
+// drawings read is made at its first use, once, whichever placement asks: a
+// colour bitmap's runs, for laying it at its own size, and a plain one's
+// padded copy and cells, for turning it.
 class Converted {
  public:
   Converted(const Bitmap& bitmap, Use use, Light light, double panel_light);
@@ -87,7 +87,8 @@ struct TurnPivot {
 
 // A module's converted bitmaps, shared by the renderers of its placements.
 // Each is kept while a renderer holds it: one made for instrument lights
-// no renderer draws at any more goes. Safe to ask from several threads.
+// no renderer draws at any more goes. Asking for one, and what a converted
+// bitmap makes at its first use, are safe from several threads at once.
 class ModuleBitmaps {
  public:
   explicit ModuleBitmaps(const GaugeModule& module) : module_(module) {}
