@@ -7,7 +7,9 @@
 #   GaugeKit::art and GaugeKit::art_main (natively: the art toolkit and the
 #   main of a gauge's art program);
 #   GAUGE_VERSION_RESOURCE, the version resource's template (Windows);
-#   GAUGE_ART_DIR, the art folder of a native build of the same gauges (Windows).
+#   GAUGE_ART_DIR, the art folder of a native build of the same gauges (Windows);
+# and may give GAUGE_PRODUCT_NAME, the product the version resource names
+# (the calling project's name unless given).
 
 # gauge_module(NAME SOURCE_DIR OUTPUT_DIR): the gauge whose gauge.cpp holds
 # its records and callbacks and whose art.cpp describes its bitmaps, both in
@@ -25,6 +27,11 @@ function(gauge_module name src output_dir)
     if(NOT PROJECT_VERSION)
       set(PROJECT_VERSION 0.0.0)
     endif()
+    if(NOT GAUGE_PRODUCT_NAME)
+      set(GAUGE_PRODUCT_NAME ${PROJECT_NAME})
+    endif()
+    # A quotation mark is written twice inside a resource script's string.
+    string(REPLACE "\"" "\"\"" GAUGE_PRODUCT_NAME "${GAUGE_PRODUCT_NAME}")
     if(NOT GAUGES_BUILD_DATE)
       string(TIMESTAMP GAUGES_BUILD_DATE "%Y-%m-%d" UTC)
     endif()

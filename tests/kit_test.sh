@@ -111,8 +111,8 @@ PY
     cmake --build "$windows_example" -j 4 >"$scratch/build-windows.log" ||
       fail "the example does not cross-build: $(cat "$scratch/build-windows.log")"
     # A 32-bit DLL exporting the linkage, importing only system DLLs, carrying
-    # the bitmaps the native build drew and the example's version.
-    /usr/bin/python3 "$source_dir/tests/windows_modules.py" --version 0.1.0 "$windows_example/gauges" \
+    # the bitmaps the native build drew and the example's product and version.
+    /usr/bin/python3 "$source_dir/tests/windows_modules.py" --version 0.1.0 --product "Outside air temperature" "$windows_example/gauges" \
       "$example/build/art" outside_air_temp
     native="$("$kit/bin/gauge-host" probe "$example/build/gauges/outside_air_temp.gau" --set 341=-12)"
     under_wine="$(wine "$build_dir/host/gauge-host.exe" probe "Z:${windows_example//\//\\}\\gauges\\outside_air_temp.gau" \

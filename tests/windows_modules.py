@@ -8,9 +8,10 @@ importing only DLLs every Windows system has (and no text formatting from the
 system's C runtime), and carrying exactly the bitmaps
 its gauge draws as bitmap resources (type 2, their identifiers, language
 1033), byte for byte the bitmaps the native build drew, and a version
-resource with the project's version and the day it was built.
+resource with the product's name, the project's version and the day it was
+built.
 
-usage: windows_modules.py --version VERSION WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
+usage: windows_modules.py --version VERSION --product NAME WINDOWS_GAUGE_DIR NATIVE_ART_DIR GAUGE..."""
 import datetime
 import os
 import struct
@@ -145,10 +146,10 @@ def linkage_problems(pe, exports, gauge):
     return problems
 
 
-def version_problems(pe, gauge, version):
+def version_problems(pe, gauge, version, product):
     """The version resource Windows shows among the file's properties: the
-    project's version in its numbers and its texts, the module's own file
-    name, and a build date no later than today."""
+    project's version in its numbers and its texts, the product's name, the
+    module's own file name, and a build date no later than today."""
     if not hasattr(pe, "VS_FIXEDFILEINFO"):
         return ["no version resource"]
     problems = []
@@ -164,8 +165,8 @@ def version_problems(pe, gauge, version):
         for entry in info:
             for table in getattr(entry, "StringTable", []):
                 strings.update({key.decode(): value.decode() for key, value in table.entries.items()})
-    for key, value in (("FileVersion", version), ("ProductVersion", version), ("OriginalFilename", gauge + ".gau"),
-                       ("InternalName", gauge)):
+    for key, value in (("FileVersion", version), ("ProductVersion", version), ("ProductName", product),
+                       ("OriginalFilename", gauge + ".gau"), ("InternalName", gauge)):
         if strings.get(key) != value:
             problems.append(f"version resource: {key} {strings.get(key)!r}, not {value!r}")
     try:
@@ -177,7 +178,7 @@ def version_problems(pe, gauge, version):
     return problems
 
 
-def check(path, art_dir, gauge, version):
+def check(path, art_dir, gauge, version, product):
     problems = []
     pe = pefile.PE(path)
     if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
@@ -220,17 +221,17 @@ def check(path, art_dir, gauge, version):
     extra = sorted(k for k in resources if k[1] != LANGUAGE_EN_US or f"{k[0]:04X}.bmp" not in drawn)
     for bitmap_id, language in extra:
         problems.append(f"bitmap resource {bitmap_id:#x} (language {language}) is not one the gauge draws")
-    return problems + version_problems(pe, gauge, version)
+    return problems + version_problems(pe, gauge, version, product)
 
 
 def main():
-    if len(sys.argv) < 5 or sys.argv[1] != "--version":
+    if len(sys.argv) < 7 or sys.argv[1] != "--version" or sys.argv[3] != "--product":
         sys.exit(__doc__.split("\n\n")[-1])
-    version, windows_dir, art_dir, gauges = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+    version, product, windows_dir, art_dir, gauges = sys.argv[2], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7:]
     failed = 0
     for gauge in gauges:
         try:
-            problems = check(os.path.join(windows_dir, gauge + ".gau"), art_dir, gauge, version)
+            problems = check(os.path.join(windows_dir, gauge + ".gau"), art_dir, gauge, version, product)
         except (OSError, pefile.PEFormatError) as error:
             problems = [str(error)]
         for problem in problems:
