@@ -176,7 +176,7 @@ int encoding_threads() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   const int allowed = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return std::clamp(allowed, 1, MOST_THREADS);
+  return std::clamp(allowed - 1, 1, MOST_THREADS);
 }
 
 struct WebpAnimationWriter::State {
