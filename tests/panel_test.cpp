@@ -1018,15 +1018,17 @@ TEST(PanelPictures, AKeptPictureLaysOnlyWhatChangedAndIsThePictureDrawnWhole) {
           return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image.surface()) +
                                                         y * cairo_image_surface_get_stride(image.surface()));
         };
+        std::vector<bool> named(static_cast<std::size_t>(width) * height);
+        for (const host::PixelRect& r : changed)
+          for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) named[static_cast<std::size_t>(y) * width + x] = true;
         int unlike = 0, unnamed = 0;
         for (int y = 0; y < height; ++y)
           for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + x;
             const std::uint32_t pixel = pixels(laid, y)[x];
             unlike += pixel != pixels(drawn, y)[x];
-            const bool named = std::any_of(changed.begin(), changed.end(), [x, y](const host::PixelRect& r) {
-              return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-            });
-            if (frame > 0) unnamed += !named && pixel != before[static_cast<std::size_t>(y) * width + x];
+            if (frame > 0) unnamed += !named[at] && pixel != before[at];
           }
         EXPECT_EQ(unlike, 0) << "frame " << frame;
         EXPECT_EQ(unnamed, 0) << "frame " << frame;
