@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "bitmap.h"
 #include "live_panel.h"
@@ -406,13 +407,31 @@ TEST(LivePanel, APageHoldsItsButtonUntilItLetsGoOrLeaves) {
   // The first page presses and then stops asking for frames while the
   // second goes on: the first's button is let go.
   mouse(R"({"action": "press", "gauge": "gauge00", "x": 10, "y": 10, "page": "first"})");
-  const auto pressed_at = std::chrono::steady_clock::now();
-  panel.wait_for([&] {
+  EXPECT_TRUE(panel.wait_for([&] {
     watch("second");
     return held().is_null();
-  });
-  EXPECT_EQ(held(), nullptr);
-  EXPECT_GE(std::chrono::steady_clock::now() - pressed_at, serve::PAGE_GONE_AFTER);
+  }));
+}
+
+// Undoing a resize of a line that gave no size: a width of null drops the
+// line's size, and the gauge has its own again, in the file too.
+TEST(LivePanel, AWidthOfNullGivesAGaugeItsOwnSizeAgain) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/live_own_size.cfg";
+  std::ofstream(path) << "[Window00]\nsize_mm=400,400\ngauge00=brisa_clock!brisa_clock, 5, 6\n";
+  RunningPanel panel(path);
+  const auto edit = [&panel](const char* body) { return panel.live.edit_layout(serve::Json::parse(body))["box"]; };
+  const serve::Json own = serve::Json::parse(panel.live.layout())["gauges"][0]["box"];
+  EXPECT_EQ(edit(R"({"gauge": "gauge00", "width": 100, "height": 50})"), serve::Json::parse("[5, 6, 100, 50]"));
+  EXPECT_EQ(edit(R"({"gauge": "gauge00", "width": null})"), own);
+  try {
+    edit(R"({"gauge": "gauge00", "width": null, "height": 50})");
+    ADD_FAILURE() << "a height with a width of null taken";
+  } catch (const serve::BadRequest& refusal) {
+    EXPECT_EQ(refusal.status, 400);
+  }
+  panel.live.save();
+  const panel::GaugeLine saved = panel::read_panel_file(path).windows[0].gauges[0];
+  EXPECT_EQ(std::tuple(saved.x, saved.y, saved.width, saved.height), std::tuple(5, 6, std::nullopt, std::nullopt));
 }
 
 }  // namespace

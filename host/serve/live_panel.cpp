@@ -281,7 +281,10 @@ Json LivePanel::edit_layout(const Json& body) {
     const panel::GaugeLine before = line;
     if (request.x) line.x = *request.x;
     if (request.y) line.y = *request.y;
-    if (request.width) {
+    if (request.own_size) {
+      line.width.reset();
+      line.height.reset();
+    } else if (request.width) {
       line.width = request.width;
       line.height = request.height;  // none: the gauge's own proportions
     } else if (request.height) {

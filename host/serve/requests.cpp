@@ -289,6 +289,11 @@ LayoutRequest read_layout(const Json& body) {
   };
   request.x = whole("x", -100000);
   request.y = whole("y", -100000);
+  if (const auto width = body.find("width"); width != body.end() && width->is_null()) {
+    if (body.contains("height")) throw BadRequest{400, "'height' is given with a width of null, the gauge's own size"};
+    request.own_size = true;
+    return request;
+  }
   request.width = whole("width", 1);
   request.height = whole("height", 1);
   return request;

@@ -105,14 +105,14 @@ void check_json_body(std::string_view content_type);
 
 // POST /layout: a gauge's new place and size in its window's coordinates;
 // the fields left out keep their values, a width alone keeps the gauge's
-// proportions. With "window" and "module" ("module!gauge"), a new gauge line
-// at x, y (its size by default the gauge's own); with "remove": true, the
-// gauge line taken off the panel.
+// proportions, a width of null gives it its own size again. With "window" and "module" ("module!gauge"), a new gauge
+// line at x, y (its size by default the gauge's own); with "remove": true, the gauge line taken off the panel.
 struct LayoutRequest {
   enum class Edit { move, add, remove } edit = Edit::move;
   std::string gauge;
   std::string window, module, module_gauge;  // a line added
   std::optional<int> x, y, width, height;
+  bool own_size = false;  // "width": null, the line's size dropped: the gauge's own
 };
 LayoutRequest read_layout(const Json& body);
 
