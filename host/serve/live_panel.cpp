@@ -83,15 +83,17 @@ LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir
   for (const panel::Window& window : cockpit_.file().windows) window_shown_[window.section] = window.visible;
   sent_seen_.assign(cockpit_.gauges().size(), 0);
   shown_.assign(cockpit_.gauges().size(), Shown{});
-  pictures_.assign(cockpit_.gauges().size(), Picture{});
+  pictures_.assign(cockpit_.gauges().size(), GaugePictures{});
   // The moment 0 has its cycle before the first frame, as `panel --at 0` shows it.
   cockpit_.cycle();
   take_sent_events();
   // Every gauge drawn once before serving: a panel that cannot be drawn is
-  // refused at the start, not at its first frame. The pages' first frame
-  // draws them all again.
-  draw_changed();
-  shown_.assign(cockpit_.gauges().size(), Shown{});
+  // refused at the start, not at its first frame. These are the pictures a
+  // page that joins is sent first.
+  for (Drawn& drawn : draw_changed()) {
+    pictures_[drawn.gauge].image = std::move(drawn.image);
+    pictures_[drawn.gauge].frame = frame_;
+  }
   layout_ = build_layout();
   status_ = summary();
 }
@@ -227,7 +229,8 @@ void LivePanel::take_in_panel_file() {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) sent_seen_.push_back(gauge.sent.size());
   shown_.assign(cockpit_.gauges().size(), Shown{});
   const std::size_t gauges = cockpit_.gauges().size();
-  publish_layout(std::move(*picture), [gauges](std::vector<Picture>& pictures) { pictures.assign(gauges, Picture{}); });
+  publish_layout(std::move(*picture),
+                 [gauges](std::vector<GaugePictures>& pictures) { pictures.assign(gauges, GaugePictures{}); });
 }
 
 void LivePanel::place_gauges() {
@@ -257,7 +260,7 @@ host::PanelPicture LivePanel::laid_out_picture() const {
   }
 }
 
-void LivePanel::publish_layout(host::PanelPicture picture, const std::function<void(std::vector<Picture>&)>& regauge) {
+void LivePanel::publish_layout(host::PanelPicture picture, const std::function<void(std::vector<GaugePictures>&)>& regauge) {
   picture_ = std::move(picture);
   place_gauges();
   ++layout_version_;
@@ -354,7 +357,7 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
   sent_seen_.insert(at(sent_seen_), 0);
   if (held_ && held_->gauge >= index) ++held_->gauge;
   publish_layout(std::move(*picture),
-                 [&](std::vector<Picture>& pictures) { pictures.insert(at(pictures), Picture{}); });
+                 [&](std::vector<GaugePictures>& pictures) { pictures.insert(at(pictures), GaugePictures{}); });
   const GaugeSpot& spot = spots_[index];
   return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
 }
@@ -372,7 +375,7 @@ Json LivePanel::remove_gauge(std::size_t index) {
   shown_.erase(at(shown_));
   sent_seen_.erase(at(sent_seen_));
   if (held_ && held_->gauge > index) --held_->gauge;
-  publish_layout(host::picture_of(cockpit_, 1), [&](std::vector<Picture>& pictures) { pictures.erase(at(pictures)); });
+  publish_layout(host::picture_of(cockpit_, 1), [&](std::vector<GaugePictures>& pictures) { pictures.erase(at(pictures)); });
   return Json{{"gauge", name}, {"removed", true}};
 }
 
@@ -649,23 +652,33 @@ void LivePanel::tick() {
     cockpit_.act(cockpit_.gauges()[held_->gauge], [](host::GaugeInstance& instance) { instance.release(); });
     held_.reset();
   }
-  std::vector<std::pair<std::size_t, Picture>> drawn;
+  std::vector<Drawn> drawn;
   if (seen) drawn = draw_changed();
   const Json status = summary();
   {
     std::lock_guard lock(mutex_);
     ++frame_;
-    for (auto& [index, picture] : drawn) {
-      picture.frame = frame_;
-      pictures_[index] = std::move(picture);
+    for (Drawn& each : drawn) {
+      GaugePictures& pictures = pictures_[each.gauge];
+      if (!each.change) continue;
+      pictures.image = std::move(each.image);
+      pictures.frame = frame_;
+      pictures.whole.reset();
+      each.change->frame = frame_;
+      pictures.changes.push_back(std::move(*each.change));
     }
+    for (GaugePictures& pictures : pictures_)
+      while (!pictures.changes.empty() && pictures.changes.front().frame <= frame_ - KEPT_CHANGE_FRAMES) {
+        pictures.changes_from = pictures.changes.front().frame;
+        pictures.changes.pop_front();
+      }
     status_ = status;
   }
   frame_ready_.notify_all();
 }
 
-std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed() {
-  std::vector<std::pair<std::size_t, Picture>> drawn;
+std::vector<LivePanel::Drawn> LivePanel::draw_changed() {
+  std::vector<Drawn> drawn;
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
     Shown& shown = shown_[i];
@@ -679,14 +692,21 @@ std::vector<std::pair<std::size_t, LivePanel::Picture>> LivePanel::draw_changed(
     const int width = std::clamp(static_cast<int>(std::lround(spot.width * drawn_sharpness_)), 1, LARGEST_PICTURE_SIDE);
     const int height =
         std::clamp(static_cast<int>(std::lround(spot.height * drawn_sharpness_)), 1, LARGEST_PICTURE_SIDE);
-    const host::Image image =
+    auto image = std::make_shared<const host::Image>(
         renderers_.at(gauge.module)
             ->render(*gauge.instance,
-                     {.width = width, .height = height, .lighting = lighting_, .panel_light = panel_light_});
-    Picture picture;
-    picture.webp = std::make_shared<const std::string>(host::webp_picture(image));
-    drawn.emplace_back(i, std::move(picture));
+                     {.width = width, .height = height, .lighting = lighting_, .panel_light = panel_light_}));
     shown = {true, lighting_, panel_light_, elements};
+    // The panel thread alone writes the pictures: it reads the one before without the lock.
+    const std::shared_ptr<const host::Image>& before = pictures_[i].image;
+    Drawn each{i, image, std::nullopt};
+    if (!before || before->width() != width || before->height() != height) {
+      each.change = Change{0, {0, 0, width, height}, width, height,
+                           std::make_shared<const std::string>(host::webp_picture(*image))};
+    } else if (const host::PixelBox box = host::changed_box(*before, *image); !box.empty()) {
+      each.change = Change{0, box, width, height, std::make_shared<const std::string>(host::webp_picture(*image, box))};
+    }
+    drawn.push_back(std::move(each));
   }
   return drawn;
 }
@@ -718,22 +738,54 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
   Json header = status_;
   header["frame"] = frame_;
   header["format"] = "webp";
-  Json listed = Json::array();
-  std::vector<std::shared_ptr<const std::string>> bodies;
+  struct Listed {
+    std::size_t gauge;
+    host::PixelBox box;
+    int width, height;
+    std::shared_ptr<const std::string> webp;
+    std::shared_ptr<const host::Image> to_encode;  // a whole picture no page has asked for yet
+  };
+  std::vector<Listed> listed;
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
-    const Picture& picture = pictures_[i];
-    if (!picture.webp || picture.frame <= since) continue;
-    listed.push_back({{"gauge", i}, {"bytes", picture.webp->size()}});
-    bodies.push_back(picture.webp);
+    const GaugePictures& pictures = pictures_[i];
+    if (!pictures.image || pictures.frame <= since) continue;
+    if (since >= pictures.changes_from) {
+      for (const Change& change : pictures.changes)
+        if (change.frame > since) listed.push_back({i, change.box, change.width, change.height, change.webp, {}});
+      continue;
+    }
+    const int width = pictures.image->width(), height = pictures.image->height();
+    listed.push_back({i, {0, 0, width, height}, width, height, pictures.whole,
+                      pictures.whole ? nullptr : pictures.image});
   }
-  header["pictures"] = listed;
   lock.unlock();
+  // Whole pictures are made on the page's thread, once for every page that asks.
+  bool encoded = false;
+  for (Listed& each : listed)
+    if (each.to_encode) {
+      each.webp = std::make_shared<const std::string>(host::webp_picture(*each.to_encode));
+      encoded = true;
+    }
+  if (encoded) {
+    lock.lock();
+    for (const Listed& each : listed)
+      if (each.to_encode && each.gauge < pictures_.size() && pictures_[each.gauge].image == each.to_encode)
+        pictures_[each.gauge].whole = each.webp;
+    lock.unlock();
+  }
+  Json pictures = Json::array();
+  for (const Listed& each : listed)
+    pictures.push_back({{"gauge", each.gauge},
+                        {"bytes", each.webp->size()},
+                        {"at", {each.box.x, each.box.y}},
+                        {"size", {each.width, each.height}}});
+  header["pictures"] = pictures;
   const std::string head = header.dump();
   std::string out;
   const auto length = static_cast<std::uint32_t>(head.size());
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(length >> shift & 0xFF);
   out += head;
-  for (const auto& body : bodies) out += *body;
+  for (const Listed& each : listed) out += *each.webp;
   return out;
 }
 

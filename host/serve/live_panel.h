@@ -26,6 +26,7 @@
 #include "panel_picture.h"
 #include "render.h"
 #include "requests.h"
+#include "webp_encoder.h"
 
 namespace serve {
 
@@ -40,6 +41,9 @@ inline constexpr std::size_t KEPT_SENT_EVENTS = 256;
 inline constexpr std::chrono::milliseconds PAGE_GONE_AFTER{2000};
 // How often the watched module and panel files are looked at.
 inline constexpr std::chrono::milliseconds WATCH_PERIOD{300};
+// The changes of each gauge's picture kept for pages a little behind: those
+// of the newest this many frames.
+inline constexpr long KEPT_CHANGE_FRAMES = 9;
 
 class LivePanel {
  public:
@@ -75,9 +79,12 @@ class LivePanel {
     return layout_;
   }
 
-  // The pictures of every gauge changed after frame `since`, once a frame
+  // What changed of every gauge's picture after frame `since`, once a frame
   // after it is there (or `wait` has passed): a little-endian 32-bit length,
-  // a JSON header of that length, then the pictures one after the other.
+  // a JSON header of that length, then the pictures one after the other,
+  // each the box of a gauge's picture that changed in one frame, in the
+  // order of their frames. A gauge whose changes since then are no longer
+  // all kept (a page that joins, or fell behind) is sent its whole picture.
   std::string frames_since(long since, std::chrono::milliseconds wait);
   // A page asking for frames: its name for itself (none: a page that gives
   // none) and the sharpness it wants. The pictures are drawn at the finest
@@ -111,9 +118,31 @@ class LivePanel {
                              std::optional<double> sharpness = std::nullopt) const;
 
  private:
-  struct Picture {
-    long frame = -1;  // the frame it was drawn in
+  // A box of a gauge's picture that changed in a frame, laid over the
+  // picture as the gauge's change before it left it, and the size of the
+  // whole picture, which a change of size covers whole.
+  struct Change {
+    long frame;
+    host::PixelBox box;
+    int width, height;
     std::shared_ptr<const std::string> webp;
+  };
+  // What the pages are sent of one gauge's pictures.
+  struct GaugePictures {
+    std::shared_ptr<const host::Image> image;  // the newest drawn
+    long frame = -1;                           // the frame it was drawn in
+    // The newest changes, oldest first: a page that has every frame from
+    // `changes_from` on has the picture the oldest is laid over; a page
+    // further behind is sent the whole picture.
+    std::deque<Change> changes;
+    long changes_from = 0;
+    std::shared_ptr<const std::string> whole;  // `image` as WebP, once a page asked for it
+  };
+  // A gauge drawn anew in a frame.
+  struct Drawn {
+    std::size_t gauge;
+    std::shared_ptr<const host::Image> image;
+    std::optional<Change> change;  // none: drawn as it was
   };
   struct Held {
     std::size_t gauge;
@@ -138,7 +167,7 @@ class LivePanel {
   void run_task(std::unique_lock<std::mutex>& lock);
   void tick();
   void take_sent_events();
-  std::vector<std::pair<std::size_t, Picture>> draw_changed();
+  std::vector<Drawn> draw_changed();
   bool watched() const;
   bool window_visible(const std::string& section) const;
   Target aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const;
@@ -153,7 +182,7 @@ class LivePanel {
   // anew, the layout number raised, and what the pages read (the layout,
   // the frames' header, and the pictures by gauge as `regauge` shifts them)
   // changed at once.
-  void publish_layout(host::PanelPicture picture, const std::function<void(std::vector<Picture>&)>& regauge = {});
+  void publish_layout(host::PanelPicture picture, const std::function<void(std::vector<GaugePictures>&)>& regauge = {});
   // The picture of the gauges as their lines now place them; BadRequest 422
   // when they cannot be (a gauge larger than its window).
   host::PanelPicture laid_out_picture() const;
@@ -230,7 +259,7 @@ class LivePanel {
   std::atomic<bool> watch_asked_{false};
   std::optional<std::string> failure_;
   long frame_ = 0;
-  std::vector<Picture> pictures_;
+  std::vector<GaugePictures> pictures_;
   Json status_;  // the summary as of the latest frame
   std::chrono::steady_clock::time_point last_watch_{};
   std::map<std::string, PageSeen> pages_;  // by the name each gave itself; "" for those that gave none

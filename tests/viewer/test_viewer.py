@@ -38,13 +38,9 @@ ENGINE_RPM = 627
 
 # A hash of each gauge's picture as the page shows it.
 PICTURE_HASHES = """
-  return Array.from(document.querySelectorAll('#panel img')).map(img => {
-    if (!img.complete || !img.naturalWidth) return null;
-    const canvas = document.createElement('canvas');
-    canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
-    const context = canvas.getContext('2d');
-    context.drawImage(img, 0, 0);
-    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  return Array.from(document.querySelectorAll('#panel canvas')).map(canvas => {
+    if (livePanel.gaugeFrame[livePanel.layout.gauges.findIndex(g => g.name === canvas.dataset.gauge)] < 0) return null;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let hash = 0, lit = 0;
     for (let i = 0; i < data.length; i++) hash = (Math.imul(hash, 31) + data[i]) | 0;
     for (let i = 3; i < data.length; i += 4) lit += data[i] > 0;
@@ -136,7 +132,7 @@ class LivePanelInBrowser(unittest.TestCase):
         self.assertEqual(set(lines), set(self.index))
         boxes = self.driver.execute_script("""
           const panel = document.getElementById('panel').getBoundingClientRect();
-          return Array.from(document.querySelectorAll('#panel img')).map(img => {
+          return Array.from(document.querySelectorAll('#panel canvas')).map(img => {
             const r = img.getBoundingClientRect();
             return [img.dataset.gauge, r.left - panel.left, r.top - panel.top, r.width];
           });""")
