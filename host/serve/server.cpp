@@ -30,9 +30,13 @@ constexpr std::size_t LARGEST_BODY = 4096;
 // A page waits this long for the next frame before it asks again.
 constexpr std::chrono::milliseconds LONGEST_WAIT{1000};
 
+// Declared with its charset, a JSON answer goes out as it is: cpp-httplib
+// compresses a bare "application/json" with brotli at its highest quality,
+// which cost a page's four /live answers a second a quarter of the
+// server's time while the page watched, to save a few kilobytes.
 void answer_json(httplib::Response& response, const Json& body) {
   response.set_header("Cache-Control", "no-store");
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
 void answer_refusal(httplib::Response& response, const BadRequest& refusal) {
