@@ -1,7 +1,7 @@
 """The live panel in a real browser: gauge-host serve with the sample panel,
 looked at by a headless Chromium through its WebDriver.
 
-    test_viewer.py --host gauge-host --gauges DIR --panel PANELFILE --out DIR
+    test_viewer.py --host gauge-host --gauges DIR --panel PANELFILE --script FLIGHT --out DIR
 """
 
 import argparse
@@ -56,6 +56,41 @@ GAUGE_POINT = """
   const scale = rect.width / livePanel.layout.size[0];
   return [rect.left + (gauge.box[0] + (gx + 0.5) * gauge.box[2] / gauge.native[0]) * scale,
           rect.top + (gauge.box[1] + (gy + 0.5) * gauge.box[3] / gauge.native[1]) * scale];
+"""
+
+
+# The gauges whose canvas is not, pixel for pixel, the whole picture the
+# host sends a page that joins now, each with the number of its pixels
+# that differ.
+COMPOSITED_AGAINST_WHOLE = """
+  const done = arguments[arguments.length - 1];
+  (async () => {
+    const buffer = await (await fetch('/frames?since=-1', { cache: 'no-store' })).arrayBuffer();
+    const headerLength = new DataView(buffer).getUint32(0, true);
+    const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerLength)));
+    let offset = 4 + headerLength;
+    const differing = {};
+    for (const picture of header.pictures) {
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(buffer, offset, picture.bytes)], { type: 'image/webp' }));
+      offset += picture.bytes;
+      const whole = document.createElement('canvas');
+      whole.width = bitmap.width; whole.height = bitmap.height;
+      whole.getContext('2d').drawImage(bitmap, 0, 0);
+      const shown = document.querySelectorAll('#panel canvas')[picture.gauge];
+      const name = livePanel.layout.gauges[picture.gauge].name;
+      if (shown.width !== whole.width || shown.height !== whole.height) {
+        differing[name] = `${shown.width}x${shown.height} shown, ${whole.width}x${whole.height} drawn`;
+        continue;
+      }
+      const a = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+      const b = whole.getContext('2d').getImageData(0, 0, whole.width, whole.height).data;
+      let count = 0;
+      for (let i = 0; i < a.length; i += 4)
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) count++;
+      if (count) differing[name] = count;
+    }
+    return [header.frame, header.pictures.length, differing];
+  })().then(done, error => done(String(error)));
 """
 
 
@@ -567,7 +602,7 @@ class WindowsWhereTheFileSaysOnTheScreen(unittest.TestCase):
         # The screen is 800x600, as the two windows need to keep their own pixels:
         # Window00 at its size, Window01 twice its size, Window02 after the screen.
         self.assertEqual(self.boxes("#panel .window"), [[400, 0, 400, 300], [0, 300, 400, 300], [800, 0, 100, 100]])
-        self.assertEqual(self.boxes("#panel img"), [[410, 10, 100, 100], [40, 360, 120, 120], [800, 0, 50, 50]])
+        self.assertEqual(self.boxes("#panel canvas"), [[410, 10, 100, 100], [40, 360, 120, 120], [800, 0, 50, 50]])
         starter = next(g for g in self.driver.execute_script("return livePanel.layout.gauges") if g["window"] == "Window01")
         ax, ay, aw, ah = starter["areas"][0]["box"]
         scale = 120 / starter["native"][0]
@@ -634,8 +669,8 @@ class ThePageOnOtherScreens(unittest.TestCase):
     def test_a_double_density_screen_gets_pictures_drawn_at_its_density_and_finer_zoomed_in(self):
         browser = self.open_page(device_scale_factor=2)
         densities = """
-          return Array.from(document.querySelectorAll('#panel img')).map(img =>
-            img.complete && img.naturalWidth ? img.naturalWidth / parseFloat(img.style.width) : null);"""
+          return Array.from(document.querySelectorAll('#panel canvas')).map((canvas, i) =>
+            livePanel.gaugeFrame[i] >= 0 ? canvas.width / parseFloat(canvas.style.width) : null);"""
         for zoom, density in [(1, 2), (1.5, 3)]:
             with self.subTest(zoom=zoom):
                 browser.driver.execute_script(f"livePanel.setZoom({zoom})")
@@ -670,12 +705,73 @@ class ThePageOnOtherScreens(unittest.TestCase):
         self.assertIsNone(self.server.get_json("/live")["held"])
 
 
+class CompositedPictures(unittest.TestCase):
+    """A page watching the demo flight lays each gauge's changed boxes over
+    its picture: what it shows must be the host's whole picture."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PanelServer(ARGS.host, ARGS.panel, ARGS.gauges, ARGS.script)
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+        cls.driver.get(cls.server.address)
+        cls.browser.wait_for("return window.livePanel && livePanel.layout && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        status, errors = cls.server.stop()
+        assert status == 0, f"gauge-host serve ended with {status}: {errors}"
+
+    def counts(self):
+        """The pictures, whole pictures and frames the page has laid so far."""
+        return self.driver.execute_script(
+            "return [livePanel.picturesReceived, livePanel.wholePicturesReceived, livePanel.framesReceived]")
+
+    def fly_then_compare(self, seconds):
+        """Flies on for `seconds`, stops the clock, and compares the page's pictures with the host's."""
+        self.server.post_json("/control", {"action": "play"})
+        time.sleep(seconds)
+        self.server.post_json("/control", {"action": "pause"})
+        frame = self.server.get_json("/live")["frame"]
+        self.browser.wait_for(f"return livePanel.frame >= {frame + 3}", 10)
+        frame, listed, differing = self.driver.execute_async_script(COMPOSITED_AGAINST_WHOLE)
+        self.assertEqual(listed, len(self.server.get_json("/panel")["gauges"]))
+        self.assertEqual(differing, {}, f"at frame {frame}")
+
+    def test_the_page_shows_the_hosts_pictures_through_the_flight_and_a_relayout(self):
+        # The climb and the turn onto 180: needles, cards and counters moving every frame.
+        self.server.post_json("/control", {"action": "seek", "time": 40})
+        before = self.counts()
+        self.fly_then_compare(3)
+        pictures, whole, frames = (b - a for a, b in zip(before, self.counts()))
+        self.assertGreater(frames, 30)
+        self.assertGreater(pictures - whole, 5 * frames, "changed boxes laid, frame after frame")
+        # The HSI larger and the clock moved: the page lays the gauges out
+        # anew and is sent every picture whole, then their changes again.
+        before = self.counts()
+        self.server.post_json("/layout", {"gauge": HSI, "width": 260})
+        self.server.post_json("/layout", {"gauge": CLOCK, "x": 40, "y": 200})
+        self.browser.wait_for(f"return livePanel.layout.gauges[{self.gauge_index(HSI)}].box[2] === 260", 10)
+        self.fly_then_compare(2)
+        pictures, whole, frames = (b - a for a, b in zip(before, self.counts()))
+        self.assertGreaterEqual(whole, len(self.server.get_json("/panel")["gauges"]))
+        self.assertGreater(pictures - whole, 3 * frames)
+        size = self.driver.execute_script(f"const c = document.querySelectorAll('#panel canvas')[{self.gauge_index(HSI)}];"
+                                          "return [c.width, c.height]")
+        self.assertEqual(size[0], 260)
+
+    def gauge_index(self, name):
+        return next(i for i, gauge in enumerate(self.server.get_json("/panel")["gauges"]) if gauge["name"] == name)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--gauges", required=True)
     parser.add_argument("--panel", required=True)
+    parser.add_argument("--script", required=True)
     parser.add_argument("--out", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
