@@ -351,22 +351,22 @@ class LivePanelInBrowser(unittest.TestCase):
         self.assertGreater(state["cycles"], 1)
 
     def test_a_gauge_added_and_removed_over_http_comes_and_goes_on_the_page(self):
-        images = "return Array.from(document.querySelectorAll('#panel img')).map(img => img.dataset.gauge)"
+        images = "return Array.from(document.querySelectorAll('#panel canvas')).map(img => img.dataset.gauge)"
         before = self.driver.execute_script(images)
         self.server.post_json("/layout", {"gauge": "gauge90", "window": "Window00", "module": "brisa_clock!brisa_clock",
                                           "x": 1380, "y": 700, "width": 120})
-        self.browser.wait_for("const img = document.querySelector('#panel img[data-gauge=gauge90]');"
-                              "return img !== null && img.src.startsWith('blob:') && livePanel.gaugeFrame.every(f => f >= 0)")
+        self.browser.wait_for("const img = document.querySelector('#panel canvas[data-gauge=gauge90]');"
+                              "return img !== null && livePanel.gaugeFrame.every(f => f >= 0)")
         self.assertEqual(self.driver.execute_script(images), before + ["gauge90"], "the last line drawn last, on top")
         left, top, width = self.driver.execute_script("""
           const panel = document.getElementById('panel').getBoundingClientRect();
-          const r = document.querySelector('#panel img[data-gauge=gauge90]').getBoundingClientRect();
+          const r = document.querySelector('#panel canvas[data-gauge=gauge90]').getBoundingClientRect();
           return [r.left - panel.left, r.top - panel.top, r.width];""")
         self.assertAlmostEqual(left / ZOOM, 1380, delta=1)
         self.assertAlmostEqual(top / ZOOM, 700, delta=1)
         self.assertAlmostEqual(width / ZOOM, 120, delta=1)
         self.server.post_json("/layout", {"gauge": "gauge90", "remove": True})
-        self.browser.wait_for("return document.querySelector('#panel img[data-gauge=gauge90]') === null")
+        self.browser.wait_for("return document.querySelector('#panel canvas[data-gauge=gauge90]') === null")
         self.assertEqual(self.driver.execute_script(images), before)
         self.browser.wait_for("return livePanel.gaugeFrame.every(f => f >= 0)")
         self.assertTrue(all(picture is not None for picture in self.hashes()), "every gauge still shows its picture")
