@@ -2,6 +2,7 @@
 // gauges send, its windows and layout edited, and the module and panel
 // files it takes in anew.
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 
 #include <array>
 #include <chrono>
@@ -13,8 +14,10 @@
 #include <tuple>
 
 #include "bitmap.h"
+#include "image.h"
 #include "live_panel.h"
 #include "panel_file.h"
+#include "webp_encoder.h"
 
 namespace {
 
@@ -432,6 +435,138 @@ TEST(LivePanel, AWidthOfNullGivesAGaugeItsOwnSizeAgain) {
   panel.live.save();
   const panel::GaugeLine saved = panel::read_panel_file(path).windows[0].gauges[0];
   EXPECT_EQ(std::tuple(saved.x, saved.y, saved.width, saved.height), std::tuple(5, 6, std::nullopt, std::nullopt));
+}
+
+// The box that changed between two pictures: every pixel that differs, and
+// no row or column more.
+TEST(LivePanel, TheChangedBoxHoldsEveryPixelThatChanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int, 2>> changed;  // pixels
+    std::uint32_t to;
+    host::PixelBox box;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, {}},
+      {"the top left corner", {{0, 0}}, 0xFF102030, {0, 0, 1, 1}},
+      {"the bottom right corner", {{6, 4}}, 0xFF102030, {6, 4, 1, 1}},
+      {"two apart", {{1, 3}, {5, 1}}, 0xFF102030, {1, 1, 5, 3}},
+      {"one made see-through", {{2, 2}}, 0x00000000, {2, 2, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::Image before(7, 5), after(7, 5);
+    for (host::Image* image : {&before, &after}) {
+      cairo_surface_flush(image->surface());
+      auto* data = cairo_image_surface_get_data(image->surface());
+      const int stride = cairo_image_surface_get_stride(image->surface());
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = 0xFFFFFFFF;
+      cairo_surface_mark_dirty(image->surface());
+    }
+    auto* data = cairo_image_surface_get_data(after.surface());
+    const int stride = cairo_image_surface_get_stride(after.surface());
+    for (const auto& [x, y] : c.changed) reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = c.to;
+    cairo_surface_mark_dirty(after.surface());
+    EXPECT_EQ(host::changed_box(before, after), c.box);
+  }
+}
+
+// A page as the live page works: each answer's boxes decoded and laid over
+// its pictures of the gauges, replacing what was there; a new layout read
+// first, then every picture asked for whole.
+struct Page {
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  long frame = -1;
+  long layout = 0;
+  std::vector<Picture> pictures;
+  std::size_t boxes = 0, wholes = 0;
+
+  void take(const std::string& answer) {
+    const std::uint32_t length = static_cast<std::uint8_t>(answer[0]) | static_cast<std::uint8_t>(answer[1]) << 8 |
+                                 static_cast<std::uint8_t>(answer[2]) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(answer[3])) << 24;
+    const serve::Json header = serve::Json::parse(answer.substr(4, length));
+    if (header["layout"] != layout) {
+      layout = header["layout"];
+      frame = -1;
+      return;
+    }
+    std::size_t offset = 4 + length;
+    for (const serve::Json& listed : header["pictures"]) {
+      const std::size_t bytes = listed["bytes"];
+      int width = 0, height = 0;
+      std::uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(answer.data() + offset), bytes,
+                                          &width, &height);
+      ASSERT_NE(rgba, nullptr);
+      offset += bytes;
+      const std::size_t gauge = listed["gauge"];
+      if (pictures.size() <= gauge) pictures.resize(gauge + 1);
+      Picture& picture = pictures[gauge];
+      const int whole_width = listed["size"][0], whole_height = listed["size"][1];
+      if (picture.width != whole_width || picture.height != whole_height)
+        picture = {whole_width, whole_height, std::vector<std::uint8_t>(std::size_t(whole_width) * whole_height * 4)};
+      const int x = listed["at"][0], y = listed["at"][1];
+      ASSERT_LE(x + width, whole_width);
+      ASSERT_LE(y + height, whole_height);
+      for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width * 4; ++column) {
+          std::uint8_t value = rgba[(std::size_t(row) * width) * 4 + column];
+          // A see-through pixel is see-through, whatever colour it carries.
+          if (rgba[(std::size_t(row) * width + column / 4) * 4 + 3] == 0) value = 0;
+          picture.rgba[(std::size_t(y + row) * whole_width + x) * 4 + column] = value;
+        }
+      WebPFree(rgba);
+      (width == whole_width && height == whole_height ? wholes : boxes)++;
+    }
+    frame = header["frame"];
+  }
+  void ask(serve::LivePanel& live, std::chrono::milliseconds wait) { take(live.frames_since(frame, wait)); }
+};
+
+// Pages that keep up, that skip frames within the changes kept and that
+// fall further behind, through a turn (the compasses' cards moving every
+// frame) and a gauge made larger, all end with the host's own pictures:
+// those a page that joins now is sent whole.
+TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
+  RunningPanel panel(SAMPLE_PANEL);
+  Page keeping_up, skipping, far_behind;
+  for (int step = 0; step < 45; ++step) {
+    const auto hold = [&panel](int token, int value) {
+      panel.live.set_token(
+          serve::Json::parse("{\"token\": " + std::to_string(token) + ", \"value\": " + std::to_string(value) + "}"));
+    };
+    hold(81, step * 7 % 360);  // heading
+    hold(80, step % 20 - 10);  // bank
+    if (step == 25) panel.live.edit_layout(serve::Json::parse(R"({"gauge": "gauge07", "width": 260})"));
+    keeping_up.ask(panel.live, std::chrono::milliseconds(1000));
+    if (step % 3 == 0) skipping.ask(panel.live, std::chrono::milliseconds(0));
+    if (step % 15 == 0) far_behind.ask(panel.live, std::chrono::milliseconds(0));
+  }
+  panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
+  for (int step = 0; step < 3; ++step) keeping_up.ask(panel.live, std::chrono::milliseconds(1000));
+  for (Page* page : {&skipping, &far_behind}) page->ask(panel.live, std::chrono::milliseconds(0));
+  Page joining{.layout = keeping_up.layout};
+  joining.ask(panel.live, std::chrono::milliseconds(0));
+  ASSERT_EQ(joining.frame, keeping_up.frame) << "the paused panel's pictures stay as they are";
+  ASSERT_EQ(joining.pictures.size(), 29u);
+  EXPECT_EQ(joining.pictures[7].width, 260) << "the HSI at its new size";
+
+  for (const auto& [what, page] : {std::pair{"keeping up", &keeping_up}, {"skipping frames", &skipping},
+                                   {"far behind", &far_behind}}) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(page->pictures.size(), joining.pictures.size());
+    for (std::size_t gauge = 0; gauge < joining.pictures.size(); ++gauge) {
+      EXPECT_EQ(page->pictures[gauge].width, joining.pictures[gauge].width) << "gauge " << gauge;
+      EXPECT_TRUE(page->pictures[gauge].rgba == joining.pictures[gauge].rgba) << "gauge " << gauge;
+    }
+  }
+  EXPECT_GT(keeping_up.boxes, 100u) << "a page that keeps up is sent the boxes that changed";
+  EXPECT_GT(skipping.boxes, 0u);
+  EXPECT_EQ(far_behind.boxes, 0u) << "a page further behind than the changes kept is sent whole pictures";
 }
 
 }  // namespace
