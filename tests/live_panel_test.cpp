@@ -549,7 +549,8 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
   panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
   for (int step = 0; step < 3; ++step) keeping_up.ask(panel.live, std::chrono::milliseconds(1000));
   for (Page* page : {&skipping, &far_behind}) page->ask(panel.live, std::chrono::milliseconds(0));
-  Page joining{.layout = keeping_up.layout};
+  Page joining;
+  joining.layout = keeping_up.layout;
   joining.ask(panel.live, std::chrono::milliseconds(0));
   ASSERT_EQ(joining.frame, keeping_up.frame) << "the paused panel's pictures stay as they are";
   ASSERT_EQ(joining.pictures.size(), 29u);
