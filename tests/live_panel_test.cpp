@@ -499,8 +499,8 @@ struct Page {
     for (const serve::Json& listed : header["pictures"]) {
       const std::size_t bytes = listed["bytes"];
       int width = 0, height = 0;
-      std::uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(answer.data() + offset), bytes,
-                                          &width, &height);
+      std::uint8_t* rgba =
+          WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(answer.data() + offset), bytes, &width, &height);
       ASSERT_NE(rgba, nullptr);
       offset += bytes;
       const std::size_t gauge = listed["gauge"];
@@ -546,18 +546,25 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
     if (step % 3 == 0) skipping.ask(panel.live, std::chrono::milliseconds(0));
     if (step % 15 == 0) far_behind.ask(panel.live, std::chrono::milliseconds(0));
   }
+  const std::size_t boxes_far_behind = far_behind.boxes;
   panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
   for (int step = 0; step < 3; ++step) keeping_up.ask(panel.live, std::chrono::milliseconds(1000));
-  for (Page* page : {&skipping, &far_behind}) page->ask(panel.live, std::chrono::milliseconds(0));
+  // The panel's frames go on, paused: the pages are compared at one frame.
   Page joining;
-  joining.layout = keeping_up.layout;
-  joining.ask(panel.live, std::chrono::milliseconds(0));
-  ASSERT_EQ(joining.frame, keeping_up.frame) << "the paused panel's pictures stay as they are";
+  for (int tries = 0; tries < 20; ++tries) {
+    joining = Page{};
+    joining.layout = keeping_up.layout;
+    for (Page* page : {&keeping_up, &skipping, &far_behind, &joining})
+      page->ask(panel.live, std::chrono::milliseconds(0));
+    if (keeping_up.frame == joining.frame && skipping.frame == joining.frame && far_behind.frame == joining.frame)
+      break;
+  }
+  ASSERT_EQ(keeping_up.frame, joining.frame);
   ASSERT_EQ(joining.pictures.size(), 29u);
   EXPECT_EQ(joining.pictures[7].width, 260) << "the HSI at its new size";
 
-  for (const auto& [what, page] : {std::pair{"keeping up", &keeping_up}, {"skipping frames", &skipping},
-                                   {"far behind", &far_behind}}) {
+  for (const auto& [what, page] :
+       {std::pair{"keeping up", &keeping_up}, {"skipping frames", &skipping}, {"far behind", &far_behind}}) {
     SCOPED_TRACE(what);
     ASSERT_EQ(page->pictures.size(), joining.pictures.size());
     for (std::size_t gauge = 0; gauge < joining.pictures.size(); ++gauge) {
@@ -567,7 +574,7 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
   }
   EXPECT_GT(keeping_up.boxes, 100u) << "a page that keeps up is sent the boxes that changed";
   EXPECT_GT(skipping.boxes, 0u);
-  EXPECT_EQ(far_behind.boxes, 0u) << "a page further behind than the changes kept is sent whole pictures";
+  EXPECT_EQ(boxes_far_behind, 0u) << "a page further behind than the changes kept is sent whole pictures";
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ PixelBox changed_box(const Image& before, const Image& after) {
   cairo_surface_flush(after.surface());
   const int width = after.width(), height = after.height();
   const auto row_bytes = static_cast<std::size_t>(width) * 4;
-  const auto row_changed = [&](int y) { return std::memcmp(pixel_row(before, y), pixel_row(after, y), row_bytes) != 0; };
+  const auto row_changed = [&](int y) {
+    return std::memcmp(pixel_row(before, y), pixel_row(after, y), row_bytes) != 0;
+  };
   int top = 0;
   while (top < height && !row_changed(top)) ++top;
   if (top == height) return {};
@@ -97,8 +99,7 @@ PixelBox changed_box(const Image& before, const Image& after) {
 std::string webp_picture(const Image& image) { return webp_picture(image, {0, 0, image.width(), image.height()}); }
 
 std::string webp_picture(const Image& image, const PixelBox& box) {
-  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width() ||
-      box.y + box.height > image.height())
+  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width() || box.y + box.height > image.height())
     throw HostError("WebP: a box outside the gauge's picture");
   const WebPConfig config = lossless_config(0, 0);
   WebPPicture picture = picture_of(image, box);

@@ -260,7 +260,8 @@ host::PanelPicture LivePanel::laid_out_picture() const {
   }
 }
 
-void LivePanel::publish_layout(host::PanelPicture picture, const std::function<void(std::vector<GaugePictures>&)>& regauge) {
+void LivePanel::publish_layout(host::PanelPicture picture,
+                               const std::function<void(std::vector<GaugePictures>&)>& regauge) {
   picture_ = std::move(picture);
   place_gauges();
   ++layout_version_;
@@ -375,7 +376,8 @@ Json LivePanel::remove_gauge(std::size_t index) {
   shown_.erase(at(shown_));
   sent_seen_.erase(at(sent_seen_));
   if (held_ && held_->gauge > index) --held_->gauge;
-  publish_layout(host::picture_of(cockpit_, 1), [&](std::vector<GaugePictures>& pictures) { pictures.erase(at(pictures)); });
+  publish_layout(host::picture_of(cockpit_, 1),
+                 [&](std::vector<GaugePictures>& pictures) { pictures.erase(at(pictures)); });
   return Json{{"gauge", name}, {"removed", true}};
 }
 
@@ -701,8 +703,8 @@ std::vector<LivePanel::Drawn> LivePanel::draw_changed() {
     const std::shared_ptr<const host::Image>& before = pictures_[i].image;
     Drawn each{i, image, std::nullopt};
     if (!before || before->width() != width || before->height() != height) {
-      each.change = Change{0, {0, 0, width, height}, width, height,
-                           std::make_shared<const std::string>(host::webp_picture(*image))};
+      each.change = Change{
+          0, {0, 0, width, height}, width, height, std::make_shared<const std::string>(host::webp_picture(*image))};
     } else if (const host::PixelBox box = host::changed_box(*before, *image); !box.empty()) {
       each.change = Change{0, box, width, height, std::make_shared<const std::string>(host::webp_picture(*image, box))};
     }
@@ -755,8 +757,8 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
       continue;
     }
     const int width = pictures.image->width(), height = pictures.image->height();
-    listed.push_back({i, {0, 0, width, height}, width, height, pictures.whole,
-                      pictures.whole ? nullptr : pictures.image});
+    listed.push_back(
+        {i, {0, 0, width, height}, width, height, pictures.whole, pictures.whole ? nullptr : pictures.image});
   }
   lock.unlock();
   // Whole pictures are made on the page's thread, once for every page that asks.
