@@ -67,7 +67,7 @@ class ReloadInBrowser(unittest.TestCase):
         self.browser.wait_for(f"return livePanel.layout.gauges[1].tooltip === 'second build'"
                               " && livePanel.gaugeFrame.every(f => f >= 0)")
         self.browser.wait_for("return document.getElementById('reload').textContent === ''")
-        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#panel img').length"), 2)
+        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#panel canvas').length"), 2)
         self.assertGreater(self.driver.execute_script("return livePanel.time"), time_before, "the flight's time goes on")
         state = self.server.get_json("/state")
         self.assertEqual(state["gauges"]["gauge01"]["document"]["tooltip"], "second build")
