@@ -546,7 +546,7 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
     if (step % 3 == 0) skipping.ask(panel.live, std::chrono::milliseconds(0));
     if (step % 15 == 0) far_behind.ask(panel.live, std::chrono::milliseconds(0));
   }
-  const std::size_t boxes_far_behind = far_behind.boxes;
+  const std::size_t wholes_far_behind = far_behind.wholes;
   panel.live.control(serve::Json::parse(R"({"action": "pause"})"));
   for (int step = 0; step < 3; ++step) keeping_up.ask(panel.live, std::chrono::milliseconds(1000));
   // The panel's frames go on, paused: the pages are compared at one frame.
@@ -574,7 +574,9 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
   }
   EXPECT_GT(keeping_up.boxes, 100u) << "a page that keeps up is sent the boxes that changed";
   EXPECT_GT(skipping.boxes, 0u);
-  EXPECT_EQ(boxes_far_behind, 0u) << "a page further behind than the changes kept is sent whole pictures";
+  // Beyond those it joined with; a gauge that changed only within the
+  // changes kept is sent its boxes all the same.
+  EXPECT_GT(wholes_far_behind, 29u) << "a page further behind than the changes kept is sent whole pictures";
 }
 
 }  // namespace
