@@ -8,6 +8,7 @@
 #include "host_error.h"
 #include "panel_commands.h"
 #include "panel_file.h"
+#include "requests.h"
 #include "server.h"
 
 namespace host {
@@ -15,7 +16,6 @@ namespace host {
 namespace {
 
 constexpr const char* DEFAULT_LISTEN = "127.0.0.1:8018";
-constexpr double LARGEST_SHARPNESS = 4;
 
 struct ServeOptions {
   std::string gauges_dir;
@@ -48,7 +48,7 @@ ServeOptions parse_serve_options(const std::vector<std::string>& args) {
     } else if (arg == "--sharpness") {
       const std::string& text = operand_after(args, i++);
       options.sharpness = parse_number(text, arg);
-      if (!(options.sharpness >= 1 && options.sharpness <= LARGEST_SHARPNESS))
+      if (!(options.sharpness >= 1 && options.sharpness <= serve::LARGEST_SHARPNESS))
         throw HostError("--sharpness: '" + text + "' is not a factor from 1 to 4");
     } else if (arg == "--listen") {
       std::tie(options.host, options.port) = parse_listen(operand_after(args, i++));
