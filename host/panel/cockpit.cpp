@@ -242,7 +242,7 @@ void Cockpit::install(PlacedGauge& gauge) {
   take_key_events(&gauge, model::Sender::update_pass);
 }
 
-std::size_t Cockpit::add_gauge(const std::string& section, const GaugeLine& line,
+std::size_t Cockpit::add_gauge(const std::string& section, const GaugeLine& line, std::optional<std::size_t> place,
                                const std::function<void(PlacedGauge&)>& before_install) {
   const auto window = std::find_if(file_.windows.begin(), file_.windows.end(),
                                    [&section](const Window& each) { return lower(each.section) == lower(section); });
@@ -253,19 +253,20 @@ std::size_t Cockpit::add_gauge(const std::string& section, const GaugeLine& line
       throw HostError("[" + window->section + "] already has a line " + other.name);
   host::GaugeModule& module = module_for(line);
   // The gauges stand window by window in the file's order, each window's
-  // in its lines' order: the new one after its window's last.
-  std::size_t index = 0;
-  for (auto each = file_.windows.begin(); each != window + 1; ++each) index += each->gauges.size();
+  // in its lines' order.
+  const std::size_t in_window = std::min(place.value_or(window->gauges.size()), window->gauges.size());
+  std::size_t index = in_window;
+  for (auto each = file_.windows.begin(); each != window; ++each) index += each->gauges.size();
   const auto placed = gauges_.insert(gauges_.begin() + static_cast<std::ptrdiff_t>(index),
                                      {line, window->section, window->section + "." + line.name, &module, nullptr, {}});
-  window->gauges.push_back(line);
+  const auto window_line = window->gauges.insert(window->gauges.begin() + static_cast<std::ptrdiff_t>(in_window), line);
   try {
     if (before_install) before_install(*placed);
     install(*placed);
   } catch (...) {
     if (placed->instance) placed->instance->kill();
     gauges_.erase(placed);
-    window->gauges.pop_back();
+    window->gauges.erase(window_line);
     throw;
   }
   return index;

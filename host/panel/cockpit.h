@@ -96,13 +96,14 @@ class Cockpit {
   // The module's file in the gauges folder (names match without regard to
   // case), or none when the folder lacks it or it leads out of the folder.
   std::optional<std::string> module_path(const std::string& module) const;
-  // A gauge line added at the end of the window's gauges and installed, the
-  // rest running on; its module loaded when no gauge uses it yet. Throws
+  // A gauge line added among the window's gauges and installed, the rest
+  // running on: at `place` among them (the lines before it in the window),
+  // or none: after the last; its module loaded when no gauge uses it yet. Throws
   // host::HostError, the panel unchanged, when the window is not the
   // panel's, the line's name is taken in it, or the module cannot be had.
   // `before_install` sees the gauge placed among the others, not yet
   // installed, and may refuse it by throwing. The gauge's index among gauges().
-  std::size_t add_gauge(const std::string& section, const GaugeLine& line,
+  std::size_t add_gauge(const std::string& section, const GaugeLine& line, std::optional<std::size_t> place,
                         const std::function<void(PlacedGauge&)>& before_install = {});
   // The gauge gets its pre-kill and leaves the panel; the rest run on.
   void remove_gauge(std::size_t index);

@@ -13,6 +13,7 @@
 #include <future>
 #include <new>
 #include <sstream>
+#include <tuple>
 
 #include "fonts.h"
 #include "host_error.h"
@@ -45,6 +46,12 @@ bool same_name(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::tolower(x) == std::tolower(y);
          });
+}
+
+// Whether two gauge lines would be written the same.
+bool same_text(const panel::GaugeLine& a, const panel::GaugeLine& b) {
+  return std::tie(a.name, a.module, a.gauge, a.x, a.y, a.width, a.height) ==
+         std::tie(b.name, b.module, b.gauge, b.x, b.y, b.width, b.height);
 }
 
 std::string file_text(const std::string& path) {
@@ -337,10 +344,24 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
   line.y = *request.y;
   line.width = request.width;
   line.height = request.height;
+  // A line removed since the file was read or saved, added back as it was
+  // (Undo of a Delete): it takes its old place among its window's gauges,
+  // and the file keeps its text unless the box differs.
+  const std::optional<panel::GaugeLine> removed = removed_line(window->section, line);
+  std::optional<std::size_t> place;
+  if (removed) {
+    line.line = removed->line;
+    // After the window's lines that stand before it in the file (lines
+    // added since stand after them all).
+    place = static_cast<std::size_t>(
+        std::count_if(cockpit_.gauges().begin(), cockpit_.gauges().end(), [&](const panel::PlacedGauge& other) {
+          return other.window == window->section && other.line.line > 0 && other.line.line < removed->line;
+        }));
+  }
   std::size_t index = 0;
   std::optional<host::PanelPicture> picture;
   try {
-    index = cockpit_.add_gauge(window->section, line, [&](panel::PlacedGauge& placed) {
+    index = cockpit_.add_gauge(window->section, line, place, [&](panel::PlacedGauge& placed) {
       // A height alone: the line gives a width before it, the gauge's own.
       if (placed.line.height && !placed.line.width)
         placed.line.width = host::Renderer(*placed.module).native_size().width;
@@ -353,7 +374,8 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
   auto& renderer = renderers_[gauge.module];
   if (!renderer) renderer = std::make_unique<host::Renderer>(*gauge.module);
   const auto at = [index](auto& each) { return each.begin() + static_cast<std::ptrdiff_t>(index); };
-  edited_.insert(at(edited_), false);
+  if (removed) removed_lines_.erase(removed->line);
+  edited_.insert(at(edited_), removed && !same_text(gauge.line, *removed));
   shown_.insert(at(shown_), Shown{});
   sent_seen_.insert(at(sent_seen_), 0);
   if (held_ && held_->gauge >= index) ++held_->gauge;
@@ -361,6 +383,24 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
                  [&](std::vector<GaugePictures>& pictures) { pictures.insert(at(pictures), GaugePictures{}); });
   const GaugeSpot& spot = spots_[index];
   return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
+}
+
+std::optional<panel::GaugeLine> LivePanel::removed_line(const std::string& section,
+                                                        const panel::GaugeLine& added) const {
+  if (removed_lines_.empty()) return std::nullopt;
+  panel::PanelFile read;
+  try {
+    read = panel::parse_panel_text(file_text_, cockpit_.file().path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  for (const panel::Window& window : read.windows)
+    if (window.section == section)
+      for (const panel::GaugeLine& line : window.gauges)
+        if (removed_lines_.contains(line.line) && same_name(line.name, added.name) &&
+            same_name(line.module, added.module) && same_name(line.gauge, added.gauge))
+          return line;
+  return std::nullopt;
 }
 
 Json LivePanel::remove_gauge(std::size_t index) {

@@ -177,6 +177,9 @@ class LivePanel {
   // The index of the gauge a request names; BadRequest 404 when none.
   std::size_t gauge_named(const std::string& name) const;
   Json add_gauge(const LayoutRequest& request);
+  // The file's line, removed since it was read or saved, that a gauge added
+  // to the window under that name, of that module, puts back.
+  std::optional<panel::GaugeLine> removed_line(const std::string& section, const panel::GaugeLine& added) const;
   Json remove_gauge(std::size_t index);
   // After a change of the gauges' lines: `picture` of them and the boxes made
   // anew, the layout number raised, and what the pages read (the layout,

@@ -156,6 +156,54 @@ class LayoutOverHttp(unittest.TestCase):
         expected[13] = "gauge01=talvo_starter!talvo_starter, 160, 20\r\n"
         self.assertEqual(lines, expected)
 
+    def gauge_order(self):
+        return [(g["window"], g["line_name"], g["line"]) for g in self.server.get_json("/panel")["gauges"]]
+
+    def lines(self):
+        return {(g["window"], g["line_name"]): g for g in self.server.get_json("/panel")["gauges"]}
+
+    def add_back(self, gauge, **place):
+        """The request Undo sends for a Delete: the line as /panel gave it, at `place`."""
+        body = {"gauge": gauge["line_name"], "window": gauge["window"], "module": gauge["module_line"]}
+        body.update({k: v for k, v in gauge["place"].items() if v is not None})
+        body.update(place)
+        return self.server.post_json("/layout", body)
+
+    def saved_lines(self):
+        with open(self.path, "rb") as saved:
+            return saved.read().decode().splitlines(keepends=True)
+
+    def test_lines_removed_and_added_back_keep_their_place_and_text(self):
+        order = self.gauge_order()
+        lines = self.lines()
+        # Deleted one after the other, then undone in the reverse order.
+        for name in ("Window00.gauge01", "Window00.gauge00", "Window01.gauge00"):
+            self.server.post_json("/layout", {"gauge": name, "remove": True})
+        for key in (("Window01", "gauge00"), ("Window00", "gauge00"), ("Window00", "gauge01")):
+            self.add_back(lines[key])
+        self.assertEqual(self.gauge_order(), order, "drawn, and reached by the mouse, in the file's order")
+        self.assertEqual(self.server.post_json("/save", {})["lines"], 0)
+        self.assertEqual(self.saved_lines(), ORIGINAL)
+
+    def test_a_line_added_back_elsewhere_changes_in_its_box_alone(self):
+        lines = self.lines()
+        self.server.post_json("/layout", {"gauge": "Window00.gauge00", "remove": True})
+        self.server.post_json("/layout", {"gauge": "Window00.gauge01", "remove": True})
+        self.server.post_json("/layout", {"gauge": "gauge05", "window": "Window00",
+                                          "module": "brisa_clock!brisa_clock", "x": 5, "y": 5})
+        self.add_back(lines[("Window00", "gauge00")], x=30, y=250)
+        # The same name of another module is a line of its own, after the window's others.
+        self.server.post_json("/layout", {"gauge": "gauge01", "window": "Window00",
+                                          "module": "talvo_starter!talvo_starter", "x": 200, "y": 10})
+        self.assertEqual([name for window, name, _ in self.gauge_order() if window == "Window00"],
+                         ["gauge00", "gauge02", "gauge05", "gauge01"])
+        self.server.post_json("/save", {})
+        expected = list(ORIGINAL)
+        expected[6] = "  gauge00=talvo_starter!talvo_starter, 30, 250   // the starter\r\n"
+        expected[7:9] = [ORIGINAL[8], "  gauge05=brisa_clock!brisa_clock, 5, 5\r\n",
+                         "  gauge01=talvo_starter!talvo_starter, 200, 10\r\n"]
+        self.assertEqual(self.saved_lines(), expected)
+
     def frame_pictures(self):
         status, body = self.server.request("GET", "/frames?since=-1")
         self.assertEqual(status, 200)

@@ -535,6 +535,7 @@ class EditModeInBrowser(unittest.TestCase):
         return next(t["value"] for t in state["tokens"] if t["token"] == number)
 
     def test_delete_undo_and_a_module_added_from_the_list(self):
+        order = [g["name"] for g in self.server.get_json("/panel")["gauges"]]
         caution = self.gauge(MASTER_CAUTION)
         x, y, w, h = caution["box"]
         actions = ActionChains(self.driver)
@@ -547,6 +548,11 @@ class EditModeInBrowser(unittest.TestCase):
             time.sleep(0.05)
         self.click("edit-undo")
         self.wait_for_box(MASTER_CAUTION, [x, y, w, h])
+        self.assertEqual([g["name"] for g in self.server.get_json("/panel")["gauges"]], order, "back in its place")
+        self.click("edit-save")
+        self.browser.wait_for("return document.getElementById('notice').textContent.startsWith('saved')", 10)
+        with open(ARGS.panel, "rb") as original, open(self.panel, "rb") as saved:
+            self.assertEqual(saved.read(), original.read(), "a delete undone saves nothing")
         modules = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('#edit-module option')).map(o => o.value)")
         self.assertIn("talvo_starter", modules)
