@@ -179,11 +179,11 @@ int panel_command(const std::string& panel_file, const std::vector<std::string>&
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   if (options.out) check_out_is_no_input(*options.out, run_inputs(panel_file, options, cockpit));
   PanelPicture picture = picture_of(cockpit, options.scale);
-  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
+  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture.places()));
   cockpit.run_until(options.at.value_or(0));
   run_steps(cockpit, options.steps);
   if (options.json) {
-    write_standard_output(panel_text(panel_document(cockpit, picture)), "the panel document");
+    write_standard_output(panel_text(panel_document(cockpit, picture.places())), "the panel document");
     return 0;
   }
   write_png_output(picture.draw(options.lighting, options.panel_light), *options.out);
@@ -200,7 +200,7 @@ int fly_command(const std::string& panel_file, const std::vector<std::string>& a
   panel::Cockpit cockpit(file, options.gauges_dir, script_of(options));
   check_out_is_no_input(*options.out, run_inputs(panel_file, options, cockpit));
   PanelPicture picture = picture_of(cockpit, options.scale);
-  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture));
+  panel::print_warnings(std::cerr, file.path, placement_warnings(cockpit, picture.places()));
   // A long flight is interrupted more often than a picture: its temporary is
   // there from the start, so that an interrupt at any frame removes it, and
   // the frames go into it as they are encoded.

@@ -30,20 +30,20 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale) {
   return PanelPicture(std::move(windows), std::move(gauges), scale);
 }
 
-std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPicture& picture) {
+std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPlaces& places) {
   std::vector<panel::Warning> warnings;
-  const double scale = picture.scale();
+  const double scale = places.scale;
   for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
     const panel::PlacedGauge& gauge = cockpit.gauges()[i];
-    const GaugeBox& box = picture.boxes()[i];
-    for (const PanelPicture::WindowPlace& place : picture.windows()) {
-      if (place.window->section != gauge.window) continue;
+    const GaugeBox& box = places.boxes[i];
+    for (const PanelPlaces::Window& place : places.windows) {
+      if (place.window.section != gauge.window) continue;
       const double left = (box.x - place.x) / scale, top = box.y / scale;
       const double right = left + box.width / scale, bottom = top + box.height / scale;
-      if (right <= 0 || bottom <= 0 || left >= place.window->width || top >= place.window->height)
+      if (right <= 0 || bottom <= 0 || left >= place.window.width || top >= place.window.height)
         warnings.push_back({gauge.line.line, gauge.line.name + " lies wholly outside [" + gauge.window + "] (" +
-                                                 std::to_string(place.window->width) + "x" +
-                                                 std::to_string(place.window->height) + "): nothing of it shows"});
+                                                 std::to_string(place.window.width) + "x" +
+                                                 std::to_string(place.window.height) + "): nothing of it shows"});
     }
   }
   return warnings;
@@ -65,17 +65,17 @@ Json tokens_json(const model::AircraftModel& aircraft) {
   return tokens;
 }
 
-Json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture) {
+Json panel_document(panel::Cockpit& cockpit, const PanelPlaces& places) {
   Json doc;
   doc["schema"] = PANEL_SCHEMA;
   doc["panel"] = cockpit.file().path;
   doc["time"] = cockpit.time();
   doc["cycles"] = cockpit.cycles();
-  doc["size"] = {picture.width(), picture.height()};
+  doc["size"] = {places.width, places.height};
   Json gauges = Json::object();
   for (std::size_t i = 0; i < cockpit.gauges().size(); ++i) {
     panel::PlacedGauge& gauge = cockpit.gauges()[i];
-    const GaugeBox& box = picture.boxes()[i];
+    const GaugeBox& box = places.boxes[i];
     Json entry;
     entry["window"] = gauge.window;
     entry["line"] = gauge.line.line;

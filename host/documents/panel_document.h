@@ -18,7 +18,7 @@ PanelPicture picture_of(const panel::Cockpit& cockpit, double scale);
 
 // A warning for each gauge whose box lies wholly outside its window, where
 // nothing of it shows.
-std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPicture& picture);
+std::vector<panel::Warning> placement_warnings(const panel::Cockpit& cockpit, const PanelPlaces& places);
 
 // The name a gauge goes by in the documents: its line name, qualified by
 // its window where another window has a line of that name.
@@ -32,7 +32,7 @@ inline constexpr int PANEL_SCHEMA = 2;
 // The aircraft's tokens, each with its name where it has one, and its value.
 nlohmann::ordered_json tokens_json(const model::AircraftModel& aircraft);
 
-nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPicture& picture);
+nlohmann::ordered_json panel_document(panel::Cockpit& cockpit, const PanelPlaces& places);
 // As printed: one member of the top level a line, and one gauge, token or
 // ignored event a line.
 std::string panel_text(const nlohmann::ordered_json& document);

@@ -77,6 +77,12 @@ Image window_picture(const PictureWindow& window, double scale, Lighting lightin
   return picture;
 }
 
+PanelPlaces PanelPicture::places() const {
+  PanelPlaces places{width_, height_, scale_, {}, boxes_};
+  for (const WindowPlace& place : windows_) places.windows.push_back({place.x, *place.window});
+  return places;
+}
+
 PanelPicture::PanelPicture(std::vector<PictureWindow> windows, std::vector<PictureGauge> gauges, double scale)
     : picture_windows_(std::move(windows)), gauges_(std::move(gauges)), scale_(scale) {
   double x = 0, tallest = 0;

@@ -57,6 +57,20 @@ void paint_window(cairo_t* cr, const PictureWindow& window, double x, double sca
 // The same alone, as its own picture.
 Image window_picture(const PictureWindow& window, double scale, Lighting lighting);
 
+// Where a picture lays out its windows and gauges, and nothing of the gauges
+// themselves: what stays true of the layout after the gauges it was made with
+// have been installed anew or have gone.
+struct PanelPlaces {
+  int width = 0, height = 0;
+  double scale = 1;
+  struct Window {
+    double x;  // its left edge in the picture
+    PictureWindow window;
+  };
+  std::vector<Window> windows;  // those with gauges, in file order
+  std::vector<GaugeBox> boxes;  // one per gauge, in line order
+};
+
 class PanelPicture {
  public:
   // `windows`: those with gauges, in file order; `gauges` in line order.
@@ -76,6 +90,7 @@ class PanelPicture {
     const PictureWindow* window;
   };
   const std::vector<WindowPlace>& windows() const { return windows_; }
+  PanelPlaces places() const;
 
   // The gauges as their instances show now; at night with the instrument
   // lights at `panel_light`.

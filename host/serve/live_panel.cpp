@@ -74,7 +74,7 @@ double process_cpu_seconds() {
 LivePanel::LivePanel(const panel::PanelFile& file, const std::string& gauges_dir,
                      std::optional<panel::FlightScript> script, double sharpness, std::size_t kept_sent_events)
     : cockpit_(file, gauges_dir, std::move(script), true),
-      picture_(host::picture_of(cockpit_, 1)),
+      places_(host::picture_of(cockpit_, 1).places()),
       gauges_dir_(gauges_dir),
       sharpness_(sharpness),
       drawn_sharpness_(sharpness),
@@ -179,10 +179,10 @@ void LivePanel::take_in_module(const std::string& module) {
   if (held_ && cockpit_.gauges()[held_->gauge].module == cockpit_.module(module)) let_go_held();
   const host::GaugeModule* running = cockpit_.module(module);
   // Its size may be another: the gauges placed with it before it goes in.
-  std::optional<host::PanelPicture> picture;
+  std::optional<host::PanelPlaces> places;
   try {
     cockpit_.replace_module(module, std::move(fresh), [&] {
-      picture.emplace(host::picture_of(cockpit_, 1));
+      places.emplace(host::picture_of(cockpit_, 1).places());
       renderers_.erase(running);  // the renderer of the module that goes goes first
     });
   } catch (const std::exception& e) {
@@ -193,7 +193,7 @@ void LivePanel::take_in_module(const std::string& module) {
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i)
     if (cockpit_.gauges()[i].module == replaced) shown_[i].drawn = false;
   reload_problems_.erase(file);
-  publish_layout(std::move(*picture));
+  publish_layout(std::move(*places));
 }
 
 void LivePanel::take_in_panel_file() {
@@ -209,7 +209,7 @@ void LivePanel::take_in_panel_file() {
     return refused(host::failure_text(e));
   }
   let_go_held();
-  std::optional<host::PanelPicture> picture;
+  std::optional<host::PanelPlaces> places;
   const auto make_renderers = [this] {
     for (const panel::PlacedGauge& gauge : cockpit_.gauges()) {
       auto& renderer = renderers_[gauge.module];
@@ -218,7 +218,7 @@ void LivePanel::take_in_panel_file() {
   };
   try {
     cockpit_.lay_out(*read, [&] {
-      picture.emplace(host::picture_of(cockpit_, 1));
+      places.emplace(host::picture_of(cockpit_, 1).places());
       // The renderers go before the modules they draw from can.
       renderers_.clear();
     });
@@ -236,7 +236,7 @@ void LivePanel::take_in_panel_file() {
   for (const panel::PlacedGauge& gauge : cockpit_.gauges()) sent_seen_.push_back(gauge.sent.size());
   shown_.assign(cockpit_.gauges().size(), Shown{});
   const std::size_t gauges = cockpit_.gauges().size();
-  publish_layout(std::move(*picture),
+  publish_layout(std::move(*places),
                  [gauges](std::vector<GaugePictures>& pictures) { pictures.assign(gauges, GaugePictures{}); });
 }
 
@@ -244,7 +244,7 @@ void LivePanel::place_gauges() {
   spots_.clear();
   for (std::size_t i = 0; i < cockpit_.gauges().size(); ++i) {
     const panel::PlacedGauge& gauge = cockpit_.gauges()[i];
-    const host::GaugeBox& box = picture_.boxes()[i];
+    const host::GaugeBox& box = places_.boxes[i];
     const host::Size native = renderers_.at(gauge.module)->native_size();
     const int x = static_cast<int>(std::lround(box.x)), y = static_cast<int>(std::lround(box.y));
     spots_.push_back({host::document_name(cockpit_, gauge), gauge.full_name, x, y,
@@ -259,17 +259,17 @@ std::size_t LivePanel::gauge_named(const std::string& name) const {
   throw BadRequest{404, "the panel has no gauge line '" + shown(name) + "'"};
 }
 
-host::PanelPicture LivePanel::laid_out_picture() const {
+host::PanelPlaces LivePanel::laid_out_places() const {
   try {
-    return host::picture_of(cockpit_, 1);
+    return host::picture_of(cockpit_, 1).places();
   } catch (const host::HostError& e) {
     throw BadRequest{422, host::one_line(e.what())};
   }
 }
 
-void LivePanel::publish_layout(host::PanelPicture picture,
+void LivePanel::publish_layout(host::PanelPlaces places,
                                const std::function<void(std::vector<GaugePictures>&)>& regauge) {
-  picture_ = std::move(picture);
+  places_ = std::move(places);
   place_gauges();
   ++layout_version_;
   const std::string layout = build_layout();
@@ -302,16 +302,16 @@ Json LivePanel::edit_layout(const Json& body) {
       if (!line.width) line.width = renderers_.at(cockpit_.gauges()[index].module)->native_size().width;
       line.height = request.height;
     }
-    std::optional<host::PanelPicture> picture;
+    std::optional<host::PanelPlaces> places;
     try {
-      picture.emplace(laid_out_picture());
+      places.emplace(laid_out_places());
     } catch (const BadRequest&) {
       line = before;
       throw;
     }
     edited_[index] = true;
     shown_[index].drawn = false;  // drawn again at its new size
-    publish_layout(std::move(*picture));
+    publish_layout(std::move(*places));
     const GaugeSpot& spot = spots_[index];
     return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
   });
@@ -359,13 +359,13 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
         }));
   }
   std::size_t index = 0;
-  std::optional<host::PanelPicture> picture;
+  std::optional<host::PanelPlaces> places;
   try {
     index = cockpit_.add_gauge(window->section, line, place, [&](panel::PlacedGauge& placed) {
       // A height alone: the line gives a width before it, the gauge's own.
       if (placed.line.height && !placed.line.width)
         placed.line.width = host::Renderer(*placed.module).native_size().width;
-      picture.emplace(laid_out_picture());
+      places.emplace(laid_out_places());
     });
   } catch (const host::HostError& e) {
     throw BadRequest{422, host::one_line(e.what())};
@@ -379,7 +379,7 @@ Json LivePanel::add_gauge(const LayoutRequest& request) {
   shown_.insert(at(shown_), Shown{});
   sent_seen_.insert(at(sent_seen_), 0);
   if (held_ && held_->gauge >= index) ++held_->gauge;
-  publish_layout(std::move(*picture),
+  publish_layout(std::move(*places),
                  [&](std::vector<GaugePictures>& pictures) { pictures.insert(at(pictures), GaugePictures{}); });
   const GaugeSpot& spot = spots_[index];
   return Json{{"gauge", spot.name}, {"box", {spot.x, spot.y, spot.width, spot.height}}};
@@ -416,7 +416,7 @@ Json LivePanel::remove_gauge(std::size_t index) {
   shown_.erase(at(shown_));
   sent_seen_.erase(at(sent_seen_));
   if (held_ && held_->gauge > index) --held_->gauge;
-  publish_layout(host::picture_of(cockpit_, 1),
+  publish_layout(host::picture_of(cockpit_, 1).places(),
                  [&](std::vector<GaugePictures>& pictures) { pictures.erase(at(pictures)); });
   return Json{{"gauge", name}, {"removed", true}};
 }
@@ -476,24 +476,24 @@ Json LivePanel::modules() const {
 std::string LivePanel::build_layout() const {
   Json layout;
   layout["number"] = layout_version_;  // the frames' "layout" as of this layout
-  layout["size"] = {picture_.width(), picture_.height()};
+  layout["size"] = {places_.width, places_.height};
   layout["rate"] = model::PANEL_RATE;
   layout["repeat_cycles"] = model::REPEAT_CYCLES;
   Json windows = Json::array();
   const auto fraction = [](const std::optional<panel::ScreenFraction>& xy) {
     return xy ? Json::array({xy->x, xy->y}) : Json(nullptr);
   };
-  for (const auto& place : picture_.windows()) {
+  for (const auto& place : places_.windows) {
     const auto& file_windows = cockpit_.file().windows;
     const auto window = std::find_if(file_windows.begin(), file_windows.end(), [&place](const panel::Window& each) {
-      return each.section == place.window->section;
+      return each.section == place.window.section;
     });
-    windows.push_back({{"section", place.window->section},
-                       {"box", {place.x, 0, place.window->width, place.window->height}},
-                       {"day", hex_colour(host::window_colour(*place.window, host::Lighting::day))},
-                       {"night", hex_colour(host::window_colour(*place.window, host::Lighting::night))},
-                       {"bitmap", place.window->bitmap != nullptr},
-                       {"visible", window_visible(place.window->section)},
+    windows.push_back({{"section", place.window.section},
+                       {"box", {place.x, 0, place.window.width, place.window.height}},
+                       {"day", hex_colour(host::window_colour(place.window, host::Lighting::day))},
+                       {"night", hex_colour(host::window_colour(place.window, host::Lighting::night))},
+                       {"bitmap", place.window.bitmap != nullptr},
+                       {"visible", window_visible(place.window.section)},
                        {"screen_position", fraction(window->screen_position)},
                        {"screen_size", fraction(window->screen_size)}});
   }
@@ -535,14 +535,14 @@ std::string LivePanel::build_layout() const {
 
 std::string LivePanel::window_picture(const std::string& index, const std::string& lighting,
                                       std::optional<double> sharpness) const {
-  const auto& windows = picture_.windows();
+  const auto& windows = places_.windows;
   std::size_t number = 0;
   const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), number);
   if (index.empty() || error != std::errc() || end != index.data() + index.size() || number >= windows.size())
     throw BadRequest{404, "no window " + index + " on the panel"};
   if (lighting != "day" && lighting != "night")
     throw BadRequest{400, "lighting: '" + lighting + "' is not day or night"};
-  return host::webp_picture(host::window_picture(*windows[number].window, sharpness.value_or(sharpness_),
+  return host::webp_picture(host::window_picture(windows[number].window, sharpness.value_or(sharpness_),
                                                  lighting == "day" ? host::Lighting::day : host::Lighting::night));
 }
 
@@ -837,7 +837,7 @@ bool LivePanel::window_visible(const std::string& section) const {
 }
 
 Target LivePanel::aimed_at(const MouseRequest& request, std::optional<std::size_t> held) const {
-  const Target target = serve::aimed_at(request, spots_, picture_.width(), picture_.height(), held,
+  const Target target = serve::aimed_at(request, spots_, places_.width, places_.height, held,
                                         [this](std::size_t gauge, int x, int y) {
                                           return window_visible(cockpit_.gauges()[gauge].window) &&
                                                  cockpit_.gauges()[gauge].instance->area_at(x, y) != nullptr;
@@ -996,7 +996,8 @@ Json LivePanel::live() {
 }
 
 std::string LivePanel::state() {
-  return on_panel_thread([this] { return Json(host::panel_text(host::panel_document(cockpit_, picture_))); }).get<std::string>();
+  return on_panel_thread([this] { return Json(host::panel_text(host::panel_document(cockpit_, places_))); })
+      .get<std::string>();
 }
 
 }  // namespace serve

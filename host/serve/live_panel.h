@@ -62,7 +62,7 @@ class LivePanel {
   std::optional<std::string> failure() const;
 
   // The gauges that lie wholly outside their windows.
-  std::vector<panel::Warning> placement_warnings() const { return host::placement_warnings(cockpit_, picture_); }
+  std::vector<panel::Warning> placement_warnings() const { return host::placement_warnings(cockpit_, places_); }
 
   // Watches the panel file and the module files of its gauges from the
   // panel's thread: a module rebuilt in the folder is taken in at the same
@@ -181,14 +181,14 @@ class LivePanel {
   // to the window under that name, of that module, puts back.
   std::optional<panel::GaugeLine> removed_line(const std::string& section, const panel::GaugeLine& added) const;
   Json remove_gauge(std::size_t index);
-  // After a change of the gauges' lines: `picture` of them and the boxes made
+  // After a change of the gauges' lines: their `places` and the boxes made
   // anew, the layout number raised, and what the pages read (the layout,
   // the frames' header, and the pictures by gauge as `regauge` shifts them)
   // changed at once.
-  void publish_layout(host::PanelPicture picture, const std::function<void(std::vector<GaugePictures>&)>& regauge = {});
-  // The picture of the gauges as their lines now place them; BadRequest 422
+  void publish_layout(host::PanelPlaces places, const std::function<void(std::vector<GaugePictures>&)>& regauge = {});
+  // The places of the gauges as their lines now lay them out; BadRequest 422
   // when they cannot be (a gauge larger than its window).
-  host::PanelPicture laid_out_picture() const;
+  host::PanelPlaces laid_out_places() const;
   void let_go_held();
   // A look at the watched files, every WATCH_PERIOD.
   void look_at_files();
@@ -215,9 +215,8 @@ class LivePanel {
   Json summary() const;
 
   panel::Cockpit cockpit_;
-  // The windows' and gauges' places; never drawn, so that the instances it
-  // was made with may since have been installed anew.
-  host::PanelPicture picture_;
+  // The windows' and gauges' places in the panel's picture.
+  host::PanelPlaces places_;
   std::vector<GaugeSpot> spots_;
   std::string gauges_dir_;
   double sharpness_;
