@@ -579,4 +579,39 @@ TEST(LivePanel, PagesAtEveryPointEndWithTheHostsPictures) {
   EXPECT_GT(wholes_far_behind, 29u) << "a page further behind than the changes kept is sent whole pictures";
 }
 
+// A page held up for a frame or two is sent the frames it missed one an
+// answer, each at once, so that it shows every one; further behind, it is
+// brought to the newest frame in one answer.
+TEST(LivePanel, APageAFrameOrTwoBehindIsSentTheFramesInTurn) {
+  RunningPanel panel(SAMPLE_PANEL);
+  const auto newest = [&panel]() -> long { return panel.live.live()["frame"]; };
+  Page page;
+  page.ask(panel.live, std::chrono::milliseconds(1000));
+  for (const long behind : {1L, 2L, serve::FRAMES_SENT_IN_TURN + 1, 5L}) {
+    SCOPED_TRACE("frames behind: " + std::to_string(behind));
+    bool asked_at_that_lag = false;
+    // The panel runs on meanwhile: a try in which a frame came between the
+    // look and the answer is made again.
+    for (int tries = 0; tries < 20 && !asked_at_that_lag; ++tries) {
+      while (page.frame != newest()) page.ask(panel.live, std::chrono::milliseconds(0));
+      const long from = page.frame;
+      ASSERT_TRUE(panel.wait_for([&] { return newest() >= from + behind; }));
+      const long before = newest();
+      page.ask(panel.live, std::chrono::milliseconds(0));
+      if (before != from + behind || newest() != before) continue;
+      asked_at_that_lag = true;
+      if (behind > serve::FRAMES_SENT_IN_TURN) {
+        EXPECT_EQ(page.frame, before);
+        continue;
+      }
+      EXPECT_EQ(page.frame, from + 1);
+      if (behind == 2) {
+        page.ask(panel.live, std::chrono::milliseconds(0));
+        if (newest() == before) EXPECT_EQ(page.frame, from + 2) << "the next frame, there already, comes at once";
+      }
+    }
+    EXPECT_TRUE(asked_at_that_lag);
+  }
+}
+
 }  // namespace

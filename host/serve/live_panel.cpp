@@ -777,8 +777,9 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
   if (since > frame_) since = -1;
   const long after = drawn_of_late ? since : std::max(since, frame_);
   frame_ready_.wait_for(lock, wait, [&] { return frame_ > after || stopping_; });
+  const long sent = since >= 0 && since < frame_ && frame_ - since <= FRAMES_SENT_IN_TURN ? since + 1 : frame_;
   Json header = status_;
-  header["frame"] = frame_;
+  header["frame"] = sent;
   header["format"] = "webp";
   struct Listed {
     std::size_t gauge;
@@ -793,7 +794,8 @@ std::string LivePanel::frames_since(long since, std::chrono::milliseconds wait) 
     if (!pictures.image || pictures.frame <= since) continue;
     if (since >= pictures.changes_from) {
       for (const Change& change : pictures.changes)
-        if (change.frame > since) listed.push_back({i, change.box, change.width, change.height, change.webp, {}});
+        if (change.frame > since && change.frame <= sent)
+          listed.push_back({i, change.box, change.width, change.height, change.webp, {}});
       continue;
     }
     const int width = pictures.image->width(), height = pictures.image->height();

@@ -44,6 +44,11 @@ inline constexpr std::chrono::milliseconds WATCH_PERIOD{300};
 // The changes of each gauge's picture kept for pages a little behind: those
 // of the newest this many frames.
 inline constexpr long KEPT_CHANGE_FRAMES = 9;
+// A page at most this many frames behind (held up for a moment) is sent
+// them one an answer, and asks for the next at once: it shows every frame
+// and is back at the newest within a cycle or two. Further behind, it is
+// sent what changed in all of them in one answer.
+inline constexpr long FRAMES_SENT_IN_TURN = 2;
 
 class LivePanel {
  public:
@@ -80,11 +85,14 @@ class LivePanel {
   }
 
   // What changed of every gauge's picture after frame `since`, once a frame
-  // after it is there (or `wait` has passed): a little-endian 32-bit length,
-  // a JSON header of that length, then the pictures one after the other,
-  // each the box of a gauge's picture that changed in one frame, in the
-  // order of their frames. A gauge whose changes since then are no longer
-  // all kept (a page that joins, or fell behind) is sent its whole picture.
+  // after it is there (or `wait` has passed), up to the newest frame or, for
+  // a page FRAMES_SENT_IN_TURN frames behind at most, the next one alone: a
+  // little-endian 32-bit length, a JSON header of that length (its `frame`:
+  // the frame the pictures bring the page to), then the pictures one after
+  // the other, each the box of a gauge's picture that changed in one frame,
+  // in the order of their frames. A gauge whose changes since then are no
+  // longer all kept (a page that joins, or fell behind) is sent its whole
+  // picture.
   std::string frames_since(long since, std::chrono::milliseconds wait);
   // A page asking for frames: its name for itself (none: a page that gives
   // none) and the sharpness it wants. The pictures are drawn at the finest
