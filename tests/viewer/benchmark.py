@@ -3,6 +3,7 @@ by the tests.
 
     /usr/bin/python3 tests/viewer/benchmark.py [--seconds 30] [--host build/host/gauge-host]
         [--gauges build/gauges] [--panel panels/sample.cfg] [--script panels/demo.flight] [--copies N]
+        [--join-seconds 2] [--page-stall-ms MS]
 
 Runs the panel with no page watching, then flies the demo flight with the
 page watching and prints the frames the page received a second, the
@@ -12,6 +13,10 @@ with the flight's clock stopped, clicks the HSI's heading knob a few times
 and prints how many panel cycles passed until the page showed it.
 `--copies N` flies a panel of N windows side by side, each holding every
 gauge of the panel's first window (8: 232 gauges of the sample panel).
+The flight is timed from `--join-seconds` after the page first shows every
+gauge, once it has caught up with the frames made while it joined.
+`--page-stall-ms MS` holds the page's thread up for MS once a second, as a
+busy browser does.
 Targets: every cycle delivered (18 a second), the host under one core, a
 click on screen within one cycle.
 """
@@ -76,6 +81,8 @@ def main():
     parser.add_argument("--panel", default="panels/sample.cfg")
     parser.add_argument("--script", default="panels/demo.flight")
     parser.add_argument("--copies", type=int, default=0)
+    parser.add_argument("--join-seconds", type=float, default=2)
+    parser.add_argument("--page-stall-ms", type=float, default=0)
     args = parser.parse_args()
 
     folder = tempfile.TemporaryDirectory(prefix="live-panel-benchmark-")
@@ -93,26 +100,36 @@ def main():
         driver = browser.driver
         driver.get(server.address)
         browser.wait_for("return window.livePanel && livePanel.gaugeFrame.every(f => f >= 0)", 30)
+        # The page's join is left out: with its first whole pictures laid it
+        # is still a few frames behind, and takes those that came meanwhile
+        # a few at a time for most of a second at 232 gauges.
+        time.sleep(args.join_seconds)
+        if args.page_stall_ms:
+            driver.execute_script("const ms = arguments[0]; setInterval(() => { const start = performance.now(); "
+                                  "while (performance.now() - start < ms); }, 1000)", args.page_stall_ms)
 
         def page():
             return driver.execute_script(
-                "return [livePanel.framesReceived, livePanel.picturesReceived, livePanel.bytesReceived]")
+                "return [livePanel.framesReceived, livePanel.picturesReceived, livePanel.bytesReceived, "
+                "livePanel.framesMissed ?? null]")
 
         # The memcpys are timed through the flight, a few at a time, so
         # that they see the machine as the panel does.
         memcpys = []
-        frames0, pictures0, bytes0 = page()
+        frames0, pictures0, bytes0, missed0 = page()
         host_frame0, cpu0, wall0 = server.get_json("/live")["frame"], server.cpu_seconds(), time.monotonic()
         while time.monotonic() < wall0 + args.seconds:
             memcpys.append(memcpy_seconds(picture_bytes, 5))
             time.sleep(0.25)
-        frames1, pictures1, bytes1 = page()
+        frames1, pictures1, bytes1, missed1 = page()
         host_frame1, cpu1, wall1 = server.get_json("/live")["frame"], server.cpu_seconds(), time.monotonic()
         wall = wall1 - wall0
         host_frames = host_frame1 - host_frame0
+        missed = f" ({missed1 - missed0} frames missed)" if missed0 is not None else ""
         print(f"flight: {wall:.1f} s, host made {host_frames / wall:.2f} frames/s, page received "
-              f"{(frames1 - frames0) / wall:.2f} frames/s, {(pictures1 - pictures0) / max(1, frames1 - frames0):.1f} "
-              f"gauge pictures a frame, {(bytes1 - bytes0) / max(1, frames1 - frames0) / 1000:.1f} KB a frame")
+              f"{(frames1 - frames0) / wall:.2f} frames/s{missed}, "
+              f"{(pictures1 - pictures0) / max(1, frames1 - frames0):.1f} gauge pictures a frame, "
+              f"{(bytes1 - bytes0) / max(1, frames1 - frames0) / 1000:.1f} KB a frame")
         memcpy = statistics.median(memcpys)
         frame_cpu = (cpu1 - cpu0) / max(1, host_frames)
         print(f"host CPU: {1000 * frame_cpu:.2f} ms a frame, {100 * (cpu1 - cpu0) / wall:.0f}% of one core; "
