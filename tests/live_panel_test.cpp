@@ -607,7 +607,9 @@ TEST(LivePanel, APageAFrameOrTwoBehindIsSentTheFramesInTurn) {
       EXPECT_EQ(page.frame, from + 1);
       if (behind == 2) {
         page.ask(panel.live, std::chrono::milliseconds(0));
-        if (newest() == before) EXPECT_EQ(page.frame, from + 2) << "the next frame, there already, comes at once";
+        if (newest() == before) {
+          EXPECT_EQ(page.frame, from + 2) << "the next frame, there already, comes at once";
+        }
       }
     }
     EXPECT_TRUE(asked_at_that_lag);
