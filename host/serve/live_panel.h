@@ -215,6 +215,8 @@ class LivePanel {
     bool changed = false;
   };
   static std::optional<FileSeen> seen_now(const std::filesystem::path& path);
+  // The file's bytes as they stand, or "" when it cannot be read.
+  static std::string file_text(const std::string& path);
   // Whether the file changed since `seen` and has now stood still.
   static bool ready_again(const std::filesystem::path& path, FileSeen& seen);
   // The sharpness the pages watching want, and the button held by a page
