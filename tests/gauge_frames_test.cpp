@@ -17,15 +17,9 @@
 #include "gauge_test_support.h"
 #include "render.h"
 
-namespace {
+using testing_support::gauges_built;
 
-std::vector<std::string> gauges_built() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
-    if (entry.path().extension() == ".gau") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+namespace {
 
 // The tokens the gauge's elements and global bindings read.
 std::set<ID> tokens_read(const testing_support::LoadedGauge& gauge) {

@@ -23,6 +23,14 @@ namespace testing_support {
 
 std::string module_path(const std::string& gauge) { return std::string(GAUGE_DIR) + "/" + gauge + ".gau"; }
 
+std::vector<std::string> gauges_built() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
+    if (entry.path().extension() == ".gau") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 std::string slurp(const std::string& path) {
   std::ifstream in(path);

@@ -22,6 +22,8 @@
 namespace testing_support {
 
 std::string module_path(const std::string& gauge);
+// The names of the gauges the build made, in order.
+std::vector<std::string> gauges_built();
 
 struct HostRun {
   int status;

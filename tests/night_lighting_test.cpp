@@ -15,6 +15,7 @@
 #include "gauge_test_support.h"
 #include "render.h"
 
+using testing_support::gauges_built;
 using testing_support::LoadedGauge;
 
 namespace {
@@ -99,14 +100,6 @@ TEST(NightLighting, LampsLitGlowAndUnlitStayDark) {
 }
 
 namespace {
-
-std::vector<std::string> gauges_built() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(GAUGE_DIR))
-    if (entry.path().extension() == ".gau") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The tokens the gauge's elements read (the oil warning's lamp reads the
 // engine speed through a global binding, and is among the lamps above).
