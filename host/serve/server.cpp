@@ -20,6 +20,8 @@
 
 extern const unsigned char LIVE_PANEL_PAGE[];
 extern const std::size_t LIVE_PANEL_PAGE_SIZE;
+extern const unsigned char LIVE_PANEL_EDITOR[];
+extern const std::size_t LIVE_PANEL_EDITOR_SIZE;
 
 namespace serve {
 
@@ -56,10 +58,10 @@ httplib::Server::Handler posted(LivePanel& live, Json (LivePanel::*act)(const Js
 }
 
 // Each page's one method.
-const std::map<std::string, std::string> ROUTES = {{"/", "GET"},         {"/panel", "GET"},  {"/frames", "GET"},
-                                                   {"/live", "GET"},     {"/state", "GET"},  {"/mouse", "POST"},
-                                                   {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
-                                                   {"/layout", "POST"},  {"/save", "POST"},  {"/modules", "GET"}};
+const std::map<std::string, std::string> ROUTES = {
+    {"/", "GET"},        {"/editor.js", "GET"}, {"/panel", "GET"},    {"/frames", "GET"}, {"/live", "GET"},
+    {"/state", "GET"},   {"/mouse", "POST"},    {"/control", "POST"}, {"/token", "POST"}, {"/window", "POST"},
+    {"/layout", "POST"}, {"/save", "POST"},     {"/modules", "GET"}};
 
 // A window's own picture, by day or by night: GET alone, like the pages.
 constexpr const char* WINDOW_PICTURE = R"(/window/(\d+)/(day|night))";
@@ -128,6 +130,11 @@ void serve_panel(const panel::PanelFile& file, const std::string& gauges_dir, st
 
   server.Get("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(reinterpret_cast<const char*>(LIVE_PANEL_PAGE), LIVE_PANEL_PAGE_SIZE, "text/html; charset=utf-8");
+  });
+  // The page's Edit mode, a script of its own the page loads.
+  server.Get("/editor.js", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(reinterpret_cast<const char*>(LIVE_PANEL_EDITOR), LIVE_PANEL_EDITOR_SIZE,
+                         "text/javascript; charset=utf-8");
   });
   server.Get("/panel", [&live](const httplib::Request&, httplib::Response& response) {
     response.set_content(live.layout(), "application/json");

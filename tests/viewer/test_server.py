@@ -86,10 +86,25 @@ class ServerRefusals(unittest.TestCase):
                 if status != 200:
                     self.assertEqual(answer.decode().count("\n"), 1, "one line")
 
+    def test_the_page_and_its_editor_script_are_served_whole_with_their_types(self):
+        serve_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "serve")
+        for path, source, content_type in [("/", "page.html", "text/html; charset=utf-8"),
+                                           ("/editor.js", "editor.js", "text/javascript; charset=utf-8")]:
+            with self.subTest(path=path):
+                connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+                connection.request("GET", path)
+                response = connection.getresponse()
+                body = response.read()
+                connection.close()
+                self.assertEqual(response.status, 200)
+                self.assertEqual(response.getheader("Content-Type"), content_type)
+                with open(os.path.join(serve_dir, source), "rb") as file:
+                    self.assertEqual(body, file.read())
+
     def test_each_route_answers_its_own_method_and_others_get_405(self):
         for method, path, allowed in [("PUT", "/mouse", "POST"), ("DELETE", "/token", "POST"), ("PATCH", "/control", "POST"),
                                       ("GET", "/mouse", "POST"), ("POST", "/live", "GET"), ("PUT", "/frames", "GET"),
-                                      ("DELETE", "/", "GET"), ("POST", "/window/0/day", "GET"),
+                                      ("DELETE", "/", "GET"), ("POST", "/editor.js", "GET"), ("POST", "/window/0/day", "GET"),
                                       ("PUT", "/window/0/night", "GET"), ("POST", "/modules", "GET")]:
             with self.subTest(method=method, path=path):
                 connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
